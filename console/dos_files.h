@@ -1,0 +1,70 @@
+// Files as the DOS run-time sees them: names resolved case-insensitively in their directory
+// (the exact name first), a directory search that finds ordinary files only, line-oriented
+// text files with the DOS reading rules and record files. Every file is opened read-only.
+// Errors end the program with the run-time error report unless a caller asks to test them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The path on disk for a DOS name, or nullopt when nothing matches. '\' separates directories.
+std::optional<std::string> ResolveDosName(std::string_view name);
+
+// Directory search for a name or a pattern with * and ?: ordinary (regular, not hidden) files
+// only. Returns the matching names as stored on disk.
+std::vector<std::string> FindOrdinaryFiles(std::string_view pattern);
+bool OrdinaryFileExists(std::string_view name);
+
+// A text file read line by line: a line ends at CR, a LF right behind it is eaten with it, a
+// lone LF is an ordinary character, at most `keep` characters of a line are kept and the
+// rest of the line is skipped, the first Ctrl-Z ends the file. Buffered.
+class TextFile {
+ public:
+  static constexpr std::size_t kLineLimit = 255;
+  TextFile() = default;
+  ~TextFile();
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+
+  void Open(std::string_view name);    // run-time error 2/3/5 on failure
+  void ReadLine(std::string& line, std::size_t keep = kLineLimit);
+  bool Eof();
+  void Reset();   // back to the start
+  void Close();
+  bool IsOpen() const;
+
+ private:
+  bool Fill();
+  int handle_ = -1;
+  std::vector<std::uint8_t> buffer_;
+  std::size_t pos_ = 0, end_ = 0;
+  bool sawCtrlZ_ = false;
+};
+
+// A file of fixed-size records.
+class RecordFile {
+ public:
+  RecordFile() = default;
+  ~RecordFile();
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+
+  void Open(std::string_view name, std::size_t recordSize);  // run-time error on failure
+  // Same, but reports the DOS error number instead of ending the program (0 on success).
+  int TryOpen(std::string_view name, std::size_t recordSize);
+  void Read(void* record);                 // a short read is run-time error 100
+  std::size_t ReadBlock(void* buffer, std::size_t bytes);  // returns the bytes read
+  std::int64_t SizeInRecords();
+  std::int64_t SizeInBytes();
+  void Close();
+  bool IsOpen() const;
+
+ private:
+  int handle_ = -1;
+  std::size_t recordSize_ = 128;
+};

@@ -1,0 +1,82 @@
+// The key code queue over the installed key source, and the Ctrl-Break rule.
+#include "console/keyboard.h"
+
+#include <atomic>
+#include <signal.h>
+
+#include "console/platform.h"
+#include "console/presenter.h"
+#include "console/text_console.h"
+
+namespace {
+
+std::deque<std::uint8_t> g_codes;
+KeySource* g_source = nullptr;
+KeySource* g_defaultSource = nullptr;
+volatile sig_atomic_t g_breakRequested = 0;
+
+KeySource* Source() { return g_source != nullptr ? g_source : g_defaultSource; }
+
+// Asks the source for whatever input arrives within the limits; a Ctrl-C becomes a break.
+void FetchCodes(int timeoutMs, int wakeFd) {
+  KeySource* source = Source();
+  if (source == nullptr) return;
+  bool breakPressed = false;
+  source->Fetch(timeoutMs, wakeFd, g_codes, breakPressed);
+  if (breakPressed) RequestBreak();
+}
+
+}  // namespace
+
+void SetKeySource(KeySource* source) { g_source = source; }
+void SetDefaultKeySource(KeySource* source) { g_defaultSource = source; }
+bool KeySourceInstalled() { return Source() != nullptr; }
+
+void FlushKeyboard() { g_codes.clear(); }
+bool KeyCodesQueued() { return !g_codes.empty(); }
+
+void RequestBreak() { g_breakRequested = 1; }
+bool BreakPending() { return g_breakRequested != 0; }
+
+void CheckBreak() {
+  if (g_breakRequested == 0) return;
+  g_breakRequested = 0;
+  // Drain what the terminal already sent, as the BIOS buffer is emptied.
+  FetchCodes(0, -1);
+  g_breakRequested = 0;
+  FlushKeyboard();
+  WriteString("^C");
+  WriteLineEnd();
+  Halt(255);
+}
+
+int ReadKey() {
+  CheckBreak();
+  while (g_codes.empty()) {
+    PresentScreen();
+    if (Source() == nullptr) RunTimeError(DosError::FileNotOpenForInput);  // nothing can ever arrive
+    FetchCodes(-1, -1);
+    CheckBreak();
+  }
+  const int code = g_codes.front();
+  g_codes.pop_front();
+  return code;
+}
+
+bool KeyPressed() {
+  CheckBreak();
+  if (g_codes.empty()) {
+    FetchCodes(0, -1);
+    CheckBreak();
+  }
+  return !g_codes.empty();
+}
+
+bool WaitForKeyOrWake(int wakeFd, int timeoutMs) {
+  CheckBreak();
+  if (!g_codes.empty()) return true;
+  PresentScreen();
+  FetchCodes(timeoutMs, wakeFd);
+  CheckBreak();
+  return !g_codes.empty();
+}

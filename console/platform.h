@@ -1,0 +1,57 @@
+// Process services in DOS terms: start-up, exit handlers, program end, the run-time error
+// report, the program's own path, running a child program and memory blocks.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Platform start-up for the product: requires a terminal on standard output, forces a UTF-8
+// locale, starts the presenter and the terminal keyboard and installs the signal handlers.
+// Ends the process with a message on standard error when standard output is not a terminal.
+void StartTextConsole();
+// Start-up without a terminal, for tests: no presenter, no key source until one is set.
+void StartHeadlessConsole();
+
+// Exit handlers in a chain: a module saves the handler registered before it, registers its
+// own, and its handler reinstates the saved one, so the last registered runs first.
+using ExitProc = void (*)();
+ExitProc GetExitProc();
+void SetExitProc(ExitProc handler);
+
+// Ends the program: runs the exit handlers, gives the terminal back, exits with the code.
+[[noreturn]] void Halt(int exitCode);
+// Ends the program with "Runtime error NNN at SSSS:OOOO." on standard output (after the
+// terminal is given back) and the error number as exit code.
+[[noreturn]] void RunTimeError(int errorNumber);
+[[noreturn]] void RunTimeErrorAt(int errorNumber, const void* codeAddress);
+// The program's last screen stays readable in the user's terminal after it ends.
+void KeepScreenOnExit();
+
+// Tests replace the final exit (after the exit handlers ran) with their own hook, which
+// normally throws ProgramHalted so the test can look at what happened.
+struct ProgramHalted {
+  int exitCode;
+};
+using HaltHook = void (*)(int exitCode);
+void SetHaltHook(HaltHook hook);
+
+// DOS run-time error numbers.
+namespace DosError {
+constexpr int FileNotFound = 2, PathNotFound = 3, TooManyOpenFiles = 4, AccessDenied = 5,
+              InvalidFileAccess = 12, DiskRead = 100, DiskWrite = 101, FileNotAssigned = 102,
+              FileNotOpen = 103, FileNotOpenForInput = 104;
+}  // namespace DosError
+
+// Full path of the running executable (symlinks resolved), and its directory with a
+// trailing separator.
+std::string ProgramPath();
+std::string ProgramDirectory();
+
+// Runs `path` directly (no shell) with `argument` as its one argument, handing the terminal
+// to it in its normal mode. Returns 0 when it ran, else a DOS error number.
+int RunProgram(const std::string& path, const std::string& argument);
+
+// DOS-style memory blocks (functions 48h/49h): at most 65,535 paragraphs of 16 bytes.
+constexpr std::uint32_t kMaxDosParagraphs = 65535;
+void* DosAllocate(std::uint32_t paragraphs);  // nullptr when refused
+int DosRelease(void* block);                  // 0, or 9 for an unknown block

@@ -1,0 +1,43 @@
+// The virtual 80x25 colour text screen: 4000 bytes of character/attribute cells laid out
+// like colour text video memory, plus the hardware cursor. Everything that draws (the text
+// console, picture copies, the ANSI driver) acts on this one buffer; the presenter mirrors it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+constexpr int kScreenColumns = 80;
+constexpr int kScreenRows = 25;
+constexpr int kScreenCellBytes = kScreenColumns * kScreenRows * 2;  // 4000
+
+struct ScreenBuffer {
+  // Row by row from the top, two bytes a cell: character code, then attribute
+  // (bits 0-3 foreground, 4-6 background, 7 blink).
+  std::array<std::uint8_t, kScreenCellBytes> cells{};
+  int cursorColumn = 1;  // 1..80
+  int cursorRow = 1;     // 1..25
+  bool cursorVisible = true;
+  unsigned pendingBells = 0;   // bells rung since the presenter last looked
+  std::uint64_t changeCount = 0;  // bumped by every change, so the presenter can skip idle frames
+};
+
+// The one screen of the process.
+ScreenBuffer& VirtualScreen();
+
+// Offset of a cell's character byte in `cells` (column 1..80, row 1..25).
+constexpr int CellOffset(int column, int row) { return ((row - 1) * kScreenColumns + (column - 1)) * 2; }
+
+std::uint8_t CellChar(int column, int row);
+std::uint8_t CellAttr(int column, int row);
+
+// Primitive operations shared by the text console and the ANSI driver. They do not move the
+// cursor unless they say so.
+void ScreenPutCell(int column, int row, std::uint8_t ch, std::uint8_t attr);
+void ScreenScrollUp(std::uint8_t fillAttr);               // rows 2..25 move up, row 25 blank
+void ScreenClear(std::uint8_t fillAttr);                  // all cells blank, cursor unchanged
+void ScreenDeleteRow(int row, std::uint8_t fillAttr);     // rows below move up, row 25 blank
+void ScreenClearRowFrom(int column, int row, std::uint8_t fillAttr);  // to column 80
+void ScreenSetCursor(int column, int row);                // clamps nothing: callers validate
+void ScreenCopyCells(const std::uint8_t* cells4000);      // whole-screen block copy
+void ScreenSetCursorVisible(bool visible);
+void ScreenRingBell();

@@ -1,0 +1,93 @@
+// Runs the real viewer in a pseudo-terminal behind a libvterm terminal emulator: sends keys
+// as xterm sends them and reads the screen back cell by cell.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Named keys, sent with the sequences xterm sends for them.
+enum class Key {
+  Enter, Escape, Up, Down, Left, Right, PageUp, PageDown, Home, End, Insert, Delete,
+  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10,
+  ShiftF1, ShiftF2, ShiftF3, ShiftF4, ShiftF5, ShiftF6, ShiftF7, ShiftF8, ShiftF9, ShiftF10,
+  CtrlC,
+};
+
+struct TerminalCell {
+  std::string glyph;   // UTF-8, " " for a cell never written
+  int foreground = 7;  // DOS colour 0..15 (-1 when the terminal colour maps to none)
+  int background = 0;  // DOS colour 0..15
+  bool blink = false;
+  bool bold = false;
+};
+
+struct SessionOptions {
+  std::string workingDirectory;            // where the viewer starts (the pack)
+  std::string program;                     // defaults to $ZULK_BINARY
+  std::vector<std::string> arguments;      // after argv[0]
+  std::map<std::string, std::string> environment;  // added to / overriding a clean set
+  int rows = 25;
+  int columns = 80;
+};
+
+class TerminalSession {
+ public:
+  explicit TerminalSession(const SessionOptions& options);
+  ~TerminalSession();  // kills the child if it still runs
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  void Press(Key key);
+  void Type(std::string_view utf8);      // plain characters, as typed
+  void SendRaw(std::string_view bytes);  // exact bytes to the program's input
+
+  // The program is blocked reading its keyboard and all its output has been taken in.
+  // Falls back to a quiet period; returns false when the deadline passed first.
+  bool WaitIdle(int deadlineMs = 10000);
+  // Waits until `text` (UTF-8) stands at column/row (1-based).
+  bool WaitForText(int column, int row, std::string_view text, int deadlineMs = 10000);
+  // Waits for the program to end; returns its exit code (128 + signal when killed by one),
+  // or -1 when the deadline passed.
+  int WaitExit(int deadlineMs = 10000);
+
+  TerminalCell Cell(int column, int row) const;  // 1-based
+  std::string RowText(int row) const;            // the 80 glyphs of a row, UTF-8
+  std::string Text(int column, int row, int length) const;
+  bool CursorVisible() const;
+  int CursorColumn() const;
+  int CursorRow() const;
+  bool AltScreenActive() const;
+  // Everything the program wrote to the terminal so far (raw bytes).
+  const std::string& Output() const;
+  // The screen as 25 rows of text followed by an attribute map, for failure messages.
+  std::string Dump() const;
+  pid_t ChildPid() const;
+
+  // The terminal modes of the pty after the program ended (echo and canonical mode on
+  // means it was given back in its normal mode).
+  bool TerminalInNormalMode() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// A fresh directory holding a copy of `sourceDirectory` (or empty), removed at the end.
+class ScratchPack {
+ public:
+  explicit ScratchPack(const std::string& sourceDirectory = "");
+  ~ScratchPack();
+  const std::string& Path() const { return path_; }
+  void WriteFile(const std::string& name, std::string_view bytes) const;
+  void Remove(const std::string& name) const;
+
+ private:
+  std::string path_;
+};
+
+// The bundled demo pack in the source tree.
+std::string DemoPackDirectory();

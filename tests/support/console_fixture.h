@@ -1,0 +1,74 @@
+// Test helpers over the headless console: a scripted keyboard, a fake clock that never
+// sleeps, and the virtual screen read back as text and attributes.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/keyboard.h"
+#include "console/timer.h"
+
+// Thrown by a read from an exhausted script, so a loop under test ends there.
+struct KeysExhausted {};
+
+// Key codes handed out as the terminal would: plain keys as their code, extended keys as
+// 0 and the scan code.
+class ScriptedKeys : public KeySource {
+ public:
+  void Push(std::initializer_list<int> codes);
+  void PushText(std::string_view text);
+  void PushExtended(std::uint8_t scanCode);
+  // Codes that arrive only after `delayMs` of real time from now (for tests that wait on a
+  // running sound).
+  void PushAfterMs(int delayMs, std::initializer_list<int> codes);
+  std::size_t Remaining() const;
+  void Clear();
+
+  void Fetch(int timeoutMs, int wakeFd, std::deque<std::uint8_t>& out, bool& breakPressed) override;
+
+ private:
+  struct Pending {
+    std::int64_t readyAtMs;
+    std::uint8_t code;
+  };
+  std::deque<Pending> pending_;
+};
+
+// A clock whose sleeps return at once and advance the time; it records each sleep.
+class FakeClock : public Clock {
+ public:
+  std::int64_t NowMs() override { return now_; }
+  void SleepUntilMs(std::int64_t deadlineMs) override;
+  void Advance(std::int64_t ms) { now_ += ms; }
+  std::vector<std::int64_t> sleeps;  // length of each sleep, in ms
+
+ private:
+  std::int64_t now_ = 1000000;
+};
+
+// Base fixture: blank light-grey-on-black screen, cursor 1,1, text attribute 7, cursor
+// visible, empty exit handler chain, scripted keys and the fake clock installed. The
+// program's end (Halt) throws ProgramHalted (console/platform.h).
+class ConsoleTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  ScriptedKeys keys;
+  FakeClock clock;
+};
+
+// The virtual screen as text: CP437 shown as UTF-8, columns and rows 1-based.
+std::string ScreenRowText(int row);
+std::string ScreenText(int column, int row, int length);
+std::vector<std::string> ScreenRows();
+std::uint8_t ScreenChar(int column, int row);
+std::uint8_t ScreenAttr(int column, int row);
+// Rows of the screen for a failure message.
+std::string ScreenDump();
