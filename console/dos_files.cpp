@@ -1,0 +1,460 @@
+// Files with DOS behaviour on a POSIX file system: case-insensitive name resolution, the
+// directory search for ordinary files, the buffered text reader and record files.
+#include "console/dos_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "console/platform.h"
+
+namespace {
+
+constexpr std::size_t kTextBufferBytes = 64 * 1024;
+constexpr std::uint8_t kCtrlZ = 0x1A;
+constexpr std::uint8_t kCr = '\r';
+constexpr std::uint8_t kLf = '\n';
+
+char FoldCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (FoldCase(a[i]) != FoldCase(b[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// DOS names use '\' between directories; both separators are accepted.
+std::string ToPosixSeparators(std::string_view name) {
+  std::string path(name);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
+bool PathExists(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The entries of a directory in name order, "." and ".." left out. Name order keeps the
+// choice among several case-insensitive matches, and the search results, stable.
+std::vector<std::string> DirectoryEntries(const std::string& directory) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
+  if (dir == nullptr) {
+    return names;
+  }
+  while (const dirent* entry = ::readdir(dir)) {
+    std::string_view entryName = entry->d_name;
+    if (entryName != "." && entryName != "..") {
+      names.emplace_back(entryName);
+    }
+  }
+  ::closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string JoinPath(const std::string& directory, std::string_view name) {
+  if (directory.empty()) {
+    return std::string(name);
+  }
+  if (directory.back() == '/') {
+    return directory + std::string(name);
+  }
+  return directory + "/" + std::string(name);
+}
+
+// One path component inside `directory`: the exact name if it exists, else the first entry
+// whose name differs only in letter case.
+std::optional<std::string> ResolveComponent(const std::string& directory, std::string_view component) {
+  std::string exact = JoinPath(directory, component);
+  if (PathExists(exact)) {
+    return exact;
+  }
+  for (const std::string& entry : DirectoryEntries(directory)) {
+    if (SameNameIgnoringCase(entry, component)) {
+      return JoinPath(directory, entry);
+    }
+  }
+  return std::nullopt;
+}
+
+struct Resolution {
+  std::optional<std::string> path;  // the file's path when found
+  std::string directory;            // the resolved directory part (when it exists)
+  bool directoryFound = false;
+};
+
+// Resolves every component of a DOS name; tells a missing file from a missing directory.
+Resolution Resolve(std::string_view dosName) {
+  Resolution result;
+  std::string name = ToPosixSeparators(dosName);
+  if (name.empty()) {
+    return result;
+  }
+  std::string current;
+  std::size_t start = 0;
+  if (name.front() == '/') {
+    current = "/";
+    start = 1;
+  }
+  while (true) {
+    std::size_t slash = name.find('/', start);
+    std::string_view component =
+        std::string_view(name).substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    bool last = slash == std::string::npos;
+    if (last) {
+      result.directory = current;
+      result.directoryFound = current.empty() || IsDirectory(current);
+      if (component.empty() || !result.directoryFound) {
+        return result;
+      }
+      result.path = ResolveComponent(current, component);
+      return result;
+    }
+    if (!component.empty() && component != ".") {
+      std::optional<std::string> next = component == ".." ? std::optional<std::string>(JoinPath(current, ".."))
+                                                          : ResolveComponent(current, component);
+      if (!next || !IsDirectory(*next)) {
+        return result;  // directory part missing: path not found
+      }
+      current = *next;
+    }
+    start = slash + 1;
+  }
+}
+
+// DOS wildcards against one name, case-insensitively: '*' any run of characters, '?' one.
+bool WildcardMatch(std::string_view pattern, std::string_view name) {
+  std::size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || FoldCase(pattern[p]) == FoldCase(name[n]))) {
+      ++p;
+      ++n;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      starP = p++;
+      starN = n;
+    } else if (starP != std::string_view::npos) {
+      p = starP + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') {
+    ++p;
+  }
+  return p == pattern.size();
+}
+
+// As on DOS, a pattern ending in ".*" also matches names without an extension.
+bool DosPatternMatch(std::string_view pattern, std::string_view name) {
+  if (WildcardMatch(pattern, name)) {
+    return true;
+  }
+  if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" &&
+      name.find('.') == std::string_view::npos) {
+    return WildcardMatch(pattern.substr(0, pattern.size() - 2), name);
+  }
+  return false;
+}
+
+bool IsOrdinaryFile(const std::string& directory, std::string_view name) {
+  if (name.empty() || name.front() == '.') {
+    return false;  // dot-files are this system's hidden files
+  }
+  struct stat info {};
+  return ::stat(JoinPath(directory, name).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+int DosErrorFromErrno(int error) {
+  switch (error) {
+    case ENOENT:
+      return DosError::FileNotFound;
+    case ENOTDIR:
+      return DosError::PathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return DosError::TooManyOpenFiles;
+    default:
+      return DosError::AccessDenied;
+  }
+}
+
+// Opens a DOS name read-only; returns the handle, or the negated DOS error number.
+int OpenReadOnly(std::string_view dosName) {
+  Resolution resolved = Resolve(dosName);
+  if (!resolved.path) {
+    return resolved.directoryFound ? -DosError::FileNotFound : -DosError::PathNotFound;
+  }
+  if (IsDirectory(*resolved.path)) {
+    return -DosError::AccessDenied;
+  }
+  int handle;
+  do {
+    handle = ::open(resolved.path->c_str(), O_RDONLY | O_CLOEXEC);
+  } while (handle < 0 && errno == EINTR);
+  return handle >= 0 ? handle : -DosErrorFromErrno(errno);
+}
+
+// Reads up to `bytes`, retrying short reads until the end of the file; -1 on an I/O error.
+ssize_t ReadFully(int handle, void* buffer, std::size_t bytes) {
+  auto* out = static_cast<std::uint8_t*>(buffer);
+  std::size_t done = 0;
+  while (done < bytes) {
+    ssize_t got = ::read(handle, out + done, bytes - done);
+    if (got < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return -1;
+    }
+    if (got == 0) {
+      break;
+    }
+    done += static_cast<std::size_t>(got);
+  }
+  return static_cast<ssize_t>(done);
+}
+
+}  // namespace
+
+std::optional<std::string> ResolveDosName(std::string_view name) { return Resolve(name).path; }
+
+std::vector<std::string> FindOrdinaryFiles(std::string_view pattern) {
+  std::vector<std::string> found;
+  std::string posix = ToPosixSeparators(pattern);
+  std::size_t slash = posix.rfind('/');
+  std::string directory;
+  std::string_view namePattern = posix;
+  if (slash != std::string::npos) {
+    // The directory part is resolved like any other name; only the last part may hold wildcards.
+    std::string dirPart = posix.substr(0, slash);
+    if (dirPart.empty()) {
+      directory = "/";
+    } else {
+      std::optional<std::string> resolved = Resolve(dirPart).path;
+      if (!resolved || !IsDirectory(*resolved)) {
+        return found;
+      }
+      directory = *resolved;
+    }
+    namePattern = std::string_view(posix).substr(slash + 1);
+  }
+  if (namePattern.empty()) {
+    return found;
+  }
+  for (const std::string& entry : DirectoryEntries(directory)) {
+    if (DosPatternMatch(namePattern, entry) && IsOrdinaryFile(directory, entry)) {
+      found.push_back(entry);
+    }
+  }
+  return found;
+}
+
+bool OrdinaryFileExists(std::string_view name) { return !FindOrdinaryFiles(name).empty(); }
+
+// ---- TextFile ----
+
+TextFile::~TextFile() {
+  if (handle_ >= 0) {
+    ::close(handle_);
+  }
+}
+
+void TextFile::Open(std::string_view name) {
+  if (handle_ >= 0) {
+    Close();
+  }
+  int handle = OpenReadOnly(name);
+  if (handle < 0) {
+    RunTimeError(-handle);
+  }
+  handle_ = handle;
+  buffer_.resize(kTextBufferBytes);
+  pos_ = end_ = 0;
+  sawCtrlZ_ = false;
+}
+
+bool TextFile::IsOpen() const { return handle_ >= 0; }
+
+bool TextFile::Fill() {
+  if (sawCtrlZ_) {
+    return false;
+  }
+  ssize_t got = ReadFully(handle_, buffer_.data(), buffer_.size());
+  if (got < 0) {
+    RunTimeError(DosError::DiskRead);
+  }
+  pos_ = 0;
+  end_ = static_cast<std::size_t>(got);
+  return end_ > 0;
+}
+
+bool TextFile::Eof() {
+  if (handle_ < 0) {
+    RunTimeError(DosError::FileNotOpen);
+  }
+  if (sawCtrlZ_) {
+    return true;
+  }
+  if (pos_ == end_ && !Fill()) {
+    return true;
+  }
+  if (buffer_[pos_] == kCtrlZ) {
+    sawCtrlZ_ = true;  // the first Ctrl-Z ends the file for good
+    return true;
+  }
+  return false;
+}
+
+void TextFile::ReadLine(std::string& line, std::size_t keep) {
+  if (handle_ < 0) {
+    RunTimeError(DosError::FileNotOpen);
+  }
+  line.clear();
+  while (!sawCtrlZ_) {
+    if (pos_ == end_ && !Fill()) {
+      return;  // physical end: the line ends without a CR
+    }
+    // Scan the buffered run up to the next CR or Ctrl-Z in one go.
+    const std::uint8_t* begin = buffer_.data() + pos_;
+    const std::uint8_t* stop = begin;
+    const std::uint8_t* limit = buffer_.data() + end_;
+    while (stop != limit && *stop != kCr && *stop != kCtrlZ) {
+      ++stop;
+    }
+    std::size_t run = static_cast<std::size_t>(stop - begin);
+    if (line.size() < keep) {
+      line.append(reinterpret_cast<const char*>(begin), std::min(run, keep - line.size()));
+    }
+    pos_ += run;
+    if (pos_ == end_) {
+      continue;  // the line goes on in the next block
+    }
+    if (buffer_[pos_] == kCtrlZ) {
+      sawCtrlZ_ = true;  // left unread: Eof is true from here on
+      return;
+    }
+    ++pos_;  // the CR
+    if (pos_ == end_) {
+      Fill();
+    }
+    if (pos_ < end_ && buffer_[pos_] == kLf) {
+      ++pos_;
+    }
+    return;
+  }
+}
+
+void TextFile::Reset() {
+  if (handle_ < 0) {
+    RunTimeError(DosError::FileNotOpen);
+  }
+  if (::lseek(handle_, 0, SEEK_SET) < 0) {
+    RunTimeError(DosError::DiskRead);
+  }
+  pos_ = end_ = 0;
+  sawCtrlZ_ = false;
+}
+
+void TextFile::Close() {
+  if (handle_ < 0) {
+    RunTimeError(DosError::FileNotOpen);
+  }
+  ::close(handle_);
+  handle_ = -1;
+  pos_ = end_ = 0;
+  sawCtrlZ_ = false;
+}
+
+// ---- RecordFile ----
+
+RecordFile::~RecordFile() {
+  if (handle_ >= 0) {
+    ::close(handle_);
+  }
+}
+
+int RecordFile::TryOpen(std::string_view name, std::size_t recordSize) {
+  if (handle_ >= 0) {
+    ::close(handle_);
+    handle_ = -1;
+  }
+  int handle = OpenReadOnly(name);
+  if (handle < 0) {
+    return -handle;
+  }
+  handle_ = handle;
+  recordSize_ = recordSize == 0 ? 1 : recordSize;
+  return 0;
+}
+
+void RecordFile::Open(std::string_view name, std::size_t recordSize) {
+  int error = TryOpen(name, recordSize);
+  if (error != 0) {
+    RunTimeError(error);
+  }
+}
+
+bool RecordFile::IsOpen() const { return handle_ >= 0; }
+
+void RecordFile::Read(void* record) {
+  if (handle_ < 0) {
+    RunTimeError(DosError::FileNotOpen);
+  }
+  ssize_t got = ReadFully(handle_, record, recordSize_);
+  if (got != static_cast<ssize_t>(recordSize_)) {
+    RunTimeError(DosError::DiskRead);
+  }
+}
+
+std::size_t RecordFile::ReadBlock(void* buffer, std::size_t bytes) {
+  if (handle_ < 0) {
+    RunTimeError(DosError::FileNotOpen);
+  }
+  ssize_t got = ReadFully(handle_, buffer, bytes);
+  if (got < 0) {
+    RunTimeError(DosError::DiskRead);
+  }
+  return static_cast<std::size_t>(got);
+}
+
+std::int64_t RecordFile::SizeInBytes() {
+  if (handle_ < 0) {
+    RunTimeError(DosError::FileNotOpen);
+  }
+  struct stat info {};
+  if (::fstat(handle_, &info) != 0) {
+    RunTimeError(DosError::DiskRead);
+  }
+  return static_cast<std::int64_t>(info.st_size);
+}
+
+std::int64_t RecordFile::SizeInRecords() {
+  return SizeInBytes() / static_cast<std::int64_t>(recordSize_);
+}
+
+void RecordFile::Close() {
+  if (handle_ < 0) {
+    RunTimeError(DosError::FileNotOpen);
+  }
+  ::close(handle_);
+  handle_ = -1;
+}

@@ -1,0 +1,172 @@
+// The menu loop and the effects of each key: viewers, players, boxes and program items.
+#include "shell/menu_loop.h"
+
+#include <optional>
+
+#include "console/dos_files.h"
+#include "console/keyboard.h"
+#include "console/platform.h"
+#include "console/text_console.h"
+#include "console/timer.h"
+#include "screens/popup_boxes.h"
+#include "screens/screen_image.h"
+#include "shell/menu_rules.h"
+#include "shell/menu_screen.h"
+#include "sound/mod_playback.h"
+#include "sound/voice_unit.h"
+#include "viewers/ansi_display.h"
+#include "viewers/text_viewer.h"
+
+std::int16_t SelectedEntry = 1;
+std::int16_t DisplaySpeed = 1;
+std::int16_t SoundCardFlag = 0;
+std::int16_t InfoFileCount = 0;
+EntryKind LastEntryKind = EntryKind::Unclassified;
+bool FullRepaint = false;
+bool QuitRequested = false;
+
+MenuServices DefaultMenuServices() {
+  MenuServices services{};
+  services.showMenuImage = [] { ShowScreenImage(MenuImage); };
+  services.viewTextFile = ViewTextFile;
+  services.showAnsiPaged = ShowAnsiPaged;
+  services.showAnsiTimed = ShowAnsiTimed;
+  services.playModFile = PlayModFile;
+  services.playVoiceFile = PlayVoiceFile;
+  services.showNoSoundBox = ShowNoSoundBox;
+  services.showOpenAreaBox = ShowOpenAreaBox;
+  services.showGreetingsBox = ShowGreetingsBox;
+  services.showTeamBox = ShowTeamBox;
+  services.showHelpBox = ShowHelpBox;
+  services.runProgram = RunProgram;
+  return services;
+}
+
+MenuServices MenuCalls = DefaultMenuServices();
+
+namespace {
+
+// The four boxes return at once; the key that closes them is not dispatched (an extended
+// key gives up only its 0 here, and its code reaches the next cycle).
+void ShowBoxAndWait(void (*showBox)()) {
+  showBox();
+  ReadKey();
+}
+
+}  // namespace
+
+void PaintMenu() {
+  MenuCalls.showMenuImage();
+  InfoFileCount = CountInfoFiles();
+  DrawStatusBar(InfoFileCount, SoundCardFlag);
+  WriteDisplaySpeedIndicator(DisplaySpeed, kIndicatorBlanksRepaint);
+}
+
+void RunProgramEntry(const std::string& fileName) {
+  // A program that cannot be found or started returns to the menu without a message.
+  if (std::optional<std::string> path = ResolveDosName(fileName)) {
+    // A bare name would be looked up along PATH; the item is the one in this directory.
+    if (path->find('/') == std::string::npos) {
+      *path = "./" + *path;
+    }
+    MenuCalls.runProgram(*path, fileName);
+  }
+  HideCursor();
+}
+
+void OpenSelectedEntry() {
+  if (EntryCount < 1 || SelectedEntry < 1 || SelectedEntry > EntryCount) {
+    return;
+  }
+  const std::string fileName(Catalogue[SelectedEntry].fileName.View());
+  LastEntryKind = ClassifyEntry(fileName);
+  switch (PlanEnter(LastEntryKind, DisplaySpeed, SoundCardFlag)) {
+    case EnterPlan::Nothing:
+      break;
+    case EnterPlan::ShowAnsiPaged:
+      MenuCalls.showAnsiPaged(fileName);
+      break;
+    case EnterPlan::ShowAnsiTimed:
+      MenuCalls.showAnsiTimed(fileName, DisplaySpeed);
+      break;
+    case EnterPlan::PlayModFile:
+    case EnterPlan::ModWithoutCard:
+      Delay(50);
+      if (SoundCardFlag == 1) {
+        MenuCalls.playModFile(fileName);
+      } else {
+        MenuCalls.showNoSoundBox();
+      }
+      Delay(10);
+      ClearScreen();
+      break;
+    case EnterPlan::PlayVoiceFile:
+    case EnterPlan::VocWithoutCard:
+      if (SoundCardFlag == 1) {
+        MenuCalls.playVoiceFile(fileName);
+      } else {
+        MenuCalls.showNoSoundBox();
+      }
+      ReadKey();  // the key that ended the playback, or one more after the box
+      Delay(10);
+      ClearScreen();
+      break;
+    case EnterPlan::ViewTextFile:
+      MenuCalls.viewTextFile(fileName);
+      break;
+    case EnterPlan::RunProgram:
+      RunProgramEntry(fileName);
+      break;
+  }
+  if (EnterRepaints(LastEntryKind)) {
+    FullRepaint = true;
+  }
+}
+
+void DispatchKey(std::uint8_t code) {
+  MenuStep step = NextMenuStep(MenuState{SelectedEntry, DisplaySpeed}, code, EntryCount);
+  SelectedEntry = step.state.selectedEntry;
+  DisplaySpeed = step.state.displaySpeed;
+  switch (step.action) {
+    case MenuAction::None:
+      break;
+    case MenuAction::ViewInfoFile:
+      MenuCalls.viewTextFile(std::string(kInfoFileNames[static_cast<std::size_t>(step.infoFile - 1)]));
+      break;
+    case MenuAction::ShowOpenAreaBox:
+      ShowBoxAndWait(MenuCalls.showOpenAreaBox);
+      break;
+    case MenuAction::ShowGreetingsBox:
+      ShowBoxAndWait(MenuCalls.showGreetingsBox);
+      break;
+    case MenuAction::ShowTeamBox:
+      ShowBoxAndWait(MenuCalls.showTeamBox);
+      break;
+    case MenuAction::ShowHelpBox:
+      ShowBoxAndWait(MenuCalls.showHelpBox);
+      break;
+    case MenuAction::Quit:
+      QuitRequested = true;
+      break;
+    case MenuAction::OpenEntry:
+      OpenSelectedEntry();
+      break;
+    case MenuAction::RewriteSpeedIndicator:
+      WriteDisplaySpeedIndicator(DisplaySpeed, step.indicatorBlanks);
+      break;
+  }
+  if (step.fullRepaint) {
+    FullRepaint = true;
+  }
+}
+
+void RunMenuLoop() {
+  while (!QuitRequested) {
+    PaintMenu();
+    FullRepaint = false;
+    while (!FullRepaint) {
+      DrawEntryList(Catalogue, EntryCount, SelectedEntry);
+      DispatchKey(static_cast<std::uint8_t>(ReadKey()));
+    }
+  }
+}

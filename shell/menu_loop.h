@@ -1,0 +1,48 @@
+// The shell's state and its menu loop: full repaints, list cycles, and the effects of the
+// key table (the table itself is in menu_rules.h).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "shell/catalogue.h"
+
+// Shell state for the whole run.
+extern std::int16_t SelectedEntry;   // 1..EntryCount; always shown in row 16
+extern std::int16_t DisplaySpeed;    // 0..10, start value 1
+extern std::int16_t SoundCardFlag;   // set once by the start-up prompt
+extern std::int16_t InfoFileCount;   // counted at each full repaint
+extern EntryKind LastEntryKind;      // kind of the entry last opened; Unclassified at start
+extern bool FullRepaint;
+extern bool QuitRequested;
+
+// The operations of the other parts that the menu calls. Tests put recorders in; the
+// product uses DefaultMenuServices().
+struct MenuServices {
+  void (*showMenuImage)();
+  void (*viewTextFile)(const std::string& fileName);
+  void (*showAnsiPaged)(const std::string& fileName);
+  void (*showAnsiTimed)(const std::string& fileName, int speed);
+  void (*playModFile)(const std::string& fileName);
+  void (*playVoiceFile)(const std::string& fileName);
+  void (*showNoSoundBox)();
+  void (*showOpenAreaBox)();
+  void (*showGreetingsBox)();
+  void (*showTeamBox)();
+  void (*showHelpBox)();
+  int (*runProgram)(const std::string& path, const std::string& argument);
+};
+MenuServices DefaultMenuServices();
+extern MenuServices MenuCalls;
+
+// Menu picture, lit legend and speed indicator (label with 8 blanks).
+void PaintMenu();
+// Carries out one key code read in a list cycle.
+void DispatchKey(std::uint8_t code);
+// Enter on the selected entry.
+void OpenSelectedEntry();
+// Runs a program entry directly (never through a shell) by its name relative to the
+// current directory, with its own name as its one argument, then hides the cursor again.
+void RunProgramEntry(const std::string& fileName);
+// Passes of a full repaint and list cycles until Escape.
+void RunMenuLoop();

@@ -1,0 +1,112 @@
+// The menu's key table and Enter table.
+#include "shell/menu_rules.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::uint8_t kEnter = 13, kEscape = 27, kPlus = '+', kMinus = '-';
+constexpr std::uint8_t kF1 = 59, kF6 = 64, kF7 = 65, kF8 = 66, kF9 = 67, kF10 = 68;
+constexpr std::uint8_t kUp = 72, kPgUp = 73, kDown = 80, kPgDn = 81;
+constexpr std::int16_t kPageStep = 6;
+
+}  // namespace
+
+MenuStep NextMenuStep(const MenuState& state, std::uint8_t code, std::int16_t entryCount) {
+  MenuStep step{state};
+  MenuState& next = step.state;
+  // An empty catalogue has nothing to move over or open.
+  bool haveEntries = entryCount > 0;
+  switch (code) {
+    case kF7:
+      step.action = MenuAction::ShowOpenAreaBox;
+      step.fullRepaint = true;
+      break;
+    case kF8:
+      step.action = MenuAction::ShowGreetingsBox;
+      step.fullRepaint = true;
+      break;
+    case kF9:
+      step.action = MenuAction::ShowTeamBox;
+      step.fullRepaint = true;
+      break;
+    case kF10:
+      step.action = MenuAction::ShowHelpBox;
+      step.fullRepaint = true;
+      break;
+    case kEscape:
+      step.action = MenuAction::Quit;
+      step.fullRepaint = true;
+      break;
+    case kUp:
+      if (state.selectedEntry > 1) {
+        next.selectedEntry = static_cast<std::int16_t>(state.selectedEntry - 1);
+        step.fullRepaint = true;
+      }
+      break;
+    case kDown:
+      if (haveEntries && state.selectedEntry < entryCount) {
+        next.selectedEntry = static_cast<std::int16_t>(state.selectedEntry + 1);
+        step.fullRepaint = true;
+      }
+      break;
+    case kPgUp:
+      if (state.selectedEntry > 1) {
+        next.selectedEntry = std::max<std::int16_t>(1, static_cast<std::int16_t>(state.selectedEntry - kPageStep));
+        step.fullRepaint = true;
+      }
+      break;
+    case kPgDn:
+      // Never a full repaint, even when the selection moved: the list is drawn again.
+      if (haveEntries) {
+        next.selectedEntry =
+            std::min<std::int16_t>(entryCount, static_cast<std::int16_t>(state.selectedEntry + kPageStep));
+      }
+      break;
+    case kEnter:
+      if (haveEntries) {
+        step.action = MenuAction::OpenEntry;
+      }
+      break;
+    case kPlus:
+      next.displaySpeed = static_cast<std::int16_t>(state.displaySpeed >= kMaxDisplaySpeed ? 0 : state.displaySpeed + 1);
+      step.action = MenuAction::RewriteSpeedIndicator;
+      step.indicatorBlanks = 9;
+      break;
+    case kMinus:
+      next.displaySpeed = static_cast<std::int16_t>(state.displaySpeed <= 0 ? kMaxDisplaySpeed : state.displaySpeed - 1);
+      step.action = MenuAction::RewriteSpeedIndicator;
+      step.indicatorBlanks = 10;
+      break;
+    default:
+      if (code >= kF1 && code <= kF6) {
+        step.action = MenuAction::ViewInfoFile;
+        step.infoFile = code - kF1 + 1;
+        step.fullRepaint = true;
+      }
+      break;
+  }
+  return step;
+}
+
+EnterPlan PlanEnter(EntryKind kind, std::int16_t displaySpeed, std::int16_t soundCardFlag) {
+  bool soundCard = soundCardFlag == 1;
+  switch (kind) {
+    case EntryKind::ModMusic:
+      return soundCard ? EnterPlan::PlayModFile : EnterPlan::ModWithoutCard;
+    case EntryKind::VocSound:
+      return soundCard ? EnterPlan::PlayVoiceFile : EnterPlan::VocWithoutCard;
+    case EntryKind::Picture:
+    case EntryKind::Unclassified:
+      return EnterPlan::Nothing;
+    case EntryKind::TextFile:
+      return EnterPlan::ViewTextFile;
+    case EntryKind::Program:
+      return EnterPlan::RunProgram;
+    case EntryKind::AnsiArt:
+      break;
+  }
+  return displaySpeed == 0 ? EnterPlan::ShowAnsiPaged : EnterPlan::ShowAnsiTimed;
+}
+
+bool EnterRepaints(EntryKind kind) { return kind != EntryKind::Picture && kind != EntryKind::Unclassified; }

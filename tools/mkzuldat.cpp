@@ -1,0 +1,265 @@
+// mkzuldat: builds a pack's catalogue "ZUL.DAT" from a readable list, or lists one back.
+//
+// The list is UTF-8 text, one field a line:
+//   file: ZULK.ANS               starts an entry (the item's file name)
+//   desc1: The big logo          first description line (optional, default empty)
+//   desc2: by the crew           second description line (optional, default empty)
+// Lines starting with '#' and blank lines are ignored. After the colon one blank is
+// dropped; everything else up to the line end is kept as written. Text is converted to code
+// page 437; a character that has no CP437 code is an error.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/cp437.h"
+
+namespace {
+
+constexpr std::size_t kSlotBytes = 256;
+constexpr std::size_t kRecordBytes = 3 * kSlotBytes;
+constexpr std::size_t kMaxText = 255;
+constexpr std::size_t kMaxEntries = 13;
+constexpr std::string_view kEndFileMarker = "ENDFILEMARKER";
+// What the menu has room for: the list column and the blanked description widths.
+constexpr std::size_t kNameWidth = 12, kDescription1Width = 42, kDescription2Width = 20;
+
+constexpr std::string_view kUsage =
+    "Usage: mkzuldat LIST [OUTPUT]      build a catalogue (OUTPUT defaults to ZUL.DAT)\n"
+    "       mkzuldat --dump ZUL.DAT     print a catalogue back as a list\n"
+    "       mkzuldat --help\n"
+    "\n"
+    "The list is UTF-8 text with one field a line:\n"
+    "  file: ZULK.ANS                   starts an entry: the item's file name\n"
+    "  desc1: The big ZULK logo         first description line (optional)\n"
+    "  desc2: in 16 colours             second description line (optional)\n"
+    "Lines starting with '#' and blank lines are ignored. One blank after the colon is\n"
+    "dropped, the rest of the line is kept. Text is converted to code page 437.\n"
+    "\n"
+    "The catalogue holds the entries in list order, each a 768-byte record of three\n"
+    "length-prefixed strings in 256-byte slots, and ends with the ENDFILEMARKER record.\n"
+    "The viewer takes at most 13 entries; the item kind comes from the first letter after\n"
+    "the dot of the file name: A ANSI art, N text, V VOC sound, M MOD music, P picture\n"
+    "(does nothing), E program; any other letter shows as ANSI art.\n"
+    "Warnings are given for names wider than 12 characters, first description lines\n"
+    "wider than 42 and second ones wider than 20 (what the menu has room for).\n";
+
+struct Entry {
+  std::string fileName, description1, description2;  // CP437 bytes
+  int line = 0;
+};
+
+// Decodes UTF-8 and maps each character to CP437; nullopt names the offending column.
+std::optional<std::string> Utf8ToCp437(std::string_view text, std::size_t& badColumn) {
+  std::string out;
+  std::size_t i = 0;
+  std::size_t column = 1;
+  while (i < text.size()) {
+    auto byte = static_cast<std::uint8_t>(text[i]);
+    char32_t ch = 0;
+    int extra = 0;
+    if (byte < 0x80) {
+      ch = byte;
+    } else if ((byte & 0xE0) == 0xC0) {
+      ch = byte & 0x1Fu;
+      extra = 1;
+    } else if ((byte & 0xF0) == 0xE0) {
+      ch = byte & 0x0Fu;
+      extra = 2;
+    } else if ((byte & 0xF8) == 0xF0) {
+      ch = byte & 0x07u;
+      extra = 3;
+    } else {
+      badColumn = column;
+      return std::nullopt;
+    }
+    if (i + static_cast<std::size_t>(extra) >= text.size() && extra > 0) {  // cut-off sequence
+      badColumn = column;
+      return std::nullopt;
+    }
+    for (int k = 1; k <= extra; ++k) {
+      auto next = static_cast<std::uint8_t>(text[i + static_cast<std::size_t>(k)]);
+      if ((next & 0xC0) != 0x80) {
+        badColumn = column;
+        return std::nullopt;
+      }
+      ch = (ch << 6) | (next & 0x3Fu);
+    }
+    std::optional<std::uint8_t> code = UnicodeToCp437(ch);
+    if (!code) {
+      badColumn = column;
+      return std::nullopt;
+    }
+    out.push_back(static_cast<char>(*code));
+    i += 1 + static_cast<std::size_t>(extra);
+    ++column;
+  }
+  return out;
+}
+
+void PutSlot(std::vector<std::uint8_t>& out, std::string_view text) {
+  std::uint8_t slot[kSlotBytes] = {};
+  slot[0] = static_cast<std::uint8_t>(text.size());
+  std::memcpy(slot + 1, text.data(), text.size());
+  out.insert(out.end(), slot, slot + kSlotBytes);
+}
+
+bool ParseList(std::istream& in, const std::string& listName, std::vector<Entry>& entries) {
+  std::string raw;
+  int lineNumber = 0;
+  bool ok = true;
+  auto fail = [&](const std::string& message) {
+    std::cerr << listName << ":" << lineNumber << ": " << message << "\n";
+    ok = false;
+  };
+  while (std::getline(in, raw)) {
+    ++lineNumber;
+    if (!raw.empty() && raw.back() == '\r') {
+      raw.pop_back();
+    }
+    if (raw.empty() || raw.front() == '#') {
+      continue;
+    }
+    std::size_t colon = raw.find(':');
+    if (colon == std::string::npos) {
+      fail("expected 'file:', 'desc1:' or 'desc2:'");
+      continue;
+    }
+    std::string key = raw.substr(0, colon);
+    std::string_view value = std::string_view(raw).substr(colon + 1);
+    if (!value.empty() && value.front() == ' ') {
+      value.remove_prefix(1);
+    }
+    std::size_t badColumn = 0;
+    std::optional<std::string> text = Utf8ToCp437(value, badColumn);
+    if (!text) {
+      fail("character " + std::to_string(badColumn) + " of the text is not valid UTF-8 or has no code page 437 code");
+      continue;
+    }
+    if (text->size() > kMaxText) {
+      fail("longer than 255 characters");
+      continue;
+    }
+    if (key == "file") {
+      if (text->empty()) {
+        fail("empty file name");
+        continue;
+      }
+      if (*text == kEndFileMarker) {
+        fail("ENDFILEMARKER is the catalogue's terminator and cannot be an entry");
+        continue;
+      }
+      if (text->size() > kNameWidth) {
+        std::cerr << listName << ":" << lineNumber << ": warning: name wider than the menu column ("
+                  << kNameWidth << ")\n";
+      }
+      entries.push_back(Entry{*text, "", "", lineNumber});
+    } else if (key == "desc1" || key == "desc2") {
+      if (entries.empty()) {
+        fail(key + " before the first 'file:' line");
+        continue;
+      }
+      bool first = key == "desc1";
+      std::size_t width = first ? kDescription1Width : kDescription2Width;
+      if (text->size() > width) {
+        std::cerr << listName << ":" << lineNumber << ": warning: " << key << " wider than " << width
+                  << " characters\n";
+      }
+      (first ? entries.back().description1 : entries.back().description2) = *text;
+    } else {
+      fail("unknown field '" + key + "'");
+    }
+  }
+  if (entries.size() > kMaxEntries) {
+    std::cerr << listName << ": " << entries.size() << " entries; the viewer takes at most " << kMaxEntries
+              << "\n";
+    ok = false;
+  }
+  return ok;
+}
+
+int Build(const std::string& listName, const std::string& outputName) {
+  std::ifstream in(listName, std::ios::binary);
+  if (!in) {
+    std::cerr << "mkzuldat: cannot read " << listName << "\n";
+    return 1;
+  }
+  std::vector<Entry> entries;
+  if (!ParseList(in, listName, entries)) {
+    return 1;
+  }
+  std::vector<std::uint8_t> bytes;
+  for (const Entry& entry : entries) {
+    PutSlot(bytes, entry.fileName);
+    PutSlot(bytes, entry.description1);
+    PutSlot(bytes, entry.description2);
+  }
+  PutSlot(bytes, kEndFileMarker);
+  PutSlot(bytes, "");
+  PutSlot(bytes, "");
+  std::ofstream out(outputName, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) {
+    std::cerr << "mkzuldat: cannot write " << outputName << "\n";
+    return 1;
+  }
+  std::cout << outputName << ": " << entries.size() << " entries\n";
+  return 0;
+}
+
+std::string SlotText(const std::uint8_t* slot) {
+  return Cp437ToUtf8(std::string(reinterpret_cast<const char*>(slot + 1), slot[0]));
+}
+
+int Dump(const std::string& catalogueName) {
+  std::ifstream in(catalogueName, std::ios::binary);
+  if (!in) {
+    std::cerr << "mkzuldat: cannot read " << catalogueName << "\n";
+    return 1;
+  }
+  std::vector<std::uint8_t> record(kRecordBytes);
+  int number = 0;
+  while (in.read(reinterpret_cast<char*>(record.data()), static_cast<std::streamsize>(kRecordBytes))) {
+    std::string_view name(reinterpret_cast<const char*>(record.data() + 1), record[0]);
+    if (name == kEndFileMarker) {
+      return 0;
+    }
+    ++number;
+    std::cout << "# entry " << number << "\n"
+              << "file: " << SlotText(record.data()) << "\n"
+              << "desc1: " << SlotText(record.data() + kSlotBytes) << "\n"
+              << "desc2: " << SlotText(record.data() + 2 * kSlotBytes) << "\n";
+  }
+  std::cerr << "mkzuldat: " << catalogueName << " has no ENDFILEMARKER record"
+            << (in.gcount() > 0 ? " and ends inside a record" : "") << "\n";
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+    (args.empty() ? std::cerr : std::cout) << kUsage;
+    return args.empty() ? 2 : 0;
+  }
+  if (args[0] == "--dump") {
+    if (args.size() != 2) {
+      std::cerr << kUsage;
+      return 2;
+    }
+    return Dump(args[1]);
+  }
+  if (args.size() > 2) {
+    std::cerr << kUsage;
+    return 2;
+  }
+  return Build(args[0], args.size() == 2 ? args[1] : "ZUL.DAT");
+}
