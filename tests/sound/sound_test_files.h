@@ -1,0 +1,101 @@
+// Helpers for the sound tests: scratch files, running sox as the independent VOC decoder, and
+// our own decoder run to the end.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "sound/voc_decoder.h"
+
+namespace sound_test {
+
+// A directory of its own for one test, removed at the end.
+class ScratchDirectory {
+ public:
+  ScratchDirectory() {
+    char pattern[] = "/tmp/zulk-sound-XXXXXX";
+    path_ = mkdtemp(pattern);
+  }
+  ~ScratchDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::string& Path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+inline void WriteBytes(const std::string& path, std::span<const std::uint8_t> bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::vector<std::uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline std::vector<std::int16_t> ReadSigned16(const std::string& path) {
+  const std::vector<std::uint8_t> bytes = ReadBytes(path);
+  std::vector<std::int16_t> samples(bytes.size() / 2);
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    samples[i] = static_cast<std::int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+  }
+  return samples;
+}
+
+inline bool HaveSox() {
+  return std::system("sox --version >/dev/null 2>&1") == 0;
+}
+
+inline int RunQuietly(const std::string& command) {
+  return std::system((command + " >/dev/null 2>&1").c_str());
+}
+
+// The file decoded by sox into signed 16-bit samples, or nothing when sox refuses it.
+inline std::optional<std::vector<std::int16_t>> SoxDecode(const std::vector<std::uint8_t>& voc) {
+  ScratchDirectory dir;
+  WriteBytes(dir.File("in.voc"), voc);
+  if (RunQuietly("sox -D -V0 " + dir.File("in.voc") + " -t raw -e signed-integer -b 16 -L " + dir.File("out.raw")) != 0) {
+    return std::nullopt;
+  }
+  return ReadSigned16(dir.File("out.raw"));
+}
+
+// Our decoder over the file's blocks, rendered in odd-sized pieces to the end.
+inline std::vector<std::int16_t> DecodeAll(std::span<const std::uint8_t> blocks, std::size_t piece = 37,
+                                           std::size_t limitFrames = 10000000) {
+  VocDecoder decoder(blocks);
+  std::vector<std::int16_t> samples;
+  std::vector<std::int16_t> buffer(piece * 2);
+  std::size_t frames = 0;
+  while (frames < limitFrames) {
+    const int channels = decoder.Format().channels;
+    const std::size_t got = decoder.Render(buffer.data(), piece);
+    if (got == 0) {
+      break;
+    }
+    samples.insert(samples.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(got * channels));
+    frames += got;
+  }
+  return samples;
+}
+
+inline std::vector<std::int16_t> DecodeFile(const std::vector<std::uint8_t>& voc) {
+  const std::size_t offset = voc[20] | voc[21] << 8;
+  return DecodeAll(std::span(voc).subspan(offset));
+}
+
+}  // namespace sound_test
