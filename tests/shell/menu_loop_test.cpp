@@ -1,0 +1,356 @@
+// The menu loop over a scripted keyboard: walks, the speed indicator, plain characters as
+// extended codes, boxes and their closing key, the Enter table and the drawn list.
+#include "shell/menu_loop.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "console/keyboard.h"
+#include "console/screen_buffer.h"
+#include "console/text_console.h"
+#include "shell/menu_screen.h"
+#include "tests/shell/catalogue_builder.h"
+#include "tests/support/console_fixture.h"
+#include "tests/support/temp_directory.h"
+
+namespace {
+
+using Log = std::vector<std::string>;
+Log g_log;
+int g_repaints = 0;
+
+// Stand-ins for the other parts' operations. Like the real ones, the no-sound box and the
+// MOD player wait for one key themselves; the four boxes return at once.
+MenuServices Recorders() {
+  MenuServices services{};
+  services.showMenuImage = [] { ++g_repaints; };
+  services.viewTextFile = [](const std::string& name) { g_log.push_back("text " + name); };
+  services.showAnsiPaged = [](const std::string& name) { g_log.push_back("ansi-paged " + name); };
+  services.showAnsiTimed = [](const std::string& name, int speed) {
+    g_log.push_back("ansi-timed " + name + " " + std::to_string(speed));
+  };
+  services.playModFile = [](const std::string& name) {
+    g_log.push_back("mod " + name);
+    ReadKey();
+  };
+  services.playVoiceFile = [](const std::string& name) { g_log.push_back("voc " + name); };
+  services.showNoSoundBox = [] {
+    g_log.push_back("no-sound box");
+    ReadKey();
+  };
+  services.showOpenAreaBox = [] { g_log.push_back("box open-area"); };
+  services.showGreetingsBox = [] { g_log.push_back("box greetings"); };
+  services.showTeamBox = [] { g_log.push_back("box team"); };
+  services.showHelpBox = [] { g_log.push_back("box help"); };
+  services.runProgram = [](const std::string& path, const std::string& argument) {
+    g_log.push_back("run " + path + " " + argument + (VirtualScreen().cursorVisible ? " cursor" : ""));
+    RestoreCursor();  // a child may leave the cursor on
+    return 0;
+  };
+  return services;
+}
+
+CatalogueBytes ThirteenEntries() {
+  CatalogueBytes bytes;
+  bytes.Entry("ZULK.ANS", "The logo", "crew")
+      .Entry("SKYLINE.ANS", "A skyline", "night")
+      .Entry("PACK.NFO", "Read me", "notes")
+      .Entry("ZULKSND.VOC", "Hello sample", "voice")
+      .Entry("ZULKTUNE.MOD", "A tune", "music")
+      .Entry("FLYER.PCX", "The flyer", "picture")
+      .Entry("HELLO.EXE", "A program", "runs");
+  for (int i = 8; i <= 13; ++i) {
+    std::string number = (i < 10 ? "0" : "") + std::to_string(i);
+    bytes.Entry("ART" + number + ".ANS", "Art number " + number, "art " + number);
+  }
+  return bytes.Terminator();
+}
+
+class MenuLoopTest : public ConsoleTest {
+ protected:
+  void SetUp() override {
+    ConsoleTest::SetUp();
+    Load(ThirteenEntries());
+  }
+  void TearDown() override {
+    MenuCalls = DefaultMenuServices();
+    ConsoleTest::TearDown();
+  }
+
+  void Load(const CatalogueBytes& catalogue) {
+    dir.Write("ZUL.DAT", catalogue.Bytes());
+    LoadCatalogue();
+    SelectedEntry = 1;
+    DisplaySpeed = 1;
+    SoundCardFlag = 0;
+    InfoFileCount = 0;
+    LastEntryKind = EntryKind::Unclassified;
+    FullRepaint = false;
+    QuitRequested = false;
+    MenuCalls = Recorders();
+    g_log.clear();
+    g_repaints = 0;
+  }
+
+  // Runs the loop until Escape (true) or until the script runs out (false).
+  bool Run() {
+    try {
+      RunMenuLoop();
+      return true;
+    } catch (const KeysExhausted&) {
+      return false;
+    }
+  }
+
+  std::string ListName(int row) { return ScreenText(10, row, 12); }
+
+  TempDirectory dir;
+};
+
+// Fills a stretch of a row straight into the screen buffer, to see what a write wipes.
+void Fill(int fromColumn, int toColumn, int row, char ch, std::uint8_t attr = 0x08) {
+  for (int column = fromColumn; column <= toColumn; ++column) {
+    ScreenPutCell(column, row, static_cast<std::uint8_t>(ch), attr);
+  }
+}
+
+}  // namespace
+
+TEST_F(MenuLoopTest, PageAndLineWalks) {
+  const struct {
+    const char* what;
+    std::int16_t from;
+    std::vector<int> keys;  // extended scan codes
+    std::int16_t to;
+    int repaints;
+  } cases[] = {
+      {"PgDn", 1, {81}, 7, 1},
+      {"PgDn PgDn", 1, {81, 81}, 13, 1},
+      {"PgDn stays at the last", 1, {81, 81, 81}, 13, 1},
+      {"PgUp", 13, {73}, 7, 2},
+      {"PgUp PgUp", 13, {73, 73}, 1, 3},
+      {"PgUp at 1", 1, {73}, 1, 1},
+      {"Up at 1", 1, {72}, 1, 1},
+      {"Down at the last", 13, {80}, 13, 1},
+      {"Down Down Up", 1, {80, 80, 72}, 2, 4},
+  };
+  for (const auto& c : cases) {
+    Load(ThirteenEntries());
+    SelectedEntry = c.from;
+    for (int key : c.keys) {
+      keys.PushExtended(static_cast<std::uint8_t>(key));
+    }
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(SelectedEntry, c.to) << c.what;
+    EXPECT_EQ(g_repaints, c.repaints) << c.what;
+    EXPECT_EQ(ListName(16).substr(0, Catalogue[c.to].fileName.length),
+              std::string(Catalogue[c.to].fileName.View()))
+        << c.what << ": the selected entry stands in row 16";
+  }
+}
+
+TEST_F(MenuLoopTest, SpeedIndicatorTextsAndBlankCounts) {
+  const struct {
+    const char* what;
+    std::int16_t from;
+    std::vector<int> keys;
+    std::int16_t to;
+    const char* columns31to56;
+  } cases[] = {
+      {"full repaint: 8 blanks", 1, {}, 1, "Display Speed: 1      XXXX"},
+      {"+: 9 blanks", 1, {'+'}, 2, "Display Speed: 2       XXX"},
+      {"+ at 10 shows Pause", 10, {'+'}, 0, "Display Speed: Pause   XXX"},
+      {"- at Pause shows 10: 10 blanks", 0, {'-'}, 10, "Display Speed: 10       XX"},
+      {"- at 1 shows Pause", 1, {'-'}, 0, "Display Speed: Pause    XX"},
+      {"Alt+X acts as -", 2, {0, 45}, 1, "Display Speed: 1        XX"},
+      {"a full repaint writes Pause", 0, {}, 0, "Display Speed: Pause  XXXX"},
+  };
+  for (const auto& c : cases) {
+    Load(ThirteenEntries());
+    DisplaySpeed = c.from;
+    Fill(31, 60, 25, 'X');
+    for (int key : c.keys) {
+      keys.Push({key});
+    }
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(DisplaySpeed, c.to) << c.what;
+    EXPECT_EQ(ScreenText(31, 25, 26), c.columns31to56) << c.what;
+    EXPECT_EQ(ScreenAttr(31, 25), 0x0F) << c.what;
+    EXPECT_EQ(ScreenAttr(46, 25), 0x0F) << c.what;
+    EXPECT_EQ(g_repaints, 1) << c.what << ": + and - never repaint";
+  }
+}
+
+TEST_F(MenuLoopTest, PlainCharactersActLikeExtendedKeys) {
+  const struct {
+    const char* keys;
+    Log log;
+    std::int16_t selected;  // from 5
+  } cases[] = {
+      {";", {"text ZULINFO1.dat"}, 5}, {"<", {"text ZULINFO2.dat"}, 5},
+      {"=", {"text ZULINFO3.dat"}, 5}, {">", {"text ZULINFO4.dat"}, 5},
+      {"?", {"text ZULINFO5.DAT"}, 5}, {"@", {"text ZULINFO6.DAT"}, 5},
+      {"A ", {"box open-area"}, 5},     {"B ", {"box greetings"}, 5},
+      {"C ", {"box team"}, 5},          {"D ", {"box help"}, 5},
+      {"H", {}, 4},                     {"I", {}, 1},
+      {"P", {}, 6},                     {"Q", {}, 11},
+      {"hipqabcd", {}, 5},
+  };
+  for (const auto& c : cases) {
+    Load(ThirteenEntries());
+    SelectedEntry = 5;
+    keys.PushText(c.keys);
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(g_log, c.log) << c.keys;
+    EXPECT_EQ(SelectedEntry, c.selected) << c.keys;
+  }
+}
+
+TEST_F(MenuLoopTest, ExtendedKeyClosingABoxIsDispatchedNext) {
+  // F10 closed with F10: the wait takes the 0, the 68 opens the help box again.
+  keys.PushExtended(68);
+  keys.PushExtended(68);
+  keys.PushText(" ");
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(g_log, (Log{"box help", "box help"}));
+  EXPECT_EQ(g_repaints, 3);
+
+  // F7 closed with Down: the box, then the move.
+  Load(ThirteenEntries());
+  keys.PushExtended(65);
+  keys.PushExtended(80);
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(g_log, (Log{"box open-area"}));
+  EXPECT_EQ(SelectedEntry, 2);
+  EXPECT_EQ(g_repaints, 3);
+}
+
+TEST_F(MenuLoopTest, EnterOpensEachKind) {
+  dir.Write("hello.exe", "#!/bin/sh\n");
+  const struct {
+    const char* what;
+    std::int16_t selected, speed, soundCard;
+    std::vector<int> keys;
+    Log log;
+    int repaints;
+    EntryKind kind;
+  } cases[] = {
+      {"ANSI at Pause", 1, 0, 0, {13}, {"ansi-paged ZULK.ANS"}, 2, EntryKind::AnsiArt},
+      {"ANSI timed", 2, 3, 0, {13}, {"ansi-timed SKYLINE.ANS 3"}, 2, EntryKind::AnsiArt},
+      {"text", 3, 1, 0, {13}, {"text PACK.NFO"}, 2, EntryKind::TextFile},
+      {"VOC without a card takes two keys", 4, 1, 0, {13, 'x', 'y'}, {"no-sound box"}, 2, EntryKind::VocSound},
+      {"VOC without a card, one key", 4, 1, 0, {13, 'x'}, {"no-sound box"}, 1, EntryKind::VocSound},
+      {"VOC with a card", 4, 1, 1, {13, 'k'}, {"voc ZULKSND.VOC"}, 2, EntryKind::VocSound},
+      {"MOD without a card takes one key", 5, 1, 0, {13, 'x'}, {"no-sound box"}, 2, EntryKind::ModMusic},
+      {"MOD with a card", 5, 1, 1, {13, 'k'}, {"mod ZULKTUNE.MOD"}, 2, EntryKind::ModMusic},
+      {"picture: nothing, no repaint", 6, 1, 1, {13}, {}, 1, EntryKind::Picture},
+      {"program: started directly, by its name here", 7, 1, 0, {13}, {"run ./hello.exe HELLO.EXE"}, 2,
+       EntryKind::Program},
+  };
+  for (const auto& c : cases) {
+    Load(ThirteenEntries());
+    SelectedEntry = c.selected;
+    DisplaySpeed = c.speed;
+    SoundCardFlag = c.soundCard;
+    HideCursor();
+    for (int key : c.keys) {
+      keys.Push({key});
+    }
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(g_log, c.log) << c.what;
+    EXPECT_EQ(g_repaints, c.repaints) << c.what;
+    EXPECT_EQ(LastEntryKind, c.kind) << c.what;
+    EXPECT_EQ(SelectedEntry, c.selected) << c.what;
+    EXPECT_FALSE(VirtualScreen().cursorVisible) << c.what;
+  }
+}
+
+TEST_F(MenuLoopTest, MissingProgramReturnsToTheMenu) {
+  SelectedEntry = 7;
+  keys.Push({13});
+  EXPECT_FALSE(Run());
+  EXPECT_TRUE(g_log.empty());
+  EXPECT_EQ(g_repaints, 2);
+}
+
+TEST_F(MenuLoopTest, EscapeEndsTheLoop) {
+  keys.PushExtended(59);
+  keys.Push({27, 'x'});
+  EXPECT_TRUE(Run());
+  EXPECT_TRUE(QuitRequested);
+  EXPECT_EQ(g_log, (Log{"text ZULINFO1.dat"}));
+  EXPECT_EQ(g_repaints, 2);
+  ASSERT_TRUE(KeyPressed()) << "the key after Escape is left unread";
+  EXPECT_EQ(ReadKey(), 'x');
+}
+
+TEST_F(MenuLoopTest, EmptyCatalogueHasNothingToMoveOrOpen) {
+  Load(CatalogueBytes().Terminator());
+  ASSERT_EQ(EntryCount, 0);
+  for (int row = 16; row <= 21; ++row) {
+    Fill(10, 21, row, 'X');
+  }
+  keys.Push({13, 'P', 'Q', 'H', 'I', 13});
+  EXPECT_FALSE(Run());
+  EXPECT_TRUE(g_log.empty());
+  EXPECT_EQ(SelectedEntry, 1);
+  EXPECT_EQ(g_repaints, 1);
+  EXPECT_EQ(ListName(16), "XXXXXXXXXXXX") << "the terminator is never listed";
+}
+
+TEST_F(MenuLoopTest, ListFromEntryTenOfThirteen) {
+  for (int row = 16; row <= 21; ++row) {
+    Fill(1, 79, row, 'X');
+  }
+  DrawEntryList(Catalogue, EntryCount, 10);
+  EXPECT_EQ(ScreenText(9, 16, 14), "XART10.ANS   X");
+  EXPECT_EQ(ScreenText(9, 17, 14), "XART11.ANS   X");
+  EXPECT_EQ(ScreenText(9, 18, 14), "XART12.ANS   X");
+  EXPECT_EQ(ScreenText(9, 19, 14), "XART13.ANS   X");
+  EXPECT_EQ(ScreenText(9, 20, 14), "X            X");
+  EXPECT_EQ(ScreenText(9, 21, 14), "X            X");
+  EXPECT_EQ(ScreenText(27, 17, 44), "X" + std::string("Art number 10") + std::string(29, ' ') + "X");
+  EXPECT_EQ(ScreenText(27, 19, 22), "Xart 10" + std::string(14, ' ') + "X");
+  EXPECT_EQ(ScreenAttr(10, 16), 0x0A);
+  EXPECT_EQ(ScreenAttr(28, 17), 0x09);
+  EXPECT_EQ(ScreenAttr(28, 19), 0x09);
+}
+
+TEST_F(MenuLoopTest, StatusBarByInfoFileCount) {
+  const std::string dots(79, '.');
+  const struct {
+    std::int16_t count, soundCard;
+    std::string row24;
+  } cases[] = {
+      {0, 0, dots.substr(0, 41) + "[F8] [F9] [F10]" + dots.substr(56)},
+      {1, 0, "......[F1]" + dots.substr(10, 31) + "[F8] [F9] [F10]" + dots.substr(56)},
+      {3, 1, "......[F1] [F2] [F3]" + dots.substr(20, 21) + "[F8] [F9] [F10]...VOC/MOD" + dots.substr(66)},
+      {6, 0, "......[F1] [F2] [F3] [F4] [F5] [F6]" + dots.substr(35, 6) + "[F8] [F9] [F10]" + dots.substr(56)},
+      {7, 1, dots.substr(0, 41) + "[F8] [F9] [F10]...VOC/MOD" + dots.substr(66)},
+  };
+  for (const auto& c : cases) {
+    Fill(1, 79, 24, '.');
+    DrawStatusBar(c.count, c.soundCard);
+    EXPECT_EQ(ScreenText(1, 24, 79), c.row24) << c.count;
+    EXPECT_EQ(ScreenAttr(42, 24), 0x07);
+    EXPECT_EQ(ScreenAttr(7, 24), c.count >= 1 && c.count <= 6 ? 0x07 : 0x08) << c.count;
+  }
+}
+
+TEST_F(MenuLoopTest, SevenInfoFilesLightNoneYetF1StillOpens) {
+  for (int n = 1; n <= 7; ++n) {
+    dir.Write("ZULINFO" + std::to_string(n) + ".dat", "info");
+  }
+  dir.Write(".zulinfo8.dat", "hidden");
+  dir.Write("zulinfo9.dat/inner", "a directory");
+  EXPECT_EQ(CountInfoFiles(), 7);
+  Fill(1, 79, 24, '.');
+  keys.PushExtended(59);
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(InfoFileCount, 7);
+  EXPECT_EQ(ScreenText(1, 24, 41), std::string(41, '.'));
+  EXPECT_EQ(g_log, (Log{"text ZULINFO1.dat"}));
+}
