@@ -9,12 +9,15 @@
 #include <string_view>
 #include <vector>
 
+#include <sys/types.h>
+
 // Named keys, sent with the sequences xterm sends for them.
 enum class Key {
   Enter, Escape, Up, Down, Left, Right, PageUp, PageDown, Home, End, Insert, Delete,
   F1, F2, F3, F4, F5, F6, F7, F8, F9, F10,
   ShiftF1, ShiftF2, ShiftF3, ShiftF4, ShiftF5, ShiftF6, ShiftF7, ShiftF8, ShiftF9, ShiftF10,
   CtrlC,
+  Tab, Backspace,
 };
 
 struct TerminalCell {
@@ -23,6 +26,10 @@ struct TerminalCell {
   int background = 0;  // DOS colour 0..15
   bool blink = false;
   bool bold = false;
+  // The terminal's own colour numbers behind foreground/background (0-255), -1 for the
+  // terminal's default colour or a direct RGB colour. Reverse video is already applied.
+  int terminalForeground = -1;
+  int terminalBackground = -1;
 };
 
 struct SessionOptions {
@@ -44,6 +51,9 @@ class TerminalSession {
   void Press(Key key);
   void Type(std::string_view utf8);      // plain characters, as typed
   void SendRaw(std::string_view bytes);  // exact bytes to the program's input
+  void PressAlt(char32_t ch);            // Alt+character: Escape, then the character
+  void Resize(int rows, int columns);    // the window changes size (SIGWINCH to the program)
+  void Signal(int signalNumber);         // sent to the program itself
 
   // The program is blocked reading its keyboard and all its output has been taken in.
   // Falls back to a quiet period; returns false when the deadline passed first.
@@ -53,6 +63,9 @@ class TerminalSession {
   // Waits for the program to end; returns its exit code (128 + signal when killed by one),
   // or -1 when the deadline passed.
   int WaitExit(int deadlineMs = 10000);
+  // Waits until `text` stands anywhere on the screen.
+  bool WaitForScreenText(std::string_view text, int deadlineMs = 10000);
+  bool Exited() const;  // the program has ended and its last output has been taken in
 
   TerminalCell Cell(int column, int row) const;  // 1-based
   std::string RowText(int row) const;            // the 80 glyphs of a row, UTF-8
@@ -61,6 +74,11 @@ class TerminalSession {
   int CursorColumn() const;
   int CursorRow() const;
   bool AltScreenActive() const;
+  bool ScreenContains(std::string_view text) const;
+  std::string ScreenText() const;  // all rows, each ended by '\n'
+  // Rows that scrolled off the top of the normal screen, oldest first.
+  const std::vector<std::string>& ScrollbackRows() const;
+  int BellCount() const;
   // Everything the program wrote to the terminal so far (raw bytes).
   const std::string& Output() const;
   // The screen as 25 rows of text followed by an attribute map, for failure messages.
@@ -69,7 +87,9 @@ class TerminalSession {
 
   // The terminal modes of the pty after the program ended (echo and canonical mode on
   // means it was given back in its normal mode).
+  // Also holds while the program runs, for the modes it has set so far.
   bool TerminalInNormalMode() const;
+  std::string TerminalModes() const;  // e.g. "echo icanon isig icrnl opost onlcr"
 
  private:
   struct Impl;

@@ -1,0 +1,21 @@
+// Builds catalogue files ("ZUL.DAT") for test packs: 768-byte records of three
+// length-prefixed strings in 256-byte slots, ended by the "ENDFILEMARKER" record.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct CatalogueItem {
+  std::string fileName;
+  std::string description1;
+  std::string description2;
+};
+
+// One record; strings longer than 255 bytes are cut (the slot holds no more).
+std::string CatalogueRecord(std::string_view fileName, std::string_view description1 = "",
+                            std::string_view description2 = "");
+// The records of `items`, then the terminating record unless `terminated` is false.
+std::string CatalogueFile(const std::vector<CatalogueItem>& items, bool terminated = true);
+// `count` entries named "ITEM01.ANS", "ITEM02.ANS", ... with descriptions "Item 1", "Item 2".
+std::vector<CatalogueItem> NumberedItems(int count);

@@ -1,0 +1,76 @@
+// Throw-away pack directories for end-to-end runs, the demo pack's place, and catalogue
+// files written by tests.
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "tests/e2e/harness/catalogue_file.h"
+#include "tests/e2e/harness/terminal_session.h"
+
+namespace fs = std::filesystem;
+
+ScratchPack::ScratchPack(const std::string& sourceDirectory) {
+  std::string pattern = (fs::temp_directory_path() / "zulk-e2e-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("ScratchPack: mkdtemp failed");
+  path_ = pattern;
+  if (!sourceDirectory.empty()) {
+    fs::copy(sourceDirectory, path_, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  }
+}
+
+ScratchPack::~ScratchPack() {
+  std::error_code ignored;
+  fs::remove_all(path_, ignored);
+}
+
+void ScratchPack::WriteFile(const std::string& name, std::string_view bytes) const {
+  const fs::path target = fs::path(path_) / name;
+  fs::create_directories(target.parent_path());
+  std::ofstream out(target, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("ScratchPack: cannot write " + target.string());
+}
+
+void ScratchPack::Remove(const std::string& name) const {
+  std::error_code ignored;
+  fs::remove(fs::path(path_) / name, ignored);
+}
+
+std::string DemoPackDirectory() {
+  if (const char* source = std::getenv("ZULK_SOURCE_DIR")) return std::string(source) + "/demo";
+  // Run by hand outside CTest: the source tree around this file.
+  return (fs::path(__FILE__).parent_path() / "../../../demo").lexically_normal().string();
+}
+
+std::string CatalogueRecord(std::string_view fileName, std::string_view description1,
+                            std::string_view description2) {
+  std::string record(768, '\0');
+  size_t slot = 0;
+  for (std::string_view text : {fileName, description1, description2}) {
+    const size_t length = text.size() < 255 ? text.size() : 255;
+    record[slot] = static_cast<char>(length);
+    record.replace(slot + 1, length, text.substr(0, length));
+    slot += 256;
+  }
+  return record;
+}
+
+std::string CatalogueFile(const std::vector<CatalogueItem>& items, bool terminated) {
+  std::string bytes;
+  for (const CatalogueItem& item : items) {
+    bytes += CatalogueRecord(item.fileName, item.description1, item.description2);
+  }
+  if (terminated) bytes += CatalogueRecord("ENDFILEMARKER");
+  return bytes;
+}
+
+std::vector<CatalogueItem> NumberedItems(int count) {
+  std::vector<CatalogueItem> items;
+  for (int i = 1; i <= count; ++i) {
+    const std::string number = (i < 10 ? "0" : "") + std::to_string(i);
+    items.push_back({"ITEM" + number + ".ANS", "Item " + std::to_string(i), "Second line " + std::to_string(i)});
+  }
+  return items;
+}
