@@ -226,9 +226,9 @@ def sparkle(px, cx, cy, rx, ry, colours):
     for y in range(50):
         for x in range(80):
             dx, dy = abs(x + 0.5 - cx) / rx, abs(y + 0.5 - cy) / ry
-            core = dx ** 0.8 + dy ** 0.8 <= 0.5
+            core = dx ** 0.9 + dy ** 0.9 <= 0.36
             # The points thin out to one pixel but never break up.
-            point = dx ** 0.56 + dy ** 0.56 <= 1 or (dx <= 1 and abs(y + 0.5 - cy) < 0.6) or \
+            point = dx ** 0.66 + dy ** 0.66 <= 1 or (dx <= 1 and abs(y + 0.5 - cy) < 0.6) or \
                 (dy <= 1 and abs(x + 0.5 - cx) < 0.6)
             if core or point:
                 r = math.hypot(dx, dy)
@@ -251,7 +251,7 @@ def intro():
     paint_letters(px, logo, lambda row: solid.get(row, 15))
     # The star: a four-pointed sparkle with long thin points, white at the heart and blue
     # towards the points, and a small red sparkle beside it.
-    sparkle(px, 68.5, 15.5, 10.5, 14.0, [(0.14, 15), (0.26, 7), (0.5, 9), (9, 1)])
+    sparkle(px, 69.5, 15.5, 9.5, 14.0, [(0.2, 15), (0.34, 7), (0.62, 9), (9, 1)])
     sparkle(px, 76.5, 4.5, 2.6, 3.6, [(0.3, 15), (0.6, 12), (9, 4)])
     px.render(cv, fills=fills)
     cv.put(3, 16, "─" * 53, 1)
@@ -349,7 +349,10 @@ def exit_screen():
         if y in (17, 18):
             px.set(x, y, (4, 4))
     px.render(cv, ground=7)
-    cv.put(24, 20, "t h a n k s   f o r   w a t c h i n g", 8, 7)
+    # A light texture along the top of the panel and a shadow along its foot.
+    cv.put(2, 3, "░" * 77, 15, 7)
+    cv.put(2, 21, "░" * 77, 8, 7)
+    cv.put(24, 19, "t h a n k s   f o r   w a t c h i n g", 8, 7)
     cv.put(22, 23, "Z U L K   -   V E L M A R C H   1 9 9 3", 12)
     cv.put(24, 24, "-=[", 2)
     cv.put(28, 24, "Press any key to leave the viewer", 15)
