@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/dos_files.h"
+#include "console/screen_buffer.h"
 #include "console/text_console.h"
 
 namespace {
@@ -21,6 +22,27 @@ void WriteBlanksAt(int column, int row, int count) {
 void WriteAt(int column, int row, std::string_view text) {
   MoveCursor(column, row);
   WriteString(text);
+}
+
+bool IsConsoleControl(std::uint8_t code) { return code == '\r' || code == '\n' || code == '\b' || code == '\a'; }
+
+// Catalogue text comes from the pack: every byte shows as its glyph, so a CR, LF, BS or
+// BEL in a name cannot move the cursor over the menu picture or ring the bell.
+void WriteCatalogueTextAt(int column, int row, std::string_view text) {
+  MoveCursor(column, row);
+  for (char byte : text) {
+    auto code = static_cast<std::uint8_t>(byte);
+    if (!IsConsoleControl(code)) {
+      WriteChar(code);
+      continue;
+    }
+    ScreenPutCell(CursorColumn(), CursorRow(), code, TextAttribute());
+    if (CursorColumn() < kScreenColumns) {
+      MoveCursor(CursorColumn() + 1, CursorRow());
+    } else if (CursorRow() < kScreenRows) {
+      MoveCursor(1, CursorRow() + 1);
+    }
+  }
 }
 
 }  // namespace
@@ -43,13 +65,13 @@ void DrawEntryList(const CatalogueTable& catalogue, std::int16_t entryCount, std
   const CatalogueEntry& selected = catalogue[selectedEntry];
   SetTextColor(kDescriptionColor);
   SetTextBackground(0);
-  WriteAt(kDescriptionColumn, kDescription1Row, selected.description1.View());
-  WriteAt(kDescriptionColumn, kDescription2Row, selected.description2.View());
+  WriteCatalogueTextAt(kDescriptionColumn, kDescription1Row, selected.description1.View());
+  WriteCatalogueTextAt(kDescriptionColumn, kDescription2Row, selected.description2.View());
   SetTextColor(kListColor);
   SetTextBackground(0);
   int row = kFirstListRow;
   for (int number = selectedEntry; number <= entryCount && row <= kLastListRow; ++number, ++row) {
-    WriteAt(kListColumn, row, catalogue[number].fileName.View());
+    WriteCatalogueTextAt(kListColumn, row, catalogue[number].fileName.View());
   }
 }
 

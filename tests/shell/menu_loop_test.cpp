@@ -354,3 +354,14 @@ TEST_F(MenuLoopTest, SevenInfoFilesLightNoneYetF1StillOpens) {
   EXPECT_EQ(ScreenText(1, 24, 41), std::string(41, '.'));
   EXPECT_EQ(g_log, (Log{"text ZULINFO1.dat"}));
 }
+
+TEST_F(MenuLoopTest, ControlBytesInCatalogueTextShowAsGlyphs) {
+  Load(CatalogueBytes().Entry("A\rB\nC\bD\a.ANS", "\x1b[2Jdesc\r\n", "\a\b").Terminator());
+  DrawEntryList(Catalogue, EntryCount, 1);
+  EXPECT_EQ(ScreenText(10, 16, 12), "A♪B◙C◘D•.ANS");
+  EXPECT_EQ(ScreenText(28, 17, 10), "←[2Jdesc♪◙");
+  EXPECT_EQ(ScreenText(28, 19, 2), "•◘");
+  EXPECT_EQ(VirtualScreen().pendingBells, 0u);
+  EXPECT_EQ(ScreenAttr(11, 16), 0x0A);
+  EXPECT_EQ(ScreenRowText(18).substr(0, 20), std::string(20, ' ')) << "nothing moved to the next row";
+}
