@@ -1,0 +1,251 @@
+// The ANSI.SYS interpreter: parser events turned into cell writes, cursor moves, clears and
+// scrolls on the virtual screen, with ANSI.SYS's immediate wrap and attribute masks.
+#include "console/ansi_driver.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "console/screen_buffer.h"
+
+namespace {
+
+struct DriverState {
+  std::uint8_t attribute = 0x07;
+  bool wrap = true;
+  // The one save slot of ESC[s; 0 until something is saved, and ESC[u then goes home.
+  int savedColumn = 0;
+  int savedRow = 0;
+  AnsiUnhandledHook hook;
+};
+
+DriverState g_driver;
+
+void Report(AnsiUnhandledKind kind, std::uint8_t byte = 0, std::span<const std::uint8_t> parameters = {}) {
+  if (g_driver.hook) g_driver.hook(AnsiUnhandled{kind, byte, parameters});
+}
+
+int Column() { return VirtualScreen().cursorColumn; }
+int Row() { return VirtualScreen().cursorRow; }
+
+// Down one row, the column kept; on the bottom row the screen scrolls and the new row is
+// blank in the driver's current attribute.
+void LineFeed() {
+  if (Row() >= kScreenRows) {
+    ScreenScrollUp(g_driver.attribute);
+  } else {
+    ScreenSetCursor(Column(), Row() + 1);
+  }
+}
+
+// The wrap is immediate: writing column 80 moves to the next row at once (scrolling on the
+// bottom row). With wrap off the cursor stays on column 80 and the next glyph overwrites it.
+void PutGlyph(std::uint8_t code) {
+  ScreenPutCell(Column(), Row(), code, g_driver.attribute);
+  if (Column() < kScreenColumns) {
+    ScreenSetCursor(Column() + 1, Row());
+  } else if (g_driver.wrap) {
+    ScreenSetCursor(1, Row());
+    LineFeed();
+  }
+}
+
+void Control(std::uint8_t byte) {
+  switch (byte) {
+    case '\r':
+      ScreenSetCursor(1, Row());
+      break;
+    case '\n':
+      LineFeed();
+      break;
+    case '\b':  // non-destructive
+      if (Column() > 1) ScreenSetCursor(Column() - 1, Row());
+      break;
+    case '\a':
+      ScreenRingBell();
+      break;
+    case '\t': {
+      // Blanks to the next multiple of 8, counted before writing so wrap-off cannot loop.
+      const int blanks = 8 - (Column() - 1) % 8;
+      for (int i = 0; i < blanks; ++i) PutGlyph(' ');
+      break;
+    }
+    default:  // NUL and the other control codes are picture elements
+      PutGlyph(byte);
+      break;
+  }
+}
+
+// A count of 0 or a missing one means 1.
+int Count(const AnsiControlSequence& sequence) { return std::max<int>(1, sequence.Parameter(0)); }
+
+void CursorUp(const AnsiControlSequence& s) { ScreenSetCursor(Column(), std::max(1, Row() - Count(s))); }
+void CursorDown(const AnsiControlSequence& s) {
+  ScreenSetCursor(Column(), std::min(kScreenRows, Row() + Count(s)));
+}
+void CursorForward(const AnsiControlSequence& s) {
+  ScreenSetCursor(std::min(kScreenColumns, Column() + Count(s)), Row());
+}
+void CursorBack(const AnsiControlSequence& s) { ScreenSetCursor(std::max(1, Column() - Count(s)), Row()); }
+
+void CursorPosition(const AnsiControlSequence& s) {
+  const int row = std::max<int>(1, s.Parameter(0));
+  const int column = std::clamp<int>(s.Parameter(1), 1, kScreenColumns);
+  if (row > kScreenRows) return;  // ANSI.SYS ignores the whole move
+  ScreenSetCursor(column, row);
+}
+
+void EraseDisplay(const AnsiControlSequence&) {
+  ScreenClear(g_driver.attribute);
+  ScreenSetCursor(1, 1);
+}
+
+void EraseLine(const AnsiControlSequence&) { ScreenClearRowFrom(Column(), Row(), g_driver.attribute); }
+
+void SetMode(const AnsiControlSequence& s, bool on) {
+  if (s.Parameter(0) == 7) {
+    g_driver.wrap = on;
+  } else {
+    Report(AnsiUnhandledKind::UnsupportedMode, s.finalByte, s.parameters);
+  }
+}
+void ModeOn(const AnsiControlSequence& s) { SetMode(s, true); }
+void ModeOff(const AnsiControlSequence& s) { SetMode(s, false); }
+
+// Attribute = (attribute AND mask) OR value, as ANSI.SYS computes it.
+struct SgrMask {
+  std::uint8_t code;
+  std::uint8_t keep;
+  std::uint8_t set;
+};
+constexpr std::array<SgrMask, 6> kSgrMasks = {{
+    {0, 0x00, 0x07},  // normal: light grey on black
+    {1, 0xFF, 0x08},  // bright foreground
+    {4, 0xF8, 0x01},  // underline, which a colour adapter shows as blue
+    {5, 0xFF, 0x80},  // blink
+    {7, 0xF8, 0x70},  // reverse: black on light grey, bright and blink kept (not a swap)
+    {8, 0x88, 0x00},  // concealed: black on black, bright and blink kept
+}};
+// ANSI colour order (black, red, green, yellow, blue, magenta, cyan, white) in IBM bits.
+constexpr std::array<std::uint8_t, 8> kAnsiToIbmColour = {0, 4, 2, 6, 1, 5, 3, 7};
+
+void SelectGraphicRendition(const AnsiControlSequence& s) {
+  std::uint8_t& attr = g_driver.attribute;
+  for (std::uint8_t code : s.parameters) {
+    if (code >= 30 && code <= 37) {
+      attr = static_cast<std::uint8_t>((attr & 0xF8) | kAnsiToIbmColour[code - 30]);
+    } else if (code >= 40 && code <= 47) {
+      attr = static_cast<std::uint8_t>((attr & 0x8F) | (kAnsiToIbmColour[code - 40] << 4));
+    } else {
+      const auto* mask = std::ranges::find(kSgrMasks, code, &SgrMask::code);
+      if (mask != kSgrMasks.end()) attr = static_cast<std::uint8_t>((attr & mask->keep) | mask->set);
+      // Every other value is ignored on its own; the rest of the list still counts.
+    }
+  }
+}
+
+void StatusReport(const AnsiControlSequence& s) { Report(AnsiUnhandledKind::StatusReport, s.finalByte, s.parameters); }
+void KeyReassignment(const AnsiControlSequence& s) {
+  Report(AnsiUnhandledKind::KeyReassignment, s.finalByte, s.parameters);
+}
+
+void SaveCursor(const AnsiControlSequence&) {
+  g_driver.savedColumn = Column();
+  g_driver.savedRow = Row();
+}
+void RestoreCursor(const AnsiControlSequence&) {
+  if (g_driver.savedRow == 0) {
+    ScreenSetCursor(1, 1);
+  } else {
+    ScreenSetCursor(g_driver.savedColumn, g_driver.savedRow);
+  }
+}
+
+struct SequenceRow {
+  std::uint8_t finalByte;
+  void (*handler)(const AnsiControlSequence&);
+};
+
+// Every ESC [ sequence the driver knows, sorted by final byte. ANSI.SYS has no
+// intermediate bytes, and its '=' and '?' markers change nothing.
+constexpr SequenceRow kSequenceTable[] = {
+    {'A', CursorUp},                // CUU: up n rows, stops at row 1
+    {'B', CursorDown},              // CUD: down n rows, stops at row 25
+    {'C', CursorForward},           // CUF: right n columns, stops at column 80, never wraps
+    {'D', CursorBack},              // CUB: left n columns, stops at column 1, never wraps
+    {'H', CursorPosition},          // CUP: to row;column, column clamped, a row past 25 ignored
+    {'J', EraseDisplay},            // ED: any parameter clears the whole screen and homes
+    {'K', EraseLine},               // EL: any parameter clears from the cursor to column 80
+    {'f', CursorPosition},          // HVP: same as CUP
+    {'h', ModeOn},                  // SM: mode 7 turns the wrap on; video modes not switched
+    {'l', ModeOff},                 // RM: mode 7 turns the wrap off
+    {'m', SelectGraphicRendition},  // SGR: attribute masks 0 1 4 5 7 8, colours 30-37 40-47
+    {'n', StatusReport},            // DSR: would type the cursor position into the keyboard; refused
+    {'p', KeyReassignment},         // key reassignment (ANSI bombs); refused
+    {'s', SaveCursor},              // SCP: save the cursor in the one slot
+    {'u', RestoreCursor},           // RCP: back to the saved cursor, or 1,1 if none was saved
+};
+static_assert(std::ranges::is_sorted(kSequenceTable, {}, &SequenceRow::finalByte));
+
+void Dispatch(const AnsiControlSequence& sequence) {
+  const auto* row = std::ranges::lower_bound(kSequenceTable, sequence.finalByte, {}, &SequenceRow::finalByte);
+  if (row != std::end(kSequenceTable) && row->finalByte == sequence.finalByte) {
+    row->handler(sequence);
+  } else {
+    Report(AnsiUnhandledKind::UnknownFinal, sequence.finalByte, sequence.parameters);
+  }
+}
+
+class DriverEvents : public AnsiParserEvents {
+ public:
+  void OnText(std::string_view bytes) override {
+    for (char c : bytes) PutGlyph(static_cast<std::uint8_t>(c));
+  }
+  void OnControl(std::uint8_t byte) override { Control(byte); }
+  void OnControlSequence(const AnsiControlSequence& sequence) override { Dispatch(sequence); }
+  void OnEscape(std::uint8_t byte) override { Report(AnsiUnhandledKind::EscapeNotSequence, byte); }
+  void OnAbandoned(AnsiAbandonReason reason) override {
+    if (g_driver.hook) g_driver.hook(AnsiUnhandled{AnsiUnhandledKind::Abandoned, 0, {}, reason});
+  }
+};
+
+DriverEvents g_events;
+AnsiParser g_parser(g_events);
+
+}  // namespace
+
+void AnsiDriverWrite(std::string_view bytes) { g_parser.Feed(bytes); }
+
+std::uint8_t AnsiDriverAttribute() { return g_driver.attribute; }
+bool AnsiDriverWrapEnabled() { return g_driver.wrap; }
+
+void ResetAnsiDriver() {
+  AnsiUnhandledHook hook = std::move(g_driver.hook);
+  g_driver = DriverState{};
+  g_driver.hook = std::move(hook);
+  g_parser.Reset();
+}
+
+bool AnsiUnhandledIsRefusal(AnsiUnhandledKind kind) {
+  return kind == AnsiUnhandledKind::KeyReassignment || kind == AnsiUnhandledKind::StatusReport;
+}
+
+const char* AnsiUnhandledKindName(AnsiUnhandledKind kind) {
+  switch (kind) {
+    case AnsiUnhandledKind::UnknownFinal:
+      return "unknown final byte";
+    case AnsiUnhandledKind::EscapeNotSequence:
+      return "ESC without [";
+    case AnsiUnhandledKind::Abandoned:
+      return "sequence abandoned";
+    case AnsiUnhandledKind::UnsupportedMode:
+      return "unsupported mode";
+    case AnsiUnhandledKind::KeyReassignment:
+      return "key reassignment refused";
+    case AnsiUnhandledKind::StatusReport:
+      return "status report refused";
+  }
+  return "?";
+}
+
+void SetAnsiUnhandledHook(AnsiUnhandledHook hook) { g_driver.hook = std::move(hook); }
