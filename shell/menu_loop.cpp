@@ -64,7 +64,11 @@ void PaintMenu() {
 
 void RunProgramEntry(const std::string& fileName) {
   // A program that cannot be found or started returns to the menu without a message.
-  if (std::optional<std::string> path = ResolveDosName(fileName)) {
+  std::optional<std::string> path;
+  if (OrdinaryFileExists(fileName)) {
+    path = ResolveDosName(fileName);
+  }
+  if (path) {
     // A bare name would be looked up along PATH; the item is the one in this directory.
     if (path->find('/') == std::string::npos) {
       *path = "./" + *path;

@@ -274,6 +274,15 @@ TEST_F(MenuLoopTest, MissingProgramReturnsToTheMenu) {
   EXPECT_FALSE(Run());
   EXPECT_TRUE(g_log.empty());
   EXPECT_EQ(g_repaints, 2);
+
+  // A folder of that name is no program either.
+  Load(ThirteenEntries());
+  dir.Write("HELLO.EXE/inner", "");
+  SelectedEntry = 7;
+  keys.Push({13});
+  EXPECT_FALSE(Run());
+  EXPECT_TRUE(g_log.empty());
+  EXPECT_EQ(g_repaints, 2);
 }
 
 TEST_F(MenuLoopTest, EscapeEndsTheLoop) {
