@@ -124,7 +124,7 @@ def moved(shape, dx, dy):
 
 
 def raster(shape):
-    """The set of grid pixels whose area the shape covers at least half (4x4 samples)."""
+    """The set of grid pixels at least half covered by the shape (4x4 samples)."""
     pixels = set()
     for y in range(50):
         for x in range(80):
@@ -258,7 +258,7 @@ def intro():
     cv.put(3, 16, "■", 9)
     cv.put(55, 16, "■", 4)
     cv.put(13, 16, " a n s i   v i e w e r ", 9)
-    cv.put(47, 16, " ", 9)
+    cv.put(47, 16, " ", 9)  # gaps around the year
     cv.put(56, 16, " ", 9)
     cv.put(49, 16, "1 9 9 3", 12)
     # Rows 18-25 stay blank, white on black.
@@ -309,7 +309,6 @@ def menu():
     for row in range(17, 22):
         cv.put(76, row, "█", 8)
     cv.put(76, 22, "▀", 8)
-    cv.put(27, 23, "", 8)
     cv.put(28, 17, " " * 46, 7, 0)
     cv.put(28, 19, " " * 20, 7, 0)
     cv.put(27, 17, "▐", 8, 7)
@@ -361,7 +360,7 @@ def exit_screen():
 
 
 def logo():
-    """The playback screen: the logo in white and greys with its reflection, and the rule
+    """The playback screen: the logo in white and greys over a level meter, and the rule
     with the group's name on row 21."""
     cv = Canvas(7, 0)
     px = Pixels()
