@@ -1,0 +1,21 @@
+// The ANSI display's writes without its timing: every file line and CR LF into the driver.
+#include "console/ansi_replay.h"
+
+#include "console/ansi_driver.h"
+#include "console/dos_files.h"
+
+long ReplayAnsiFile(const std::string& fileName) {
+  TextFile file;
+  file.Open(fileName);
+  std::string line;
+  long lines = 0;
+  // Like the timed display, an empty file still gives one empty line.
+  do {
+    file.ReadLine(line, kAnsiWholeLineLimit);
+    AnsiDriverWrite(line);
+    AnsiDriverWrite("\r\n");
+    ++lines;
+  } while (!file.Eof());
+  file.Close();
+  return lines;
+}

@@ -1,0 +1,123 @@
+// ansidump: runs an ANSI art file through our ANSI driver and prints what it made, for
+// checking art by eye and for writing golden screens.
+//
+//   ansidump FILE            replays FILE as the ANSI display writes it (line by line, each
+//                            line and CR LF, up to the first Ctrl-Z) on a blank screen and
+//                            prints the final 80x25 text (UTF-8), the cursor, the driver's
+//                            attribute and an attribute map (two hex digits a cell)
+//   ansidump --raw FILE      the same, but feeds the file's bytes unchanged
+//   ansidump --events FILE   prints the parser's events for the file's bytes, one a line
+//   ansidump --unhandled ... also lists each sequence the driver dropped or refused
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "console/ansi_driver.h"
+#include "console/ansi_parser.h"
+#include "console/ansi_replay.h"
+#include "console/cp437.h"
+#include "console/screen_buffer.h"
+
+namespace {
+
+std::string ReadBytes(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "ansidump: cannot open %s\n", path);
+    std::exit(1);
+  }
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string Parameters(std::span<const std::uint8_t> parameters) {
+  std::string out;
+  for (std::uint8_t p : parameters) out += (out.empty() ? "" : ";") + std::to_string(p);
+  return out;
+}
+
+std::string Printable(std::string_view bytes) {
+  std::string out;
+  for (char c : bytes) out += Cp437ToUtf8(std::string(1, c));
+  return out;
+}
+
+class EventPrinter : public AnsiParserEvents {
+ public:
+  void OnText(std::string_view bytes) override { std::printf("text    \"%s\"\n", Printable(bytes).c_str()); }
+  void OnControl(std::uint8_t byte) override { std::printf("control %02Xh\n", byte); }
+  void OnControlSequence(const AnsiControlSequence& s) override {
+    std::printf("csi     %c params %s%s%s\n", s.finalByte, Parameters(s.parameters).c_str(),
+                s.hadPrivateMarker ? " (marker)" : "", s.hadQuotedString ? " (quoted string)" : "");
+  }
+  void OnEscape(std::uint8_t byte) override { std::printf("escape  %02Xh\n", byte); }
+  void OnAbandoned(AnsiAbandonReason reason) override {
+    std::printf("abandon %s\n", reason == AnsiAbandonReason::TooLong ? "too long" : "control inside");
+  }
+};
+
+void PrintScreen() {
+  const ScreenBuffer& screen = VirtualScreen();
+  for (int row = 1; row <= kScreenRows; ++row) {
+    std::string bytes;
+    for (int column = 1; column <= kScreenColumns; ++column) bytes += static_cast<char>(CellChar(column, row));
+    std::printf("%2d|%s|\n", row, Cp437ToUtf8(bytes).c_str());
+  }
+  std::printf("cursor %d,%d attribute %02X\n", screen.cursorColumn, screen.cursorRow, AnsiDriverAttribute());
+  for (int row = 1; row <= kScreenRows; ++row) {
+    std::printf("%2d|", row);
+    for (int column = 1; column <= kScreenColumns; ++column) std::printf("%02X", CellAttr(column, row));
+    std::printf("|\n");
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool raw = false, events = false, unhandled = false;
+  const char* path = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--raw") {
+      raw = true;
+    } else if (arg == "--events") {
+      events = true;
+    } else if (arg == "--unhandled") {
+      unhandled = true;
+    } else if (path == nullptr && !arg.starts_with("--")) {
+      path = argv[i];
+    } else {
+      path = nullptr;
+      break;
+    }
+  }
+  if (path == nullptr) {
+    std::fprintf(stderr, "usage: ansidump [--raw | --events] [--unhandled] FILE\n");
+    return 2;
+  }
+  if (events) {
+    EventPrinter printer;
+    AnsiParser(printer).Feed(ReadBytes(path));
+    return 0;
+  }
+  if (unhandled) {
+    SetAnsiUnhandledHook([](const AnsiUnhandled& u) {
+      std::printf("unhandled: %s %02Xh params %s\n", AnsiUnhandledKindName(u.kind), u.byte,
+                  Parameters(u.parameters).c_str());
+    });
+  }
+  ScreenClear(0x07);
+  ScreenSetCursor(1, 1);
+  const std::string bytes = ReadBytes(path);  // also stops early when the file is missing
+  if (raw) {
+    AnsiDriverWrite(bytes);
+  } else {
+    ReplayAnsiFile(path);
+  }
+  PrintScreen();
+  return 0;
+}
