@@ -17,5 +17,8 @@ std::string CatalogueRecord(std::string_view fileName, std::string_view descript
                             std::string_view description2 = "");
 // The records of `items`, then the terminating record unless `terminated` is false.
 std::string CatalogueFile(const std::vector<CatalogueItem>& items, bool terminated = true);
+// The entries of a catalogue file (the records before the terminating one, or all whole
+// records when there is none).
+std::vector<CatalogueItem> ReadCatalogue(const std::string& path);
 // `count` entries named "ITEM01.ANS", "ITEM02.ANS", ... with descriptions "Item 1", "Item 2".
 std::vector<CatalogueItem> NumberedItems(int count);

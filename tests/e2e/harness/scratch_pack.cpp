@@ -66,6 +66,21 @@ std::string CatalogueFile(const std::vector<CatalogueItem>& items, bool terminat
   return bytes;
 }
 
+std::vector<CatalogueItem> ReadCatalogue(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("ReadCatalogue: cannot open " + path);
+  std::vector<CatalogueItem> items;
+  std::string record(768, '\0');
+  while (in.read(record.data(), static_cast<std::streamsize>(record.size()))) {
+    auto field = [&](size_t slot) {
+      return record.substr(slot + 1, static_cast<unsigned char>(record[slot]));
+    };
+    if (field(0) == "ENDFILEMARKER") break;
+    items.push_back({field(0), field(256), field(512)});
+  }
+  return items;
+}
+
 std::vector<CatalogueItem> NumberedItems(int count) {
   std::vector<CatalogueItem> items;
   for (int i = 1; i <= count; ++i) {
