@@ -1,0 +1,108 @@
+// SDL audio behind AudioOutput. SDL is told before it starts to leave the signals alone and
+// to log nowhere, and ALSA's error printer is replaced, because anything written to the
+// terminal would land in the middle of the picture.
+#include "sound/audio_output.h"
+
+#include <SDL.h>
+#include <alsa/asoundlib.h>
+
+#include <algorithm>
+
+namespace {
+
+int audioSystemStarts = 0;
+
+void DiscardSdlLog(void*, int, SDL_LogPriority, const char*) {}
+
+void DiscardAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAudioLibraries() {
+  static bool done = false;
+  if (done) {
+    return;
+  }
+  done = true;
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_APP_NAME, "ZULK Ansi Viewer");
+  SDL_LogSetOutputFunction(DiscardSdlLog, nullptr);
+  snd_lib_error_set_handler(DiscardAlsaError);
+}
+
+}  // namespace
+
+bool StartAudioSystem() {
+  QuietAudioLibraries();
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    return false;
+  }
+  ++audioSystemStarts;
+  return true;
+}
+
+void StopAudioSystem() {
+  if (audioSystemStarts == 0) {
+    return;
+  }
+  --audioSystemStarts;
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+AudioOutput::~AudioOutput() {
+  Close();
+}
+
+void AudioOutput::Pull(void* self, std::uint8_t* stream, int bytes) {
+  auto* output = static_cast<AudioOutput*>(self);
+  const auto frames = static_cast<std::size_t>(bytes) / (sizeof(std::int16_t) * output->channels_);
+  output->source_->Render(reinterpret_cast<std::int16_t*>(stream), frames);
+}
+
+bool AudioOutput::Open(int rateHz, int channels, AudioSource& source, const AudioOutputSettings& settings) {
+  Close();
+  SDL_AudioSpec wanted{};
+  wanted.freq = rateHz;
+  wanted.format = AUDIO_S16SYS;
+  wanted.channels = static_cast<Uint8>(channels);
+  wanted.samples = static_cast<Uint16>(std::clamp(settings.bufferFrames, 64, 8192));
+  wanted.callback = &AudioOutput::Pull;
+  wanted.userdata = this;
+  source_ = &source;
+  channels_ = channels;
+  rateHz_ = rateHz;
+  SDL_AudioSpec obtained{};
+  // No changes allowed: SDL converts our rate and format to the device's.
+  const char* name = settings.deviceName.empty() ? nullptr : settings.deviceName.c_str();
+  device_ = SDL_OpenAudioDevice(name, 0, &wanted, &obtained, 0);
+  if (device_ == 0) {
+    source_ = nullptr;
+    return false;
+  }
+  return true;
+}
+
+void AudioOutput::Start() {
+  if (device_ != 0) {
+    SDL_PauseAudioDevice(device_, 0);
+  }
+}
+
+void AudioOutput::Lock() {
+  if (device_ != 0) {
+    SDL_LockAudioDevice(device_);
+  }
+}
+
+void AudioOutput::Unlock() {
+  if (device_ != 0) {
+    SDL_UnlockAudioDevice(device_);
+  }
+}
+
+void AudioOutput::Close() {
+  if (device_ == 0) {
+    return;
+  }
+  SDL_CloseAudioDevice(device_);
+  device_ = 0;
+  source_ = nullptr;
+}
