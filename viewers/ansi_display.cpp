@@ -1,0 +1,134 @@
+// The ANSI file display: the art's lines go unchanged to standard output, which is switched
+// to the ANSI driver for the time of the display, page by page or paced by the speed.
+#include "viewers/ansi_display.h"
+
+#include <cstdint>
+
+#include "console/ansi_replay.h"
+#include "console/dos_files.h"
+#include "console/keyboard.h"
+#include "console/presenter.h"
+#include "console/standard_channels.h"
+#include "console/text_console.h"
+#include "console/timer.h"
+#include "screens/popup_boxes.h"
+#include "viewers/ansi_pager.h"
+
+namespace {
+
+// Lag beyond which the timed mode stops catching up (after the process was stopped, say)
+// and paces from now on instead of rushing out the lines it owes.
+constexpr std::int64_t kMaxCatchUpMs = 250;
+
+// Both standard channels on the system handles while it lives; back on the console
+// library when Attach() is called or, on any other way out, when it goes.
+class ReopenedStandardChannels {
+ public:
+  ReopenedStandardChannels() {
+    ReopenStandardInput();
+    ReopenStandardOutput();
+  }
+  ~ReopenedStandardChannels() {
+    if (!attached_) Attach();
+  }
+  ReopenedStandardChannels(const ReopenedStandardChannels&) = delete;
+  ReopenedStandardChannels& operator=(const ReopenedStandardChannels&) = delete;
+
+  void Attach() {
+    AttachStandardInput();
+    AttachStandardOutput();
+    attached_ = true;
+  }
+
+ private:
+  bool attached_ = false;
+};
+
+// Sleeps to the next line's deadline. Deadlines are absolute, so the time spent drawing
+// does not add to the delay.
+void WaitForLineSlot(std::int64_t& deadlineMs, int delayMs) {
+  deadlineMs += delayMs;
+  const std::int64_t nowMs = MonotonicMs();
+  if (nowMs - deadlineMs > kMaxCatchUpMs) deadlineMs = nowMs;
+  SleepUntilMs(deadlineMs);
+}
+
+void WriteLine(const std::string& line) {
+  WriteStandardOutput(line);
+  WriteStandardOutput("\r\n");
+  PresentScreen();  // the art scrolls on the terminal line by line
+}
+
+void MissingFile(PagerMode mode) {
+  if (mode == PagerMode::Paged) ClearScreen();
+  ShowErrorBox();
+  ReadKey();
+}
+
+void ShowAnsi(PagerMode mode, const std::string& fileName, int speed) {
+  if (!OrdinaryFileExists(fileName)) {
+    MissingFile(mode);
+    return;
+  }
+  ReopenedStandardChannels channels;
+  TextFile file;
+  file.Open(fileName);
+
+  const int delayMs = LineDelayMs(speed);
+  std::int64_t deadlineMs = MonotonicMs();
+  std::string line;
+  PagerState state;
+  for (;;) {
+    PagerEvent event{PagerEventKind::KeyRead};
+    switch (state.phase) {
+      case PagerPhase::Showing:
+        if (mode == PagerMode::Paged && file.Eof()) {
+          event.kind = PagerEventKind::AtEndOfFile;
+          break;
+        }
+        // The whole line: art lines run far past 255 bytes between line ends.
+        file.ReadLine(line, kAnsiWholeLineLimit);
+        if (mode == PagerMode::Timed) WaitForLineSlot(deadlineMs, delayMs);
+        WriteLine(line);
+        event.kind = PagerEventKind::LineWritten;
+        if (mode == PagerMode::Timed) {
+          event.keyWaiting = KeyPressed();
+          event.endOfFile = !event.keyWaiting && file.Eof();
+        }
+        break;
+      case PagerPhase::Paused:
+      case PagerPhase::Closing:
+        event.key = ReadKey();
+        break;
+      case PagerPhase::Aborted:
+        channels.Attach();
+        file.Close();
+        return;
+      case PagerPhase::Ended:
+        WriteStandardOutput("\r\n");
+        SetTextColor(7);
+        file.Close();
+        channels.Attach();
+        return;
+    }
+
+    const PagerState next = NextPagerState(mode, state, event).value();
+    if (state.phase == PagerPhase::Showing && next.phase == PagerPhase::Paused) {
+      WriteStandardOutput("\r\nPause");
+    } else if (state.phase == PagerPhase::Paused && next.phase == PagerPhase::Showing) {
+      // The "Pause" row goes, and the next line lands on the blank spacer row above it.
+      // On the top row the move is refused and the cursor stays.
+      DeleteLine();
+      MoveCursor(1, CursorRow() - 1);
+    } else if (next.phase == PagerPhase::Closing && state.phase != PagerPhase::Closing) {
+      WriteStandardOutput("End of File");
+    }
+    state = next;
+  }
+}
+
+}  // namespace
+
+void ShowAnsiPaged(const std::string& fileName) { ShowAnsi(PagerMode::Paged, fileName, 0); }
+
+void ShowAnsiTimed(const std::string& fileName, int speed) { ShowAnsi(PagerMode::Timed, fileName, speed); }
