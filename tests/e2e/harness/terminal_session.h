@@ -25,7 +25,7 @@ struct TerminalCell {
   int foreground = 7;  // DOS colour 0..15 (-1 when the terminal colour maps to none)
   int background = 0;  // DOS colour 0..15
   bool blink = false;
-  bool bold = false;
+  bool bold = false;  // not folded into the colour: on 8-colour TERMs bold + 0..7 is 8..15
   // The terminal's own colour numbers behind foreground/background (0-255), -1 for the
   // terminal's default colour or a direct RGB colour. Reverse video is already applied.
   int terminalForeground = -1;
