@@ -1,0 +1,145 @@
+// DOS attributes on terminals of every colour depth.
+#include "console/terminal_colors.h"
+
+#include "console/cp437.h"
+#include "console/vga_palette.h"
+
+namespace {
+
+constexpr int kDirectColors = 1 << 24;
+
+int PackedRgb(int dosColor) {
+  const Rgb& c = kVgaPalette[dosColor & 15];
+  return (c.r << 16) | (c.g << 8) | c.b;
+}
+
+bool IsBlankCell(std::uint8_t ch, std::uint8_t attribute) {
+  const bool blankGlyph = ch == 0x00 || ch == 0x20 || ch == 0xFF;
+  return blankGlyph && (attribute & 0x70) == 0;
+}
+
+}  // namespace
+
+TerminalColorMode ChooseColorMode(int colors, int colorPairs) {
+  // Pairs 1..128 cover every foreground over the eight backgrounds.
+  if (colorPairs > 128) {
+    if (colors >= kDirectColors) return TerminalColorMode::Direct;
+    if (colors >= 256) return TerminalColorMode::Xterm256;
+    if (colors >= 16) return TerminalColorMode::Sixteen;
+  }
+  if (colors >= 8 && colorPairs >= 64) return TerminalColorMode::Eight;
+  return TerminalColorMode::Monochrome;
+}
+
+CellRendition RenditionOf(std::uint8_t attribute, TerminalColorMode mode) {
+  const int fg = attribute & 15;
+  const int bg = (attribute >> 4) & 7;
+  CellRendition r;
+  r.blink = (attribute & 0x80) != 0;
+  switch (mode) {
+    case TerminalColorMode::Direct:
+      r.pair = 1 + bg * 16 + fg;
+      r.foreground = PackedRgb(fg);
+      r.background = PackedRgb(bg);
+      break;
+    case TerminalColorMode::Xterm256:
+      r.pair = 1 + bg * 16 + fg;
+      r.foreground = kDosToXterm256[fg];
+      r.background = kDosToXterm256[bg];
+      break;
+    case TerminalColorMode::Sixteen:
+      r.pair = 1 + bg * 16 + fg;
+      r.foreground = DosToAnsi16(fg);
+      r.background = DosToAnsi16(bg);
+      break;
+    case TerminalColorMode::Eight:
+      // 64 pairs: pair 0 is black on black (the presenter tells ncurses so).
+      r.pair = bg * 8 + (fg & 7);
+      r.foreground = DosToAnsi16(fg & 7);
+      r.background = DosToAnsi16(bg);
+      r.bold = fg >= 8;
+      break;
+    case TerminalColorMode::Monochrome:
+      r.bold = fg >= 8;
+      r.reverse = bg != 0 && (fg & 7) == 0;
+      break;
+  }
+  return r;
+}
+
+int HighestPairUsed(TerminalColorMode mode) {
+  switch (mode) {
+    case TerminalColorMode::Monochrome: return 0;
+    case TerminalColorMode::Eight: return 63;
+    default: return 128;
+  }
+}
+
+std::string SgrFor(std::uint8_t attribute, TerminalColorMode mode) {
+  const CellRendition r = RenditionOf(attribute, mode);
+  std::string sgr = "\x1b[0";
+  auto add = [&sgr](const std::string& part) { sgr += ';' + part; };
+  switch (mode) {
+    case TerminalColorMode::Direct: {
+      auto rgb = [](int v) {
+        return std::to_string((v >> 16) & 255) + ';' + std::to_string((v >> 8) & 255) + ';' +
+               std::to_string(v & 255);
+      };
+      add("38;2;" + rgb(r.foreground));
+      add("48;2;" + rgb(r.background));
+      break;
+    }
+    case TerminalColorMode::Xterm256:
+      add("38;5;" + std::to_string(r.foreground));
+      add("48;5;" + std::to_string(r.background));
+      break;
+    case TerminalColorMode::Sixteen:
+      add(std::to_string(r.foreground < 8 ? 30 + r.foreground : 90 + r.foreground - 8));
+      add(std::to_string(40 + r.background));
+      break;
+    case TerminalColorMode::Eight:
+      add(std::to_string(30 + r.foreground));
+      add(std::to_string(40 + r.background));
+      break;
+    case TerminalColorMode::Monochrome:
+      break;
+  }
+  if (r.bold) add("1");
+  if (r.blink) add("5");
+  if (r.reverse) add("7");
+  return sgr + 'm';
+}
+
+std::string ScreenAsColoredText(const ScreenBuffer& screen, TerminalColorMode mode) {
+  auto cellChar = [&screen](int column, int row) { return screen.cells[CellOffset(column, row)]; };
+  auto cellAttr = [&screen](int column, int row) {
+    return screen.cells[CellOffset(column, row) + 1];
+  };
+  auto lastShownColumn = [&](int row) {
+    for (int column = kScreenColumns; column >= 1; --column) {
+      if (!IsBlankCell(cellChar(column, row), cellAttr(column, row))) return column;
+    }
+    return 0;
+  };
+
+  int lastRow = 0;
+  for (int row = kScreenRows; row >= 1 && lastRow == 0; --row) {
+    if (lastShownColumn(row) > 0) lastRow = row;
+  }
+
+  std::string text;
+  for (int row = 1; row <= lastRow; ++row) {
+    const int lastColumn = lastShownColumn(row);
+    int currentAttr = -1;
+    for (int column = 1; column <= lastColumn; ++column) {
+      const std::uint8_t attr = cellAttr(column, row);
+      if (attr != currentAttr) {
+        text += SgrFor(attr, mode);
+        currentAttr = attr;
+      }
+      text += Cp437ToUtf8(std::string(1, static_cast<char>(cellChar(column, row))));
+    }
+    text += "\x1b[0m\n";
+  }
+  return text;
+}

@@ -1,0 +1,102 @@
+// The terminal keyboard: what xterm, VTE terminals, tmux and the Linux console send, turned
+// into DOS key codes (plain keys as their code, extended keys as 0 and the BIOS scan code).
+// The decoding is pure and works on what ncurses reports; the key source on top reads ncurses.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <span>
+#include <string_view>
+
+class KeySource;
+
+// Where Shift+F1 lands among the terminal's function keys: F13 on xterm, VTE and tmux,
+// F11 on the Linux console and rxvt ("shift adds ten").
+enum class ShiftedFunctionKeys { FromF13, FromF11 };
+
+// The layout that a terminfo entry's F13 string implies (nullptr or "" when it has none).
+ShiftedFunctionKeys ShiftedFunctionKeysFor(const char* f13Sequence);
+
+// Up to two DOS codes for one key; none when the key means nothing to a DOS program.
+struct DosKeyCodes {
+  std::uint8_t count = 0;
+  std::array<std::uint8_t, 2> codes{};
+
+  static DosKeyCodes Plain(std::uint8_t code) { return {1, {code, 0}}; }
+  static DosKeyCodes Extended(std::uint8_t scanCode) { return {2, {0, scanCode}}; }
+  bool operator==(const DosKeyCodes&) const = default;
+};
+
+// Key codes this module hands to define_key for sequences a terminfo entry lacks:
+// kPrivateKeyBase + the scan code.
+constexpr int kPrivateKeyBase = 0x3000;
+
+struct ExtraKeySequence {
+  const char* sequence;
+  std::uint8_t scanCode;
+};
+// Sequences of the terminals we support that terminfo entries often lack (tmux's Home/End
+// under TERM=xterm*, the Linux console's F1-F5, rxvt's F1-F4, xterm's modified F-keys).
+std::span<const ExtraKeySequence> ExtraKeySequences();
+
+// An ncurses key code (KEY_*, or a private code from ExtraKeySequences). `name` is ncurses'
+// name for codes above KEY_MAX (terminfo extensions such as "kUP5" for Ctrl+Up).
+DosKeyCodes DecodeCursesKey(int keyCode, ShiftedFunctionKeys layout, std::string_view name = {});
+// A typed character (Unicode). Control codes pass as themselves, DEL is Backspace (8),
+// other characters go through code page 437; unmapped ones give nothing. Ctrl-C is not a
+// key: the key decoder turns it into a break.
+DosKeyCodes DecodeCharacter(char32_t ch);
+// The key that Escape followed by `ch` stands for: Alt+letter, Alt+digit, Alt+- and Alt+=.
+DosKeyCodes DecodeAltCharacter(char32_t ch);
+// An escape sequence ncurses did not know, without its leading ESC: "[1;5P", "[25~",
+// "[[A", "O2P". Unknown ones give nothing.
+DosKeyCodes DecodeEscapeSequence(std::string_view afterEscape, ShiftedFunctionKeys layout);
+
+// One unit of input as ncurses reports it.
+struct TerminalInput {
+  enum class Kind { Nothing, Character, KeyCode };
+  Kind kind = Kind::Nothing;
+  int value = 0;  // the character, or the ncurses key code
+  bool operator==(const TerminalInput&) const = default;
+};
+
+class TerminalInputReader {
+ public:
+  virtual ~TerminalInputReader() = default;
+  // Waits up to `timeoutMs` (0: only what is already there) for the next unit.
+  virtual TerminalInput Read(int timeoutMs) = 0;
+  // ncurses' name for a key code above KEY_MAX.
+  virtual std::string_view KeyName(int /*keyCode*/) { return {}; }
+};
+
+// Turns a stream of terminal input into DOS codes. A lone Escape is told apart from
+// Escape + letter (Alt+letter) and from escape sequences by what is already waiting behind
+// it: ncurses has waited its escape delay before it hands out the Escape.
+class TerminalKeyDecoder {
+ public:
+  TerminalKeyDecoder(ShiftedFunctionKeys layout, int sequenceByteTimeoutMs)
+      : layout_(layout), sequenceByteTimeoutMs_(sequenceByteTimeoutMs) {}
+
+  // Decodes `first` and whatever belongs to it, appending DOS codes to `out`. Ctrl-C sets
+  // `breakPressed` instead. Input read ahead that belongs to the next key is kept back.
+  void Decode(TerminalInput first, TerminalInputReader& reader, std::deque<std::uint8_t>& out,
+              bool& breakPressed);
+
+  bool HasPending() const { return pending_.kind != TerminalInput::Kind::Nothing; }
+  TerminalInput TakePending();
+  void SetLayout(ShiftedFunctionKeys layout) { layout_ = layout; }
+
+ private:
+  void DecodeAfterEscape(TerminalInputReader& reader, std::deque<std::uint8_t>& out);
+
+  ShiftedFunctionKeys layout_;
+  int sequenceByteTimeoutMs_;
+  TerminalInput pending_;
+};
+
+// The key source that reads the terminal through ncurses (valid while the presenter runs).
+KeySource& TerminalKeyboard();
+// Registers ExtraKeySequences() with ncurses and picks the function key layout; called by
+// the presenter once the terminal is set up.
+void SetUpTerminalKeys();
