@@ -1,0 +1,96 @@
+// Speed goals of the ANSI display and driver: the timed display's pace on the real clock
+// (1000 lines at speed 1 in 10 s, within 2%) and the driver's throughput on colourful art.
+#include <benchmark/benchmark.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "console/ansi_driver.h"
+#include "console/keyboard.h"
+#include "console/screen_buffer.h"
+#include "viewers/ansi_display.h"
+
+namespace {
+
+// A file in a fresh scratch directory, which is the current directory while it lives (the
+// viewers open files by DOS name in the current directory).
+class ScratchFile {
+ public:
+  ScratchFile(const std::string& name, const std::string& bytes) : previous_(std::filesystem::current_path()) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zulk-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    dir_ = pattern;
+    std::filesystem::current_path(dir_);
+    std::ofstream(name, std::ios::binary) << bytes;
+  }
+  ~ScratchFile() {
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(dir_);
+  }
+
+ private:
+  std::filesystem::path previous_;
+  std::filesystem::path dir_;
+};
+
+// Nothing typed while the display runs: waits sleep for their whole timeout, as on a quiet
+// terminal; the closing key wait gets a key at once.
+class QuietKeyboard : public KeySource {
+ public:
+  void Fetch(int timeoutMs, int, std::deque<std::uint8_t>& out, bool& breakPressed) override {
+    breakPressed = false;
+    if (timeoutMs < 0) {
+      out.push_back(' ');
+    } else if (timeoutMs > 0) {
+      ::poll(nullptr, 0, timeoutMs);
+    }
+  }
+};
+
+// A colourful art line of the usual kind: colour changes every few cells, half blocks, CR LF.
+std::string ArtLine(int n) {
+  std::string line;
+  for (int cell = 0; cell < 80; cell += 4) {
+    line += "\x1b[" + std::to_string(30 + (n + cell) % 8) + ";" + std::to_string(40 + (cell / 4) % 8) + "m";
+    line += (cell % 8 == 0) ? "\xdc\xdf\xdb\xb0" : "\xb1\xb2\xdd\xde";
+  }
+  return line;
+}
+
+void BM_Long_TimedDisplay1000LinesAtSpeed1(benchmark::State& state) {
+  std::string art;
+  for (int i = 0; i < 1000; ++i) art += ArtLine(i) + "\r\n";
+  const ScratchFile file("PACE.ANS", art);
+  QuietKeyboard keyboard;
+  SetKeySource(&keyboard);
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    ShowAnsiTimed("PACE.ANS", 1);
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  SetKeySource(nullptr);
+  state.counters["elapsed_s"] = seconds;
+  state.counters["deviation_pct"] = (seconds - 10.0) / 10.0 * 100.0;  // the goal: within +-2
+}
+BENCHMARK(BM_Long_TimedDisplay1000LinesAtSpeed1)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+void BM_AnsiDriverThroughput(benchmark::State& state) {
+  std::string art = "\x1b[2J";
+  for (int i = 0; i < 200; ++i) art += ArtLine(i) + "\r\n";
+  for (auto _ : state) {
+    AnsiDriverWrite(art);
+    benchmark::DoNotOptimize(VirtualScreen().cells.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * art.size()));
+  ResetAnsiDriver();
+}
+BENCHMARK(BM_AnsiDriverThroughput);
+
+}  // namespace

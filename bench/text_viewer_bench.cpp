@@ -1,0 +1,51 @@
+// Speed goal of the text viewer: Up near the end of the line counter's range rereads the
+// file from its start and must still answer at once.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "viewers/text_viewer_steps.h"
+
+namespace {
+
+// A file in a fresh scratch directory, which is the current directory while it lives (the
+// viewers open files by DOS name in the current directory).
+class ScratchFile {
+ public:
+  ScratchFile(const std::string& name, const std::string& bytes) : previous_(std::filesystem::current_path()) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zulk-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    dir_ = pattern;
+    std::filesystem::current_path(dir_);
+    std::ofstream(name, std::ios::binary) << bytes;
+  }
+  ~ScratchFile() {
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(dir_);
+  }
+
+ private:
+  std::filesystem::path previous_;
+  std::filesystem::path dir_;
+};
+
+void BM_TextViewerUpAtLine32000(benchmark::State& state) {
+  std::string text;
+  for (int i = 1; i <= 32100; ++i) {
+    text += "Line " + std::to_string(i) + " of a long text file, with words to make it wide.\r\n";
+  }
+  const ScratchFile file("LONG.NFO", text);
+  DrawViewerFrame("LONG.NFO");
+  for (auto _ : state) {
+    BottomLine = 32000;
+    ScrollBack();  // reads the file again from its start up to line 32,000
+  }
+  state.SetLabel("one Up key at line 32000");
+}
+BENCHMARK(BM_TextViewerUpAtLine32000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
