@@ -1,0 +1,141 @@
+// DOS attributes on terminals of each colour depth: the mode chosen, the colour pairs and
+// colours defined for every attribute, and the screen left behind as SGR text at the end.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "console/screen_buffer.h"
+#include "console/terminal_colors.h"
+#include "console/vga_palette.h"
+
+namespace {
+
+TEST(TerminalColors, ModeForTheTerminal) {
+  const struct {
+    int colors, pairs;
+    TerminalColorMode expected;
+  } cases[] = {
+      {1 << 24, 65536, TerminalColorMode::Direct},   // xterm-direct
+      {256, 65536, TerminalColorMode::Xterm256},     // xterm-256color, tmux-256color
+      {256, 32767, TerminalColorMode::Xterm256},
+      {16, 256, TerminalColorMode::Sixteen},         // xterm-16color
+      {8, 64, TerminalColorMode::Eight},             // linux, screen, xterm
+      {256, 64, TerminalColorMode::Eight},           // too few pairs for 16 foregrounds
+      {16, 128, TerminalColorMode::Eight},           // pairs 1..128 need 129
+      {8, 63, TerminalColorMode::Monochrome},
+      {0, 0, TerminalColorMode::Monochrome},         // vt100
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ChooseColorMode(c.colors, c.pairs), c.expected) << c.colors << " colours, " << c.pairs << " pairs";
+  }
+}
+
+constexpr TerminalColorMode kColorModes[] = {TerminalColorMode::Eight, TerminalColorMode::Sixteen,
+                                             TerminalColorMode::Xterm256, TerminalColorMode::Direct};
+
+TEST(TerminalColors, OnePairPerColourCombinationWithinTheLimit) {
+  for (TerminalColorMode mode : kColorModes) {
+    std::set<int> pairs;
+    for (int attribute = 0; attribute < 128; ++attribute) {
+      const CellRendition r = RenditionOf(static_cast<std::uint8_t>(attribute), mode);
+      EXPECT_GE(r.pair, 0);
+      EXPECT_LE(r.pair, HighestPairUsed(mode));
+      pairs.insert(r.pair);
+      // Blink changes the attributes only, never the pair.
+      const CellRendition blinking = RenditionOf(static_cast<std::uint8_t>(attribute | 0x80), mode);
+      EXPECT_EQ(blinking.pair, r.pair);
+      EXPECT_TRUE(blinking.blink);
+      EXPECT_FALSE(r.blink);
+    }
+    EXPECT_EQ(pairs.size(), mode == TerminalColorMode::Eight ? 64u : 128u);
+  }
+  // Only pair 0 is undefinable, and the 8-colour scheme makes it black on black.
+  EXPECT_EQ(RenditionOf(0x00, TerminalColorMode::Eight).pair, 0);
+  EXPECT_GE(RenditionOf(0x00, TerminalColorMode::Xterm256).pair, 1);
+}
+
+// The end-to-end harness reads colours back through DosColorOfTerminalIndex: every
+// indexed mode must land on the very DOS colour it started from.
+TEST(TerminalColors, IndexedColoursReadBackAsTheirDosColour) {
+  for (TerminalColorMode mode : {TerminalColorMode::Sixteen, TerminalColorMode::Xterm256}) {
+    for (int attribute = 0; attribute < 128; ++attribute) {
+      const CellRendition r = RenditionOf(static_cast<std::uint8_t>(attribute), mode);
+      EXPECT_EQ(DosColorOfTerminalIndex(r.foreground), attribute & 15) << attribute;
+      EXPECT_EQ(DosColorOfTerminalIndex(r.background), attribute >> 4) << attribute;
+      EXPECT_FALSE(r.bold);
+    }
+  }
+  for (int attribute = 0; attribute < 128; ++attribute) {
+    const CellRendition r = RenditionOf(static_cast<std::uint8_t>(attribute), TerminalColorMode::Eight);
+    EXPECT_EQ(DosColorOfTerminalIndex(r.foreground), attribute & 7) << attribute;
+    EXPECT_EQ(DosColorOfTerminalIndex(r.background), attribute >> 4) << attribute;
+    EXPECT_EQ(r.bold, (attribute & 8) != 0) << attribute;
+  }
+}
+
+TEST(TerminalColors, DirectColourIsTheVgaPalette) {
+  const CellRendition brown = RenditionOf(0x16, TerminalColorMode::Direct);  // brown on blue
+  EXPECT_EQ(brown.foreground, 0xAA5500);
+  EXPECT_EQ(brown.background, 0x0000AA);
+  EXPECT_EQ(RenditionOf(0x0F, TerminalColorMode::Direct).foreground, 0xFFFFFF);
+  EXPECT_EQ(RenditionOf(0x08, TerminalColorMode::Direct).foreground, 0x555555);
+  EXPECT_EQ(RenditionOf(0x06, TerminalColorMode::Xterm256).foreground, 130);  // #AF5F00
+}
+
+TEST(TerminalColors, SgrForEachMode) {
+  const struct {
+    std::uint8_t attribute;
+    TerminalColorMode mode;
+    const char* expected;
+  } cases[] = {
+      {0x07, TerminalColorMode::Xterm256, "\x1b[0;38;5;248;48;5;16m"},
+      {0x8E, TerminalColorMode::Sixteen, "\x1b[0;93;40;5m"},
+      {0x1F, TerminalColorMode::Eight, "\x1b[0;37;44;1m"},
+      {0x06, TerminalColorMode::Direct, "\x1b[0;38;2;170;85;0;48;2;0;0;0m"},
+      {0x0F, TerminalColorMode::Monochrome, "\x1b[0;1m"},
+      {0x70, TerminalColorMode::Monochrome, "\x1b[0;7m"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SgrFor(c.attribute, c.mode), c.expected) << static_cast<int>(c.attribute);
+  }
+}
+
+ScreenBuffer BlankScreen() {
+  ScreenBuffer screen;
+  for (int i = 0; i < kScreenCellBytes; i += 2) {
+    screen.cells[i] = ' ';
+    screen.cells[i + 1] = 0x07;
+  }
+  return screen;
+}
+
+void Put(ScreenBuffer& screen, int column, int row, std::uint8_t ch, std::uint8_t attr) {
+  screen.cells[CellOffset(column, row)] = ch;
+  screen.cells[CellOffset(column, row) + 1] = attr;
+}
+
+TEST(TerminalColors, ScreenLeftBehindEndsAtItsLastRowThatShowsAnything) {
+  ScreenBuffer screen = BlankScreen();
+  Put(screen, 1, 1, 'H', 0x07);
+  Put(screen, 2, 1, 'i', 0x07);
+  Put(screen, 3, 3, 0x01, 0x1F);  // a glyph, not a control
+  Put(screen, 4, 3, 0x1B, 0x1F);
+  Put(screen, 1, 4, ' ', 0x40);   // a lit background counts
+  Put(screen, 1, 6, 0xFF, 0x07);  // blanks of every kind do not
+  Put(screen, 2, 6, 0x00, 0x0C);
+  const std::string expected =
+      "\x1b[0;37;40mHi\x1b[0m\n"
+      "\x1b[0m\n"
+      "\x1b[0;37;40m  \x1b[0;37;44;1m\xE2\x98\xBA\xE2\x86\x90\x1b[0m\n"
+      "\x1b[0;30;41m \x1b[0m\n";
+  EXPECT_EQ(ScreenAsColoredText(screen, TerminalColorMode::Eight), expected);
+}
+
+TEST(TerminalColors, BlankScreenLeavesNothing) {
+  EXPECT_EQ(ScreenAsColoredText(BlankScreen(), TerminalColorMode::Xterm256), "");
+  ScreenBuffer zeroed;  // never written: character 0, attribute 0
+  EXPECT_EQ(ScreenAsColoredText(zeroed, TerminalColorMode::Xterm256), "");
+}
+
+}  // namespace
