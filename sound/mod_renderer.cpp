@@ -1,0 +1,104 @@
+// libopenmpt behind ModRenderer. With four equal scales the whole mix is multiplied by
+// scale/256 here, which is exact; the library's channel volume only has 1/64 steps, so it
+// serves just the unequal case. The library's log goes nowhere and its dither is off, so
+// the same module always renders to the same samples.
+#include "sound/mod_renderer.h"
+
+#include <libopenmpt/libopenmpt.h>
+#include <libopenmpt/libopenmpt_ext.h>
+
+#include <algorithm>
+#include <cmath>
+
+ModRenderer::~ModRenderer() {
+  if (ext_ != nullptr) {
+    openmpt_module_ext_destroy(ext_);
+  }
+}
+
+ModRenderer::LoadResult ModRenderer::Load(std::span<const std::uint8_t> file) {
+  if (ext_ != nullptr) {
+    openmpt_module_ext_destroy(ext_);
+    ext_ = nullptr;
+    module_ = nullptr;
+  }
+  const openmpt_module_initial_ctl controls[] = {
+      {"dither", "0"},
+      {"render.resampler.emulate_amiga", "0"},  // it would override the nearest-sample filter
+      {nullptr, nullptr},
+  };
+  int error = 0;
+  const char* message = nullptr;
+  ext_ = openmpt_module_ext_create_from_memory(file.data(), file.size(), openmpt_log_func_silent, nullptr,
+                                               openmpt_error_func_store, nullptr, &error, &message, controls);
+  openmpt_free_string(message);
+  if (ext_ == nullptr) {
+    return error == OPENMPT_ERROR_OUT_OF_MEMORY ? LoadResult::OutOfMemory : LoadResult::NotAModule;
+  }
+  module_ = openmpt_module_ext_get_module(ext_);
+  openmpt_module_set_render_param(module_, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH, 1);
+  openmpt_module_set_repeat_count(module_, -1);
+  mixGain_ = 1.0f;
+  return LoadResult::Loaded;
+}
+
+void ModRenderer::SetChannelScales(const std::array<std::uint8_t, 4>& scales) {
+  if (module_ == nullptr) {
+    return;
+  }
+  const bool equal = std::all_of(scales.begin(), scales.end(), [&](std::uint8_t s) { return s == scales[0]; });
+  if (equal) {
+    mixGain_ = static_cast<float>(scales[0]) / 256.0f;
+    return;
+  }
+  mixGain_ = 1.0f;
+  openmpt_module_ext_interface_interactive interactive{};
+  if (!openmpt_module_ext_get_interface(ext_, LIBOPENMPT_EXT_C_INTERFACE_INTERACTIVE, &interactive,
+                                        sizeof interactive)) {
+    return;
+  }
+  const int channels = std::min(openmpt_module_get_num_channels(module_), 4);
+  for (int channel = 0; channel < channels; ++channel) {
+    interactive.set_channel_volume(ext_, channel, scales[static_cast<std::size_t>(channel)] / 256.0);
+  }
+}
+
+void ModRenderer::SetRepeatForever(bool forever) {
+  if (module_ != nullptr) {
+    openmpt_module_set_repeat_count(module_, forever ? -1 : 0);
+  }
+}
+
+std::size_t ModRenderer::Render(std::int16_t* out, std::size_t frames, int rateHz) {
+  if (module_ == nullptr) {
+    return 0;
+  }
+  constexpr std::size_t kPiece = 1024;
+  float mix[kPiece];
+  std::size_t written = 0;
+  while (written < frames) {
+    const std::size_t asked = std::min(kPiece, frames - written);
+    const std::size_t got = openmpt_module_read_float_mono(module_, rateHz, asked, mix);
+    for (std::size_t i = 0; i < got; ++i) {
+      const float sample = std::nearbyint(mix[i] * mixGain_ * 32768.0f);
+      out[written + i] = static_cast<std::int16_t>(std::clamp(sample, -32768.0f, 32767.0f));
+    }
+    written += got;
+    if (got < asked) {
+      break;
+    }
+  }
+  return written;
+}
+
+int ModRenderer::CurrentOrder() const {
+  return module_ != nullptr ? openmpt_module_get_current_order(module_) : 0;
+}
+
+int ModRenderer::CurrentRow() const {
+  return module_ != nullptr ? openmpt_module_get_current_row(module_) : 0;
+}
+
+double ModRenderer::SongSeconds() const {
+  return module_ != nullptr ? openmpt_module_get_duration_seconds(module_) : 0.0;
+}

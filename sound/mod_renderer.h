@@ -1,0 +1,43 @@
+// A tracker module rendered by libopenmpt into signed 16-bit mono frames, the way a 1990s
+// card played it: nearest-sample resampling, no dither, per-channel volume scales.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+struct openmpt_module_ext;
+struct openmpt_module;
+
+class ModRenderer {
+ public:
+  enum class LoadResult { Loaded, OutOfMemory, NotAModule };
+
+  ModRenderer() = default;
+  ~ModRenderer();
+  ModRenderer(const ModRenderer&) = delete;
+  ModRenderer& operator=(const ModRenderer&) = delete;
+
+  // The library keeps its own copy of what it needs; `file` may go afterwards.
+  LoadResult Load(std::span<const std::uint8_t> file);
+  bool Loaded() const { return ext_ != nullptr; }
+
+  // Channel 1-4 volume scales, 0..255: each note plays at scale/256 of its volume.
+  void SetChannelScales(const std::array<std::uint8_t, 4>& scales);
+  // Forever (the default): at the end of the song it starts again. Otherwise it stops there.
+  void SetRepeatForever(bool forever);
+
+  // Writes up to `frames` frames at `rateHz`; returns how many, 0 at the end of a song that
+  // does not repeat.
+  std::size_t Render(std::int16_t* out, std::size_t frames, int rateHz);
+
+  int CurrentOrder() const;
+  int CurrentRow() const;
+  double SongSeconds() const;
+
+ private:
+  openmpt_module_ext* ext_ = nullptr;
+  openmpt_module* module_ = nullptr;
+  float mixGain_ = 1.0f;
+};

@@ -1,0 +1,275 @@
+// The sound unit: loads the voice driver at start-up, plays VOC files through it and shuts
+// it down at every end of the program. Files are opened read-only; a file that can be read
+// counts as there.
+#include "sound/voice_unit.h"
+
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "console/dos_files.h"
+#include "console/keyboard.h"
+#include "console/platform.h"
+#include "console/text_console.h"
+#include "screens/popup_boxes.h"
+#include "screens/screen_image.h"
+#include "sound/voc_decoder.h"
+#include "sound/voice_unit_steps.h"
+
+VoiceStatusRecord VoiceStatus;
+bool DriverLoaded = false;
+std::uint8_t* VoiceDriver = nullptr;
+std::uint16_t VoiceDataOffset = 0;
+
+namespace {
+
+constexpr char kDriverFileName[] = "CT-VOICE.DRV";
+constexpr std::size_t kLargestRead = 65535;
+
+ExitProc SavedExitProc = nullptr;
+std::size_t VoiceDriverBytes = 0;  // how much of the driver file the image holds
+std::size_t VoiceFileBytes = 0;    // the length of the VOC file in the current block
+int StatusEventFd = -1;            // the driver signals every change of driverStatus here
+std::string DriverDirectory;
+VoiceDriverEntry DriverEntry = nullptr;
+
+void CallDriver(VoiceDriverCall& call) {
+  (DriverEntry != nullptr ? DriverEntry : SoftwareVoiceDriver)(std::span(VoiceDriver, VoiceDriverBytes), call);
+}
+
+void CallDriver(std::uint16_t function, std::uint16_t ax = 0) {
+  VoiceDriverCall call;
+  call.function = function;
+  call.ax = ax;
+  CallDriver(call);
+}
+
+void DrainStatusEvents() {
+  std::uint64_t count = 0;
+  [[maybe_unused]] const auto got = read(StatusEventFd, &count, sizeof count);
+}
+
+// "Key waiting or status word 0", asleep in between: the driver's eventfd wakes the wait
+// whenever the status word changes.
+void WaitForKeyOrEndOfOutput() {
+  for (;;) {
+    if (KeyPressed() || VoiceStatus.driverStatus.load() == 0) {
+      return;
+    }
+    WaitForKeyOrWake(StatusEventFd, -1);
+    DrainStatusEvents();
+  }
+}
+
+void ReleaseAfterPlayback(std::uint8_t* block) {
+  if (!ReleaseDosBlock(block)) {
+    ShowErrorBox();
+    ReadKey();
+  }
+}
+
+}  // namespace
+
+std::string VoiceDriverPath() {
+  // Linux paths are longer than DOS ones: the path is used whole, not cut to 67 characters.
+  const std::string directory = DriverDirectory.empty() ? ProgramDirectory() : DriverDirectory;
+  return directory + kDriverFileName;
+}
+
+void SetVoiceDriverDirectory(const std::string& directory) {
+  DriverDirectory = directory.empty() || directory.back() == '/' ? directory : directory + "/";
+}
+
+void SetVoiceDriverEntry(VoiceDriverEntry entry) {
+  DriverEntry = entry;
+}
+
+bool FileExists(const std::string& fileName) {
+  if (fileName.empty()) {
+    return false;
+  }
+  RecordFile file;
+  if (file.TryOpen(fileName, 128) != 0) {
+    return false;
+  }
+  file.Close();
+  return true;
+}
+
+void AllocateDosBlock(std::uint8_t*& block, std::uint64_t sizeInBytes) {
+  const std::uint64_t paragraphs = (sizeInBytes + 15) / 16;
+  if (paragraphs > kMaxDosParagraphs) {
+    block = nullptr;
+    return;
+  }
+  // DOS grants a block of no paragraphs; ours has at least one.
+  block = static_cast<std::uint8_t*>(DosAllocate(std::max<std::uint32_t>(static_cast<std::uint32_t>(paragraphs), 1)));
+}
+
+bool ReleaseDosBlock(std::uint8_t* block) {
+  const int result = DosRelease(block);
+  if (result == 7 || result == 9) {
+    VoiceStatus.errorCode = VoiceError::ReleaseRefused;
+    return false;
+  }
+  return true;
+}
+
+bool LoadVoiceDriver() {
+  const std::string path = VoiceDriverPath();
+  if (!FileExists(path)) {
+    VoiceStatus.errorCode = VoiceError::DriverMissing;
+    return false;
+  }
+  RecordFile file;
+  file.Open(path, 1);
+  const auto size = static_cast<std::uint64_t>(file.SizeInBytes());
+  AllocateDosBlock(VoiceDriver, size);
+  if (VoiceDriver == nullptr) {
+    file.Close();
+    VoiceStatus.errorCode = VoiceError::NoDriverMemory;
+    return false;
+  }
+  // One read; a driver of 64 KiB or more is not read whole.
+  VoiceDriverBytes = file.ReadBlock(VoiceDriver, std::min<std::uint64_t>(size, kLargestRead));
+  file.Close();
+  // The block holds at least one paragraph, so bytes 3 and 4 are inside it.
+  if (VoiceDriver[3] != 'C' || VoiceDriver[4] != 'T') {
+    VoiceStatus.errorCode = VoiceError::NotADriver;
+    return false;
+  }
+  VoiceDriverCall initialise;
+  initialise.function = VoiceFunction::Initialise;
+  CallDriver(initialise);
+  VoiceDriverCall address;
+  address.function = VoiceFunction::SetStatusAddress;
+  address.statusWord = &VoiceStatus.driverStatus;
+  address.statusEventFd = StatusEventFd;
+  CallDriver(address);
+  switch (initialise.ax) {
+    case 1:
+      VoiceStatus.errorCode = VoiceError::DriverInitFailed1;
+      return false;
+    case 2:
+      VoiceStatus.errorCode = VoiceError::DriverInitFailed2;
+      return false;
+    case 3:
+      VoiceStatus.errorCode = VoiceError::DriverInitFailed3;
+      return false;
+    default:
+      return true;
+  }
+}
+
+bool LoadVoiceFile(std::uint8_t*& block, const std::string& fileName) {
+  if (!FileExists(fileName)) {
+    VoiceStatus.errorCode = VoiceError::VocMissing;
+    return false;
+  }
+  RecordFile file;
+  file.Open(fileName, 1);
+  const auto size = static_cast<std::uint64_t>(file.SizeInBytes());
+  AllocateDosBlock(block, size);
+  if (block == nullptr) {
+    file.Close();
+    VoiceStatus.errorCode = VoiceError::NoVocMemory;
+    return false;
+  }
+  // Pieces of at most 65,535 bytes, each behind the one before, never past the block.
+  std::size_t done = 0;
+  while (done < size) {
+    const std::size_t got = file.ReadBlock(block + done, std::min<std::uint64_t>(size - done, kLargestRead));
+    if (got == 0) {
+      break;
+    }
+    done += got;
+  }
+  file.Close();
+  VoiceFileBytes = done;
+  // Too short for its own header, the file would have the driver read past it.
+  if (done >= kVocHeaderBytes && block[0] == 'C' && block[1] == 'r') {
+    VoiceStatus.errorCode = VoiceError::None;
+    // The whole 16-bit field: its low byte alone would point into the header from 256 up.
+    VoiceDataOffset = static_cast<std::uint16_t>(block[20] | block[21] << 8);
+    return true;
+  }
+  VoiceStatus.errorCode = VoiceError::NotAVocFile;
+  return false;
+}
+
+void SetSpeaker(bool on) {
+  CallDriver(VoiceFunction::Speaker, on ? 1 : 0);
+}
+
+void StartVoiceOutput(std::uint8_t* block) {
+  SetSpeaker(true);
+  VoiceDriverCall call;
+  call.function = VoiceFunction::StartOutput;
+  call.data = block + std::min<std::size_t>(VoiceDataOffset, VoiceFileBytes);
+  call.dataEnd = block + VoiceFileBytes;
+  CallDriver(call);
+}
+
+void StopVoiceOutput() {
+  CallDriver(VoiceFunction::StopOutput);
+}
+
+void ShutDownVoiceDriver() {
+  if (DriverLoaded) {
+    CallDriver(VoiceFunction::Terminate);
+    DriverLoaded = false;
+  }
+  if (VoiceDriver != nullptr) {
+    ReleaseDosBlock(VoiceDriver);
+    VoiceDriver = nullptr;
+    VoiceDriverBytes = 0;
+  }
+}
+
+void VoiceExitHandler() {
+  ShutDownVoiceDriver();
+  if (StatusEventFd >= 0) {
+    close(StatusEventFd);
+    StatusEventFd = -1;
+  }
+  SetExitProc(SavedExitProc);
+}
+
+void StartSoundUnit() {
+  SavedExitProc = GetExitProc();
+  SetExitProc(VoiceExitHandler);
+  VoiceStatus.driverStatus = 0;
+  VoiceStatus.errorCode = 0;
+  VoiceDataOffset = kVocHeaderBytes;
+  if (StatusEventFd < 0) {
+    StatusEventFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  }
+  DriverLoaded = LoadVoiceDriver();
+}
+
+void PlayVoiceFile(const std::string& fileName) {
+  ClearScreen();
+  if (!DriverLoaded) {
+    ShowErrorBox();
+    ReadKey();
+    return;
+  }
+  std::uint8_t* block = nullptr;
+  if (!LoadVoiceFile(block, fileName)) {
+    ShowErrorBox();
+    ReadKey();
+    if (block != nullptr) {
+      ReleaseAfterPlayback(block);
+    }
+    return;
+  }
+  ShowScreenImage(VocLogoImage);
+  StartVoiceOutput(block);
+  WaitForKeyOrEndOfOutput();
+  // The key is left waiting for the caller.
+  if (KeyPressed()) {
+    StopVoiceOutput();
+  }
+  ReleaseAfterPlayback(block);
+}

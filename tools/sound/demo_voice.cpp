@@ -1,0 +1,81 @@
+// The demo greeting as a VOC file: every block of it written by our own writer. The chimes
+// are bells made of three decaying partials; the words come from tools/sound/zulk_hello.u8.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "sound/voc_decoder.h"
+#include "tools/sound/demo_sound.h"
+#include "tools/sound/voc_writer.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kRateHz = 11111;  // time constant 166, exact
+
+struct Strike {
+  double startSeconds;
+  double frequencyHz;
+  double level;
+};
+
+// Bell strikes mixed into `seconds` of 8-bit unsigned samples.
+std::vector<std::uint8_t> Bells(double seconds, std::initializer_list<Strike> strikes) {
+  const auto count = static_cast<std::size_t>(seconds * kRateHz);
+  std::vector<double> mix(count, 0.0);
+  for (const Strike& s : strikes) {
+    for (std::size_t i = static_cast<std::size_t>(s.startSeconds * kRateHz); i < count; ++i) {
+      const double t = static_cast<double>(i) / kRateHz - s.startSeconds;
+      const double attack = std::min(1.0, t / 0.004);
+      mix[i] += s.level * attack *
+                (std::exp(-t / 0.35) * std::sin(2 * kPi * s.frequencyHz * t) +
+                 0.5 * std::exp(-t / 0.18) * std::sin(2 * kPi * 2.76 * s.frequencyHz * t) +
+                 0.25 * std::exp(-t / 0.08) * std::sin(2 * kPi * 5.4 * s.frequencyHz * t));
+    }
+  }
+  std::vector<std::uint8_t> samples(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    samples[i] = static_cast<std::uint8_t>(std::lround(std::clamp(128.0 + 100.0 * mix[i], 1.0, 255.0)));
+  }
+  return samples;
+}
+
+std::vector<std::uint8_t> AsSigned16(std::span<const std::uint8_t> samples) {
+  std::vector<std::uint8_t> bytes;
+  for (std::uint8_t s : samples) {
+    const auto value = static_cast<std::uint16_t>((s - 128) * 256);
+    bytes.push_back(static_cast<std::uint8_t>(value));
+    bytes.push_back(static_cast<std::uint8_t>(value >> 8));
+  }
+  return bytes;
+}
+
+std::uint16_t Frames(double seconds) {
+  return static_cast<std::uint16_t>(seconds * kRateHz);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> ComposeDemoVoice(std::span<const std::uint8_t> speech) {
+  const std::uint8_t rate = VocTimeConstant(kRateHz);
+  const auto opening = Bells(0.7, {{0.0, 659.3, 0.5}, {0.18, 880.0, 0.45}});
+  const auto answer = Bells(0.7, {{0.0, 784.0, 0.45}, {0.18, 1046.5, 0.4}});
+  const auto tick = Bells(0.16, {{0.0, 1318.5, 0.3}});
+  const auto chord = Bells(1.4, {{0.0, 440.0, 0.3}, {0.05, 554.4, 0.25}, {0.1, 659.3, 0.25}});
+  return VocWriter(0x0114)
+      .Text("ZULK Ansi Viewer demo sound - made with our own tools")
+      .Sound(rate, VocCodec::Unsigned8, opening)
+      .Silence(Frames(0.1) - 1, rate)
+      .Marker(1)
+      .Sound(rate, VocCodec::Unsigned8, speech)
+      .Silence(Frames(0.15) - 1, rate)
+      .Marker(2)
+      .Sound(rate, VocCodec::Adpcm4, EncodeCreativeAdpcm(AdpcmPacking::FourBit, answer))
+      .RepeatStart(2)
+      .Sound(rate, VocCodec::Adpcm2, EncodeCreativeAdpcm(AdpcmPacking::TwoBit, tick))
+      .RepeatEnd()
+      .NewSound(kRateHz, 16, 1, VocCodec::Signed16, AsSigned16(chord))
+      .Terminator()
+      .Bytes();
+}
