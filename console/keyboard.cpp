@@ -47,6 +47,7 @@ void CheckBreak() {
   FlushKeyboard();
   WriteString("^C");
   WriteLineEnd();
+  AddExitMessage("^C\n");  // still readable once the terminal is given back
   Halt(255);
 }
 

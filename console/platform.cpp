@@ -37,6 +37,7 @@ ExitProc GetExitProc() { return g_exitProc; }
 void SetExitProc(ExitProc handler) { g_exitProc = handler; }
 void SetHaltHook(HaltHook hook) { g_haltHook = hook; }
 void KeepScreenOnExit() { g_keepScreen = true; }
+void AddExitMessage(const std::string& text) { g_pendingReport += text; }
 
 void StartHeadlessConsole() { ResetTextConsoleState(); }
 
@@ -67,7 +68,7 @@ void Halt(int exitCode) {
   char report[64];
   std::snprintf(report, sizeof report, "Runtime error %03d at %04X:%04X.\n", errorNumber,
                 static_cast<unsigned>((where >> 16) & 0xFFFF), static_cast<unsigned>(where & 0xFFFF));
-  g_pendingReport = report;
+  AddExitMessage(report);
   Halt(errorNumber);
 }
 

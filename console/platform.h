@@ -26,6 +26,8 @@ void SetExitProc(ExitProc handler);
 [[noreturn]] void RunTimeErrorAt(int errorNumber, const void* codeAddress);
 // The program's last screen stays readable in the user's terminal after it ends.
 void KeepScreenOnExit();
+// A line printed into the user's terminal once it has been given back at the end.
+void AddExitMessage(const std::string& text);
 
 // Tests replace the final exit (after the exit handlers ran) with their own hook, which
 // normally throws ProgramHalted so the test can look at what happened.
