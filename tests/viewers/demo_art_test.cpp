@@ -19,9 +19,12 @@
 
 namespace {
 
+// The source tree: from the test environment when it names it, else from where this file
+// was compiled.
 std::filesystem::path SourceDir() {
   const char* value = std::getenv("ZULK_SOURCE_DIR");
-  return value != nullptr ? value : "";
+  if (value != nullptr && *value != '\0') return value;
+  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
 }
 
 std::string ReadBytes(const std::filesystem::path& path) {
@@ -34,7 +37,7 @@ class DemoArtTest : public ConsoleTest {
   void SetUp() override {
     ConsoleTest::SetUp();
     previous_ = std::filesystem::current_path();
-    ASSERT_FALSE(SourceDir().empty()) << "ZULK_SOURCE_DIR is not set";
+    ASSERT_TRUE(std::filesystem::exists(SourceDir() / "demo")) << SourceDir();
     ResetAnsiDriver();
     SetAnsiUnhandledHook([this](const AnsiUnhandled& u) { unhandled.push_back(AnsiUnhandledKindName(u.kind)); });
   }
