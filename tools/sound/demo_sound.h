@@ -12,5 +12,6 @@
 ModSong ComposeDemoTune();
 
 // The greeting: a chime, the spoken words (8-bit unsigned samples at 11111 Hz), a second
-// chime packed as 4-bit ADPCM and a closing chord, with a text block and a marker.
+// chime packed as 4-bit ADPCM, a tick repeated three times and a closing 16-bit chord, with
+// a text block and two markers.
 std::vector<std::uint8_t> ComposeDemoVoice(std::span<const std::uint8_t> speech);

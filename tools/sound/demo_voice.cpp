@@ -20,8 +20,8 @@ struct Strike {
   double level;
 };
 
-// Bell strikes mixed into `seconds` of 8-bit unsigned samples.
-std::vector<std::uint8_t> Bells(double seconds, std::initializer_list<Strike> strikes) {
+// Bell strikes mixed into `seconds` of sound, full scale 1.
+std::vector<double> Bells(double seconds, std::initializer_list<Strike> strikes) {
   const auto count = static_cast<std::size_t>(seconds * kRateHz);
   std::vector<double> mix(count, 0.0);
   for (const Strike& s : strikes) {
@@ -34,19 +34,23 @@ std::vector<std::uint8_t> Bells(double seconds, std::initializer_list<Strike> st
                  0.25 * std::exp(-t / 0.08) * std::sin(2 * kPi * 5.4 * s.frequencyHz * t));
     }
   }
-  std::vector<std::uint8_t> samples(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    samples[i] = static_cast<std::uint8_t>(std::lround(std::clamp(128.0 + 100.0 * mix[i], 1.0, 255.0)));
+  return mix;
+}
+
+std::vector<std::uint8_t> Unsigned8(const std::vector<double>& mix) {
+  std::vector<std::uint8_t> samples;
+  for (double value : mix) {
+    samples.push_back(static_cast<std::uint8_t>(std::lround(std::clamp(128.0 + 100.0 * value, 1.0, 255.0))));
   }
   return samples;
 }
 
-std::vector<std::uint8_t> AsSigned16(std::span<const std::uint8_t> samples) {
+std::vector<std::uint8_t> Signed16(const std::vector<double>& mix) {
   std::vector<std::uint8_t> bytes;
-  for (std::uint8_t s : samples) {
-    const auto value = static_cast<std::uint16_t>((s - 128) * 256);
-    bytes.push_back(static_cast<std::uint8_t>(value));
-    bytes.push_back(static_cast<std::uint8_t>(value >> 8));
+  for (double value : mix) {
+    const auto sample = static_cast<std::uint16_t>(std::lround(std::clamp(25600.0 * value, -32767.0, 32767.0)));
+    bytes.push_back(static_cast<std::uint8_t>(sample));
+    bytes.push_back(static_cast<std::uint8_t>(sample >> 8));
   }
   return bytes;
 }
@@ -59,10 +63,10 @@ std::uint16_t Frames(double seconds) {
 
 std::vector<std::uint8_t> ComposeDemoVoice(std::span<const std::uint8_t> speech) {
   const std::uint8_t rate = VocTimeConstant(kRateHz);
-  const auto opening = Bells(0.7, {{0.0, 659.3, 0.5}, {0.18, 880.0, 0.45}});
-  const auto answer = Bells(0.7, {{0.0, 784.0, 0.45}, {0.18, 1046.5, 0.4}});
-  const auto tick = Bells(0.16, {{0.0, 1318.5, 0.3}});
-  const auto chord = Bells(1.4, {{0.0, 440.0, 0.3}, {0.05, 554.4, 0.25}, {0.1, 659.3, 0.25}});
+  const auto opening = Unsigned8(Bells(0.7, {{0.0, 659.3, 0.5}, {0.18, 880.0, 0.45}}));
+  const auto answer = Unsigned8(Bells(0.7, {{0.0, 784.0, 0.45}, {0.18, 1046.5, 0.4}}));
+  const auto tick = Unsigned8(Bells(0.16, {{0.0, 1318.5, 0.3}}));
+  const auto chord = Signed16(Bells(1.4, {{0.0, 440.0, 0.3}, {0.05, 554.4, 0.25}, {0.1, 659.3, 0.25}}));
   return VocWriter(0x0114)
       .Text("ZULK Ansi Viewer demo sound - made with our own tools")
       .Sound(rate, VocCodec::Unsigned8, opening)
@@ -73,9 +77,9 @@ std::vector<std::uint8_t> ComposeDemoVoice(std::span<const std::uint8_t> speech)
       .Marker(2)
       .Sound(rate, VocCodec::Adpcm4, EncodeCreativeAdpcm(AdpcmPacking::FourBit, answer))
       .RepeatStart(2)
-      .Sound(rate, VocCodec::Adpcm2, EncodeCreativeAdpcm(AdpcmPacking::TwoBit, tick))
+      .Sound(rate, VocCodec::Unsigned8, tick)
       .RepeatEnd()
-      .NewSound(kRateHz, 16, 1, VocCodec::Signed16, AsSigned16(chord))
+      .NewSound(kRateHz, 16, 1, VocCodec::Signed16, chord)
       .Terminator()
       .Bytes();
 }
