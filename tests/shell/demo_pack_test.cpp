@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 
+#include "console/platform.h"
 #include "shell/catalogue.h"
 #include "shell/menu_screen.h"
 #include "tests/support/console_fixture.h"
@@ -17,9 +18,22 @@
 
 namespace {
 
-std::string EnvPath(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
+// The source tree and the build tree: from the test environment when it names them, else
+// from where this file was compiled and where the test binary runs (build/tests/).
+std::string SourceDir() {
+  const char* value = std::getenv("ZULK_SOURCE_DIR");
+  if (value != nullptr && *value != '\0') {
+    return value;
+  }
+  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().string();
+}
+
+std::string BinaryDir() {
+  const char* value = std::getenv("ZULK_BINARY_DIR");
+  if (value != nullptr && *value != '\0') {
+    return value;
+  }
+  return std::filesystem::path(ProgramDirectory()).parent_path().parent_path().string();
 }
 
 std::string ReadBytes(const std::filesystem::path& path) {
@@ -31,9 +45,9 @@ class DemoPackTest : public ConsoleTest {
  protected:
   void SetUp() override {
     ConsoleTest::SetUp();
-    source_ = EnvPath("ZULK_SOURCE_DIR");
-    mkzuldat_ = EnvPath("ZULK_BINARY_DIR") + "/tools/mkzuldat";
-    ASSERT_FALSE(source_.empty()) << "ZULK_SOURCE_DIR is not set";
+    source_ = SourceDir();
+    mkzuldat_ = BinaryDir() + "/tools/mkzuldat";
+    ASSERT_TRUE(std::filesystem::exists(Demo() / "ZUL.txt")) << source_ << " holds no demo pack";
     ASSERT_TRUE(std::filesystem::exists(mkzuldat_)) << mkzuldat_ << " is not built";
   }
   // Runs mkzuldat with `arguments`, its output to a file; returns its exit status.
