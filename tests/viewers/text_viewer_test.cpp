@@ -40,9 +40,9 @@ class TextViewerTest : public ConsoleTest {
 
   // Opens `content` as a file and presses `codes`; stops where the keys run out, so the
   // screen can be looked at while the viewer is still open.
-  void View(const std::string& content, std::initializer_list<int> codes) {
+  void View(const std::string& content, const std::vector<int>& codes) {
     dir.Write("TEXT.NFO", content);
-    keys.Push(codes);
+    for (int code : codes) keys.Push({code});
     EXPECT_THROW(ViewTextFile("TEXT.NFO"), KeysExhausted);
   }
 
@@ -76,7 +76,7 @@ TEST_F(TextViewerTest, WindowsAndStatusAfterKeys) {
   struct Case {
     const char* name;
     std::string content;
-    std::initializer_list<int> codes;
+    std::vector<int> codes;
     std::vector<std::pair<int, std::string>> rows;  // row and its text; "m" rows keep the menu
     std::string status;
   };
