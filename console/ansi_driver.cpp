@@ -182,8 +182,8 @@ constexpr SequenceRow kSequenceTable[] = {
     {'m', SelectGraphicRendition},  // SGR: attribute masks 0 1 4 5 7 8, colours 30-37 40-47
     {'n', StatusReport},            // DSR: would type the cursor position into the keyboard; refused
     {'p', KeyReassignment},         // key reassignment (ANSI bombs); refused
-    {'s', SaveCursorPosition},              // SCP: save the cursor in the one slot
-    {'u', RestoreCursorPosition},           // RCP: back to the saved cursor, or 1,1 if none was saved
+    {'s', SaveCursorPosition},      // SCP: save the cursor in the one slot
+    {'u', RestoreCursorPosition},   // RCP: back to the saved cursor, or 1,1 if none was saved
 };
 static_assert(std::ranges::is_sorted(kSequenceTable, {}, &SequenceRow::finalByte));
 
