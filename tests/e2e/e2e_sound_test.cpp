@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -49,14 +50,21 @@ std::vector<std::string> LogoRows() {
   return rows;
 }
 
-// The raw signed 16-bit samples SDL's disk driver has written so far.
+// Samples from the first non-zero one on: SDL writes silence while a device it has just
+// opened is still paused.
+std::vector<std::int16_t> FromFirstSound(std::vector<std::int16_t> samples) {
+  samples.erase(samples.begin(), std::find_if(samples.begin(), samples.end(), [](std::int16_t s) { return s != 0; }));
+  return samples;
+}
+
+// The signed 16-bit samples SDL's disk driver has written so far.
 std::vector<std::int16_t> Captured(const std::string& path) {
   const std::vector<std::uint8_t> bytes = ReadBytes(path);
   std::vector<std::int16_t> samples(bytes.size() / 2);
   for (std::size_t i = 0; i < samples.size(); ++i) {
     samples[i] = static_cast<std::int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
   }
-  return samples;
+  return FromFirstSound(samples);
 }
 
 std::size_t FileBytes(const std::string& path) {
@@ -94,7 +102,7 @@ std::vector<std::int16_t> FirstSoundBlock(const std::vector<std::uint8_t>& voc) 
       for (std::size_t i = pos + 6; i < pos + 4 + length; ++i) {
         samples.push_back(static_cast<std::int16_t>((voc[i] - 128) * 256));
       }
-      return samples;
+      return FromFirstSound(samples);
     }
     pos += 4 + length;
   }

@@ -238,7 +238,7 @@ class ModPlayerTest : public ConsoleTest {
     ConsoleTest::TearDown();
   }
   std::string Disk() const { return disk_.File("out.raw"); }
-  std::vector<std::int16_t> Output() const { return ReadSigned16(Disk()); }
+  std::vector<std::int16_t> Output() const { return FromFirstSound(ReadSigned16(Disk())); }
 
   ScratchDirectory disk_;
   TempDirectory pack_;
@@ -260,7 +260,7 @@ TEST_F(ModPlayerTest, PlaysAt10000HzWithTheScaledMix) {
   ModRenderer renderer;
   ASSERT_EQ(renderer.Load(BusySong()), ModRenderer::LoadResult::Loaded);
   renderer.SetChannelScales({150, 150, 150, 150});
-  const auto expected = Render(renderer, 20000);
+  const auto expected = FromFirstSound(Render(renderer, 20000));
   const auto out = Output();
   ASSERT_GE(out.size(), 20000u);
   EXPECT_TRUE(std::equal(expected.begin(), expected.end(), out.begin()));
@@ -362,10 +362,28 @@ TEST_F(ModPlayerTest, PlayModFileOutOfMemoryWritesTheLineAndReturnsAtOnce) {
   EXPECT_EQ(Threads(), baselineThreads_);
 }
 
+// Notes whether the logo is on the screen whenever the keyboard is asked.
+class LogoWatchingKeys : public KeySource {
+ public:
+  explicit LogoWatchingKeys(ScriptedKeys& keys) : keys_(keys) {}
+  void Fetch(int timeoutMs, int wakeFd, std::deque<std::uint8_t>& out, bool& breakPressed) override {
+    logoEveryTime = logoEveryTime && LogoRow(3) && LogoRow(21);
+    keys_.Fetch(timeoutMs, wakeFd, out, breakPressed);
+  }
+  bool logoEveryTime = true;
+
+ private:
+  ScriptedKeys& keys_;
+};
+
 TEST_F(ModPlayerTest, PlayModFileUnloadableFileIsASilentLogoUntilAKey) {
   pack_.Write("BAD.MOD", std::string(4000, 'q'));
   keys.PushAfterMs(100, {0, 59});
+  LogoWatchingKeys watcher(keys);
+  SetKeySource(&watcher);
   PlayModFile("BAD.MOD");
+  SetKeySource(&keys);
+  EXPECT_TRUE(watcher.logoEveryTime);
   EXPECT_TRUE(BlankScreen());
   EXPECT_EQ(ReadKey(), 59);  // the extended key's second code is left for the menu
   EXPECT_EQ(Threads(), baselineThreads_);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -53,6 +54,14 @@ inline std::vector<std::int16_t> ReadSigned16(const std::string& path) {
   for (std::size_t i = 0; i < samples.size(); ++i) {
     samples[i] = static_cast<std::int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
   }
+  return samples;
+}
+
+// What an output wrote from its first sound on: SDL writes silence while a device it has just
+// opened is still paused, so a capture may begin with some.
+inline std::vector<std::int16_t> FromFirstSound(std::vector<std::int16_t> samples) {
+  const auto first = std::find_if(samples.begin(), samples.end(), [](std::int16_t s) { return s != 0; });
+  samples.erase(samples.begin(), first);
   return samples;
 }
 

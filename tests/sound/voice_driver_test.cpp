@@ -63,7 +63,8 @@ class VoiceDriverTest : public ::testing::Test {
   bool WaitForStatus(std::uint16_t value) {
     return WaitOnEventFd(eventFd_, [&] { return status_.load() == value; });
   }
-  std::vector<std::int16_t> Output() { return ReadSigned16(disk_.File("out.raw")); }
+  std::vector<std::int16_t> RawOutput() { return ReadSigned16(disk_.File("out.raw")); }
+  std::vector<std::int16_t> Output() { return FromFirstSound(RawOutput()); }
   std::size_t OutputBytes() {
     std::error_code ignored;
     return static_cast<std::size_t>(std::filesystem::file_size(disk_.File("out.raw"), ignored));
@@ -136,7 +137,6 @@ TEST_F(VoiceDriverTest, PlaysTheBlocksAndClearsTheStatusAtTheEnd) {
   Ready();
   const auto ramp = Ramp(3000);
   Start(VocWriter().Sound(VocTimeConstant(11025), 0, ramp).Terminator().Bytes());
-  // Non-zero before the call returned, whatever the audio thread has done since.
   EXPECT_TRUE(WaitForStatus(0));
   Call(VoiceFunction::Terminate);
   const auto out = Output();
@@ -185,7 +185,7 @@ TEST_F(VoiceDriverTest, SpeakerOffPlaysSilenceAndStillEnds) {
   Start(VocWriter().Sound(156, 0, Ramp(2000)).Bytes());
   EXPECT_TRUE(WaitForStatus(0));
   Call(VoiceFunction::Terminate);
-  const auto out = Output();
+  const auto out = RawOutput();
   EXPECT_GE(out.size(), 2000u);
   EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](std::int16_t s) { return s == 0; }));
 }

@@ -98,7 +98,7 @@ class SoundUnitTest : public ConsoleTest {
   void EndProgram() {
     HaltCodeOf([] { Halt(0); });
   }
-  std::vector<std::int16_t> Output() const { return ReadSigned16(disk_.File("out.raw")); }
+  std::vector<std::int16_t> Output() const { return FromFirstSound(ReadSigned16(disk_.File("out.raw"))); }
 
   ScratchDirectory disk_;
   TempDirectory pack_;  // the current directory, and where the driver file lies
@@ -295,6 +295,19 @@ TEST_F(SoundUnitTest, AKeyStopsTheSoundAndStaysForTheCaller) {
   EndProgram();
   const auto out = Output();
   EXPECT_GT(std::count_if(out.begin(), out.end(), [](std::int16_t s) { return s != 0; }), 1000);
+}
+
+TEST_F(SoundUnitTest, CtrlBreakWhilePlayingShutsTheDriverDown) {
+  UseDiskAudio(disk_.File("out.raw"), true);
+  WriteDriver(kOurDriver);
+  StartSoundUnit();
+  pack_.Write("LOOP.VOC", EndlessVoc());
+  keys.PushAfterMs(200, {3});
+  driverCalls.clear();
+  EXPECT_EQ(HaltCodeOf([] { PlayVoiceFile("LOOP.VOC"); }), 255);
+  EXPECT_EQ(driverCalls, (std::vector<std::uint16_t>{4, 6, 9}));
+  EXPECT_FALSE(DriverLoaded);
+  EXPECT_EQ(VoiceDriver, nullptr);
 }
 
 TEST_F(SoundUnitTest, AKeyAlreadyWaitingStillStopsTheOutput) {
