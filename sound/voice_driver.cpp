@@ -23,6 +23,7 @@ constexpr std::size_t kConvertFrames = 256;
 constexpr int kMinOutputRateHz = 1000;
 constexpr int kMaxOutputRateHz = 192000;
 constexpr std::uint16_t kPlaying = 0xFFFF;
+constexpr int kSilentPeriodsBeforeClose = 4;
 
 void Signal(int fd) {
   if (fd >= 0) {
@@ -91,11 +92,15 @@ class VoiceStream : public AudioSource {
     const std::size_t samples = frames * static_cast<std::size_t>(output_.channels);
     if (stopped_ || finished_) {
       std::fill_n(out, samples, std::int16_t{0});
-      // The last data went out with the call before: the output has ended.
-      if (finished_ && !stopped_ && !reported_) {
-        reported_ = true;
-        SetStatus(0);
-        RequestClose(id_);
+      if (finished_ && !stopped_) {
+        // The last data went out with the call before: the output has ended. The device
+        // stays open a few periods more, so the sound server plays what it still holds.
+        ++silentPeriods_;
+        if (silentPeriods_ == 1) {
+          SetStatus(0);
+        } else if (silentPeriods_ == kSilentPeriodsBeforeClose) {
+          RequestClose(id_);
+        }
       }
       return;
     }
@@ -164,7 +169,7 @@ class VoiceStream : public AudioSource {
   VocFormat output_;
   bool stopped_ = false;
   bool finished_ = false;
-  bool reported_ = false;
+  int silentPeriods_ = 0;
 
   std::vector<std::int16_t> in_ = std::vector<std::int16_t>(kConvertFrames * 2);
   VocFormat inFormat_;
