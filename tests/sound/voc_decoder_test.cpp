@@ -304,7 +304,7 @@ TEST(VocDecoderEnds, ABlockRunningPastTheDataPlaysWhatIsThere) {
   const auto wide = Signed16Bytes(10);
   std::vector<std::uint8_t> cut = VocWriter().NewSound(8000, 16, 2, VocCodec::Signed16, wide).Bytes();
   cut[27] = 200;  // stated length far beyond the file
-  cut.resize(cut.size() - 3);
+  cut.erase(cut.end() - 3, cut.end());
   EXPECT_EQ(DecodeFile(cut).size(), 8u);
 }
 
@@ -333,5 +333,40 @@ TEST(VocDecoderEnds, NeverReadsOutsideItsSpan) {
     const std::vector<std::uint8_t> prefix(file.begin() + 26, file.begin() + static_cast<std::ptrdiff_t>(length));
     const auto samples = DecodeAll(prefix, 50);
     EXPECT_LE(samples.size(), full + 64) << length;
+  }
+}
+
+TEST(VocDecoderEnds, RandomBlockStreamsStayInBoundsAndTerminate) {
+  // Block types biased to the known ones, lengths and fields at random. Each input lives in a
+  // buffer of its own size, so the sanitizers see any read past it; every walk either ends or
+  // (with an endless repeat) keeps producing frames.
+  std::uint32_t seed = 12345;
+  const auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 16;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    std::vector<std::uint8_t> bytes(next() % 300);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      bytes[i] = static_cast<std::uint8_t>(next());
+      if (next() % 8 == 0) {
+        bytes[i] = static_cast<std::uint8_t>(next() % 11);  // often a block type
+      }
+    }
+    VocDecoder decoder(bytes);
+    std::int16_t buffer[2 * 97];
+    std::size_t frames = 0;
+    for (int call = 0; call < 200; ++call) {
+      const VocFormat format = decoder.Format();
+      ASSERT_GE(format.channels, 1);
+      ASSERT_LE(format.channels, 2);
+      const std::size_t got = decoder.Render(buffer, 97);
+      ASSERT_LE(got, 97u);
+      frames += got;
+      if (got == 0) {
+        break;
+      }
+    }
+    EXPECT_LE(frames, 200u * 97u);
   }
 }
