@@ -30,6 +30,7 @@ constexpr std::size_t kLargestRead = 65535;
 ExitProc SavedExitProc = nullptr;
 std::size_t VoiceDriverBytes = 0;  // how much of the driver file the image holds
 std::size_t VoiceFileBytes = 0;    // the length of the VOC file in the current block
+std::uint8_t* PlaybackBlock = nullptr;  // the VOC block while PlayVoiceFile holds it
 int StatusEventFd = -1;            // the driver signals every change of driverStatus here
 std::string DriverDirectory;
 VoiceDriverEntry DriverEntry = nullptr;
@@ -63,6 +64,7 @@ void WaitForKeyOrEndOfOutput() {
 }
 
 void ReleaseAfterPlayback(std::uint8_t* block) {
+  PlaybackBlock = nullptr;
   if (!ReleaseDosBlock(block)) {
     ShowErrorBox();
     ReadKey();
@@ -229,6 +231,12 @@ void ShutDownVoiceDriver() {
 
 void VoiceExitHandler() {
   ShutDownVoiceDriver();
+  // A program ended in the middle of a playback (Ctrl-Break): the driver has stopped
+  // reading the block, so it can go too.
+  if (PlaybackBlock != nullptr) {
+    ReleaseDosBlock(PlaybackBlock);
+    PlaybackBlock = nullptr;
+  }
   if (StatusEventFd >= 0) {
     close(StatusEventFd);
     StatusEventFd = -1;
@@ -256,7 +264,9 @@ void PlayVoiceFile(const std::string& fileName) {
     return;
   }
   std::uint8_t* block = nullptr;
-  if (!LoadVoiceFile(block, fileName)) {
+  const bool loaded = LoadVoiceFile(block, fileName);
+  PlaybackBlock = block;
+  if (!loaded) {
     ShowErrorBox();
     ReadKey();
     if (block != nullptr) {
