@@ -162,19 +162,6 @@ void WriteCpp(const Picture& picture, const std::string& source, const std::stri
   if (!file) Fail(output, 0, "cannot write");
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 void Preview(const Picture& picture) {
   std::string out;
   for (int row = 0; row < kRows; ++row) {
