@@ -237,7 +237,7 @@ void ParseParameters(std::string_view text, int& first, int& second, bool& ok) {
   int count = 0;
   for (char c : text) {
     if (c >= '0' && c <= '9') {
-      *target = *target * 10 + (c - '0');
+      if (*target <= 1000) *target = *target * 10 + (c - '0');  // stops growing once too large
       if (*target > 1000) ok = false;
     } else if (c == ';' && ++count == 1) {
       target = &second;
