@@ -1,0 +1,158 @@
+// Fuzz target for the terminal key decoder: the input is a stream of what ncurses could hand
+// out (characters, key codes, key codes with terminfo extension names, and pauses where
+// nothing is waiting), decoded the way the key source does it. Every Decode call gives
+// whole DOS keys (a plain code other than 0, or 0 and a scan code other than 0); it never
+// waits without a limit; every Ctrl-C becomes a break and never a key code; and every input
+// is consumed, so the decoding ends.
+//
+// Input encoding, one unit after the other (the first byte picks the function key layout):
+//   FFh lo hi   an ncurses key code, (lo + 256 hi) modulo KEY_MAX + 1
+//   FEh n       one of the key codes the key source registers with define_key (n-th)
+//   FDh a b c   a typed Unicode character, (a + 256 b + 65536 c) modulo 110000h
+//   FCh         a pause: that read finds nothing waiting
+//   FBh n       a key code above KEY_MAX that ncurses names after a terminfo extension (n-th)
+//   other       the typed character of that byte
+#include <curses.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <span>
+#include <string_view>
+
+#include "console/terminal_keys.h"
+
+namespace {
+
+constexpr int kSequenceByteTimeoutMs = 40;
+// Below the private codes of ExtraKeySequences().
+constexpr int kNamedKeyBase = KEY_MAX + 1;
+// Names ncurses gives extension keys: modified cursor and editing keys, and some it does not map.
+constexpr std::array<std::string_view, 16> kExtensionNames = {
+    "kUP5", "kDN3", "kLFT2", "kRIT7", "kHOM6", "kEND4", "kPRV8", "kNXT5",
+    "kIC3", "kDC5", "kUP",   "kDN9",  "kDC1",  "kxIN",  "kUP55", "",
+};
+
+[[noreturn]] void Fail(const char* what) {
+  std::fprintf(stderr, "terminal_keys_fuzzer: %s\n", what);
+  std::abort();
+}
+
+void Require(bool condition, const char* what) {
+  if (!condition) Fail(what);
+}
+
+class FuzzedInput : public TerminalInputReader {
+ public:
+  explicit FuzzedInput(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+
+  TerminalInput Read(int timeoutMs) override {
+    Require(timeoutMs == 0 || timeoutMs == kSequenceByteTimeoutMs,
+            "the decoder waits for input without its limits");
+    ++reads_;
+    const TerminalInput input = Next();
+    if (input == TerminalInput{TerminalInput::Kind::Character, 3}) ++ctrlCs_;
+    return input;
+  }
+
+  std::string_view KeyName(int keyCode) override {
+    const int index = keyCode - kNamedKeyBase;
+    if (index >= 0 && index < static_cast<int>(kExtensionNames.size())) return kExtensionNames[index];
+    return {};
+  }
+
+  bool AtEnd() const { return pos_ >= bytes_.size(); }
+  int reads() const { return reads_; }
+  int ctrlCs() const { return ctrlCs_; }
+
+ private:
+  std::uint8_t Byte() { return pos_ < bytes_.size() ? bytes_[pos_++] : 0; }
+
+  TerminalInput Next() {
+    if (AtEnd()) return {};
+    const std::uint8_t unit = Byte();
+    switch (unit) {
+      case 0xFF: {
+        const int lo = Byte();
+        const int code = (lo | Byte() << 8) % (KEY_MAX + 1);
+        return {TerminalInput::Kind::KeyCode, code};
+      }
+      case 0xFE: {
+        const std::span<const ExtraKeySequence> extra = ExtraKeySequences();
+        return {TerminalInput::Kind::KeyCode, kPrivateKeyBase + extra[Byte() % extra.size()].scanCode};
+      }
+      case 0xFD: {
+        const int a = Byte();
+        const int b = Byte();
+        const int c = Byte();
+        return {TerminalInput::Kind::Character, (a | b << 8 | c << 16) % 0x110000};
+      }
+      case 0xFC:
+        return {};
+      case 0xFB:
+        return {TerminalInput::Kind::KeyCode,
+                kNamedKeyBase + static_cast<int>(Byte() % kExtensionNames.size())};
+      default:
+        return {TerminalInput::Kind::Character, unit};
+    }
+  }
+
+  std::span<const std::uint8_t> bytes_;
+  std::size_t pos_ = 0;
+  int reads_ = 0;
+  int ctrlCs_ = 0;
+};
+
+// One Decode call's codes must be whole keys, and no key code may be a Ctrl-C.
+void CheckKeys(const std::deque<std::uint8_t>& codes) {
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    if (codes[i] == 0) {
+      Require(i + 1 < codes.size(), "an extended key without its scan code");
+      Require(codes[i + 1] != 0, "an extended key with scan code 0");
+      ++i;
+    } else {
+      Require(codes[i] != 3, "Ctrl-C given as a key code instead of a break");
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const ShiftedFunctionKeys layout = (data[0] & 1) != 0 ? ShiftedFunctionKeys::FromF11 : ShiftedFunctionKeys::FromF13;
+  FuzzedInput input(std::span<const std::uint8_t>(data + 1, size - 1));
+  TerminalKeyDecoder decoder(layout, kSequenceByteTimeoutMs);
+
+  int breaks = 0;
+  // Each step takes a new input or the one kept back, and every input is kept back at most
+  // once, so twice the input's length bounds the steps.
+  for (std::size_t step = 0;; ++step) {
+    Require(step <= 2 * size + 2, "the decoding does not end");
+    TerminalInput next;
+    if (decoder.HasPending()) {
+      next = decoder.TakePending();
+      Require(next.kind != TerminalInput::Kind::Nothing, "a pending input that is nothing");
+    } else if (input.AtEnd()) {
+      break;
+    } else {
+      next = input.Read(0);
+    }
+    std::deque<std::uint8_t> codes;
+    bool breakPressed = false;
+    const int readsBefore = input.reads();
+    decoder.Decode(next, input, codes, breakPressed);
+    // After an Escape: one look at what waits, then at most the rest of a 32-byte sequence.
+    Require(input.reads() - readsBefore <= 32, "one key read too far ahead");
+    CheckKeys(codes);
+    if (breakPressed) ++breaks;
+    Require(!breakPressed || next == TerminalInput{TerminalInput::Kind::Character, 3},
+            "a break from something other than Ctrl-C");
+  }
+  Require(!decoder.HasPending(), "input kept back at the end");
+  Require(breaks == input.ctrlCs(), "a Ctrl-C was lost");
+  return 0;
+}
