@@ -332,11 +332,16 @@ void ResumePresenter() {
 
 void ShutDownPresenter(bool keepScreen) {
   if (g_state == State::NotStarted || g_state == State::ShutDown) return;
-  if (g_state == State::Active) endwin();
+  if (g_state == State::Active) {
+    // Whatever was drawn since the last key read or delay (a closing message) goes out
+    // first; on a terminal without an alternate screen it is what stays there.
+    if (keepScreen) PresentScreen();
+    endwin();
+  }
   g_terminalIsOurs = 0;
   g_state = State::ShutDown;
   std::fflush(stdout);
-  // Without an alternate screen the last frame is still on the terminal.
+  // Without an alternate screen that last frame is still on the terminal.
   if (keepScreen && g_hasAlternateScreen) {
     const std::string text = ScreenAsColoredText(VirtualScreen(), g_colorMode);
     std::fwrite(text.data(), 1, text.size(), stdout);

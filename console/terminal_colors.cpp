@@ -1,6 +1,8 @@
 // DOS attributes on terminals of every colour depth.
 #include "console/terminal_colors.h"
 
+#include <algorithm>
+
 #include "console/cp437.h"
 #include "console/vga_palette.h"
 
@@ -126,6 +128,10 @@ std::string ScreenAsColoredText(const ScreenBuffer& screen, TerminalColorMode mo
   for (int row = kScreenRows; row >= 1 && lastRow == 0; --row) {
     if (lastShownColumn(row) > 0) lastRow = row;
   }
+  // Rows written with blanks only still count down to the cursor, so the user's prompt
+  // comes where the program's next line would have.
+  const int cursorLine = screen.cursorColumn > 1 ? screen.cursorRow : screen.cursorRow - 1;
+  lastRow = std::max(lastRow, cursorLine);
 
   std::string text;
   for (int row = 1; row <= lastRow; ++row) {

@@ -132,6 +132,18 @@ TEST(TerminalColors, ScreenLeftBehindEndsAtItsLastRowThatShowsAnything) {
   EXPECT_EQ(ScreenAsColoredText(screen, TerminalColorMode::Eight), expected);
 }
 
+TEST(TerminalColors, ScreenLeftBehindReachesDownToTheCursor) {
+  ScreenBuffer screen = BlankScreen();
+  Put(screen, 1, 1, 'X', 0x07);
+  screen.cursorColumn = 1;
+  screen.cursorRow = 4;  // three rows written, the next one not begun
+  EXPECT_EQ(ScreenAsColoredText(screen, TerminalColorMode::Eight),
+            "\x1b[0;37;40mX\x1b[0m\n\x1b[0m\n\x1b[0m\n");
+  screen.cursorColumn = 5;  // a row begun counts
+  EXPECT_EQ(ScreenAsColoredText(screen, TerminalColorMode::Eight),
+            "\x1b[0;37;40mX\x1b[0m\n\x1b[0m\n\x1b[0m\n\x1b[0m\n");
+}
+
 TEST(TerminalColors, BlankScreenLeavesNothing) {
   EXPECT_EQ(ScreenAsColoredText(BlankScreen(), TerminalColorMode::Xterm256), "");
   ScreenBuffer zeroed;  // never written: character 0, attribute 0
