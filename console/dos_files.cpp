@@ -208,9 +208,17 @@ int OpenReadOnly(std::string_view dosName) {
   }
   int handle;
   do {
-    handle = ::open(resolved.path->c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so a named pipe or device in a pack cannot hang the open.
+    handle = ::open(resolved.path->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   } while (handle < 0 && errno == EINTR);
-  return handle >= 0 ? handle : -DosErrorFromErrno(errno);
+  if (handle < 0) return -DosErrorFromErrno(errno);
+  struct stat info {};
+  if (::fstat(handle, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(handle);
+    return -DosError::AccessDenied;
+  }
+  ::fcntl(handle, F_SETFL, ::fcntl(handle, F_GETFL) & ~O_NONBLOCK);
+  return handle;
 }
 
 // Reads up to `bytes`, retrying short reads until the end of the file; -1 on an I/O error.

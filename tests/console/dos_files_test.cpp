@@ -183,6 +183,7 @@ TEST_F(DosFilesTest, SearchFindsOrdinaryFilesOnly) {
 
 TEST_F(DosFilesTest, OpenErrorsCarryDosNumbers) {
   dir.Write("folder/file.txt", "x");
+  ASSERT_EQ(::mkfifo("PIPE.VOC", 0644), 0);  // must not hang the open, nor be read
   const struct {
     const char* name;
     int error;
@@ -190,6 +191,7 @@ TEST_F(DosFilesTest, OpenErrorsCarryDosNumbers) {
       {"missing.txt", DosError::FileNotFound},
       {"nofolder\\file.txt", DosError::PathNotFound},
       {"folder", DosError::AccessDenied},
+      {"PIPE.VOC", DosError::AccessDenied},
   };
   for (const auto& c : cases) {
     TextFile text;
