@@ -3,6 +3,7 @@
 
 #include "console/dos_files.h"
 #include "console/keyboard.h"
+#include "console/presenter.h"
 #include "console/text_console.h"
 #include "console/timer.h"
 #include "screens/popup_boxes.h"
@@ -27,6 +28,7 @@ void PlayModFile(const std::string& fileName) {
   Delay(50);
   ModPlayerDetect();
   ShowScreenImage(ModLogoImage);
+  PresentScreen();  // on the terminal before loading or opening the output can take a while
   ModPlayerSetVolumes(kChannelScale, kChannelScale, kChannelScale, kChannelScale);
   std::uint16_t status = 0;
   ModPlayerStart(status, kModDeviceSoundBlaster, kOutputRateHz, kNormalEffects, kModRepeatForever, fileName);

@@ -10,6 +10,7 @@
 
 #include "console/dos_files.h"
 #include "console/keyboard.h"
+#include "console/presenter.h"
 #include "console/platform.h"
 #include "console/text_console.h"
 #include "screens/popup_boxes.h"
@@ -275,6 +276,7 @@ void PlayVoiceFile(const std::string& fileName) {
     return;
   }
   ShowScreenImage(VocLogoImage);
+  PresentScreen();  // on the terminal before loading or opening the output can take a while
   StartVoiceOutput(block);
   WaitForKeyOrEndOfOutput();
   // The key is left waiting for the caller.
