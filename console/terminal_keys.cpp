@@ -329,7 +329,21 @@ DosKeyCodes DecodeAltCharacter(char32_t ch) {
   if (ch == '0') return DosKeyCodes::Extended(129);
   if (ch == '-') return DosKeyCodes::Extended(130);
   if (ch == '=') return DosKeyCodes::Extended(131);
-  return {};
+  // The enhanced keyboard's Alt codes for the other keys of the main block.
+  switch (ch) {
+    case 8: case 127: return DosKeyCodes::Extended(14);  // Alt+Backspace
+    case 13: return DosKeyCodes::Extended(28);  // Alt+Enter
+    case '[': return DosKeyCodes::Extended(26);
+    case ']': return DosKeyCodes::Extended(27);
+    case ';': return DosKeyCodes::Extended(39);
+    case '\'': return DosKeyCodes::Extended(40);
+    case '`': return DosKeyCodes::Extended(41);
+    case '\\': return DosKeyCodes::Extended(43);
+    case ',': return DosKeyCodes::Extended(51);
+    case '.': return DosKeyCodes::Extended(52);
+    case '/': return DosKeyCodes::Extended(53);
+    default: return {};
+  }
 }
 
 namespace {
@@ -390,6 +404,13 @@ bool DecodeSequence(std::string_view s, ShiftedFunctionKeys layout, KeyWithModif
 
 DosKeyCodes DecodeEscapeSequence(std::string_view afterEscape, ShiftedFunctionKeys layout) {
   if (afterEscape == "[Z") return DosKeyCodes::Extended(15);  // Shift+Tab
+  if (afterEscape.size() == 2 && afterEscape[0] == 'O') {
+    // The numeric keypad in application mode gives its characters, as a PC keypad does.
+    static constexpr std::string_view kFinals = "jklmnopqrstuvwxyMX";
+    static constexpr std::string_view kKeys = "*+,-./0123456789\r=";
+    const auto at = kFinals.find(afterEscape[1]);
+    if (at != std::string_view::npos) return DosKeyCodes::Plain(static_cast<std::uint8_t>(kKeys[at]));
+  }
   KeyWithModifiers key;
   if (!DecodeSequence(afterEscape, layout, key)) return {};
   return Encode(key, false);
@@ -476,14 +497,19 @@ void TerminalKeyDecoder::DecodeAfterEscape(TerminalInputReader& reader, std::deq
     }
     return;  // an unknown or cut-off sequence means nothing
   }
+  if (ch == 27) {
+    // Escape pressed twice: the second may start a key of its own.
+    out.push_back(27);
+    pending_ = next;
+    return;
+  }
   const DosKeyCodes alt = DecodeAltCharacter(static_cast<char32_t>(ch));
   if (alt.count != 0) {
     Append(out, alt);
     return;
   }
-  // Escape and then some other key.
-  out.push_back(27);
-  pending_ = next;
+  // Alt with a key that has no Alt code: the BIOS gives nothing for it, and handing out
+  // 27 here would make it act as Escape.
 }
 
 // ---------------------------------------------------------------------------------------

@@ -95,7 +95,8 @@ TEST(TerminalKeys, AltCharacters) {
   } cases[] = {
       {U'q', {0, 16}}, {U'p', {0, 25}}, {U'a', {0, 30}}, {U'l', {0, 38}}, {U'z', {0, 44}},
       {U'x', {0, 45}}, {U'X', {0, 45}}, {U'm', {0, 50}}, {U'1', {0, 120}}, {U'9', {0, 128}},
-      {U'0', {0, 129}}, {U'-', {0, 130}}, {U'=', {0, 131}}, {U'!', {}}, {U'\r', {}},
+      {U'0', {0, 129}}, {U'-', {0, 130}}, {U'=', {0, 131}}, {U'!', {}}, {U'\r', {0, 28}},
+      {U',', {0, 51}}, {U'/', {0, 53}}, {U'\x7f', {0, 14}}, {U'\x1b', {}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Of(DecodeAltCharacter(c.ch)), c.expected) << static_cast<char>(c.ch);
@@ -218,7 +219,10 @@ TEST(TerminalKeyDecoder, EscapeStreams) {
       {"a lone Escape", {Char(27)}, {27}},
       {"Escape then x is Alt+X", Chars("\x1bx"), {0, 45}},
       {"two Escapes", Chars("\x1b\x1b"), {27, 27}},
-      {"Escape and Enter", Chars("\x1b\r"), {27, 13}},
+      {"Escape and Enter is Alt+Enter", Chars("\x1b\r"), {0, 28}},
+      {"Alt with a key that has no Alt code gives nothing, never Escape", Chars("\x1b!"), {}},
+      {"keypad plus in application mode", Chars("\x1bOk"), {'+'}},
+      {"keypad minus, Enter and 7 in application mode", Chars("\x1bOm\x1bOM\x1bOw"), {'-', 13, '7'}},
       {"an unknown sequence in pieces", Chars("\x1b[1;5A"), {0, 141}},
       {"Linux console F1 in pieces", Chars("\x1b[[A"), {0, 59}},
       {"bracketed paste start is dropped, the text stays", Chars("\x1b[200~hi"), {'h', 'i'}},
