@@ -14,11 +14,10 @@ namespace {
 constexpr int kBoxColumn = 18;
 constexpr int kBoxWidth = 43;
 
-// A length-prefixed line of code page 437 text, as the console writes it.
+// One line of a box in code page 437; every line is the box's full width.
 struct BoxLine {
-  std::uint8_t length;
   char text[kBoxWidth];
-  std::string_view View() const { return {text, length}; }
+  std::string_view View() const { return {text, kBoxWidth}; }
 };
 
 // The box texts are kept readable in the source: this turns one line, written in UTF-8 with
@@ -53,14 +52,8 @@ consteval BoxLine BoxText(std::string_view utf8) {
     line.text[count++] = static_cast<char>(code);
   }
   if (count != kBoxWidth) throw "box text: a line is 43 characters";
-  line.length = static_cast<std::uint8_t>(count);
   return line;
 }
-
-struct PopupBox {
-  int firstRow;
-  std::span<const BoxLine> lines;
-};
 
 constexpr BoxLine kHelpBoxLines[] = {
     BoxText("┌─────────────────────────────────────────┐"),
@@ -83,7 +76,6 @@ constexpr BoxLine kHelpBoxLines[] = {
     BoxText("│       (pause function availible)        │"),
     BoxText("└─────────────────────────────────────────┘"),
 };
-constexpr PopupBox kHelpBox = {4, kHelpBoxLines};
 
 constexpr BoxLine kGreetingsBoxLines[] = {
     BoxText("┌─────────────────────────────────────────┐"),
@@ -98,7 +90,6 @@ constexpr BoxLine kGreetingsBoxLines[] = {
     BoxText("│                 Doss                    │"),
     BoxText("└─────────────────────────────────────────┘"),
 };
-constexpr PopupBox kGreetingsBox = {7, kGreetingsBoxLines};
 
 constexpr BoxLine kTeamBoxLines[] = {
     BoxText("┌─────────────────────────────────────────┐"),
@@ -109,7 +100,6 @@ constexpr BoxLine kTeamBoxLines[] = {
     BoxText("│                                         │"),
     BoxText("└─────────────────────────────────────────┘"),
 };
-constexpr PopupBox kTeamBox = {10, kTeamBoxLines};
 
 constexpr BoxLine kOpenAreaBoxLines[] = {
     BoxText("┌─────────────────────────────────────────┐"),
@@ -120,7 +110,6 @@ constexpr BoxLine kOpenAreaBoxLines[] = {
     BoxText("│                                         │"),
     BoxText("└─────────────────────────────────────────┘"),
 };
-constexpr PopupBox kOpenAreaBox = {10, kOpenAreaBoxLines};
 
 constexpr BoxLine kNoSoundBoxLines[] = {
     BoxText("┌─────────────────────────────────────────┐"),
@@ -131,7 +120,6 @@ constexpr BoxLine kNoSoundBoxLines[] = {
     BoxText("│                                         │"),
     BoxText("└─────────────────────────────────────────┘"),
 };
-constexpr PopupBox kNoSoundBox = {10, kNoSoundBoxLines};
 
 constexpr BoxLine kErrorBoxLines[] = {
     BoxText("┌─────────────────────────────────────────┐"),
@@ -144,12 +132,12 @@ constexpr BoxLine kErrorBoxLines[] = {
     BoxText("│    3: Tam Vesk Fucked Up!               │"),
     BoxText("└─────────────────────────────────────────┘"),
 };
-constexpr PopupBox kErrorBox = {10, kErrorBoxLines};
-void DrawBox(const PopupBox& box) {
+
+void DrawBox(int firstRow, std::span<const BoxLine> lines) {
   SetTextColor(15);
   SetTextBackground(3);
-  int row = box.firstRow;
-  for (const BoxLine& line : box.lines) {
+  int row = firstRow;
+  for (const BoxLine& line : lines) {
     MoveCursor(kBoxColumn, row++);
     WriteString(line.View());
   }
@@ -159,13 +147,13 @@ void DrawBox(const PopupBox& box) {
 
 }  // namespace
 
-void ShowHelpBox() { DrawBox(kHelpBox); }
-void ShowGreetingsBox() { DrawBox(kGreetingsBox); }
-void ShowTeamBox() { DrawBox(kTeamBox); }
-void ShowOpenAreaBox() { DrawBox(kOpenAreaBox); }
-void ShowErrorBox() { DrawBox(kErrorBox); }
+void ShowHelpBox() { DrawBox(4, kHelpBoxLines); }
+void ShowGreetingsBox() { DrawBox(7, kGreetingsBoxLines); }
+void ShowTeamBox() { DrawBox(10, kTeamBoxLines); }
+void ShowOpenAreaBox() { DrawBox(10, kOpenAreaBoxLines); }
+void ShowErrorBox() { DrawBox(10, kErrorBoxLines); }
 
 void ShowNoSoundBox() {
-  DrawBox(kNoSoundBox);
+  DrawBox(10, kNoSoundBoxLines);
   ReadKey();
 }
