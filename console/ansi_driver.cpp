@@ -28,27 +28,7 @@ void Report(AnsiUnhandledKind kind, std::uint8_t byte = 0, std::span<const std::
 int Column() { return VirtualScreen().cursorColumn; }
 int Row() { return VirtualScreen().cursorRow; }
 
-// Down one row, the column kept; on the bottom row the screen scrolls and the new row is
-// blank in the driver's current attribute.
-void LineFeed() {
-  if (Row() >= kScreenRows) {
-    ScreenScrollUp(g_driver.attribute);
-  } else {
-    ScreenSetCursor(Column(), Row() + 1);
-  }
-}
-
-// The wrap is immediate: writing column 80 moves to the next row at once (scrolling on the
-// bottom row). With wrap off the cursor stays on column 80 and the next glyph overwrites it.
-void PutGlyph(std::uint8_t code) {
-  ScreenPutCell(Column(), Row(), code, g_driver.attribute);
-  if (Column() < kScreenColumns) {
-    ScreenSetCursor(Column() + 1, Row());
-  } else if (g_driver.wrap) {
-    ScreenSetCursor(1, Row());
-    LineFeed();
-  }
-}
+void PutGlyph(std::uint8_t code) { ScreenPutGlyph(code, g_driver.attribute, g_driver.wrap); }
 
 void Control(std::uint8_t byte) {
   switch (byte) {
@@ -56,7 +36,7 @@ void Control(std::uint8_t byte) {
       ScreenSetCursor(1, Row());
       break;
     case '\n':
-      LineFeed();
+      ScreenLineFeed(g_driver.attribute);
       break;
     case '\b':  // non-destructive
       if (Column() > 1) ScreenSetCursor(Column() - 1, Row());

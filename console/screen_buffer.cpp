@@ -1,4 +1,4 @@
-// The one virtual screen and its primitive cell operations.
+// The one virtual screen, its primitive cell operations and the writers' wrap and scroll.
 #include "console/screen_buffer.h"
 
 #include <algorithm>
@@ -82,4 +82,24 @@ void ScreenSetCursorVisible(bool visible) {
 void ScreenRingBell() {
   ++VirtualScreen().pendingBells;
   ++VirtualScreen().changeCount;
+}
+
+void ScreenLineFeed(std::uint8_t fillAttr) {
+  const auto& screen = VirtualScreen();
+  if (screen.cursorRow >= kScreenRows) {
+    ScreenScrollUp(fillAttr);
+  } else {
+    ScreenSetCursor(screen.cursorColumn, screen.cursorRow + 1);
+  }
+}
+
+void ScreenPutGlyph(std::uint8_t ch, std::uint8_t attr, bool wrap) {
+  const auto& screen = VirtualScreen();
+  ScreenPutCell(screen.cursorColumn, screen.cursorRow, ch, attr);
+  if (screen.cursorColumn < kScreenColumns) {
+    ScreenSetCursor(screen.cursorColumn + 1, screen.cursorRow);
+  } else if (wrap) {
+    ScreenSetCursor(1, screen.cursorRow);
+    ScreenLineFeed(attr);
+  }
 }

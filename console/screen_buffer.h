@@ -41,3 +41,11 @@ void ScreenSetCursor(int column, int row);                // clamps nothing: cal
 void ScreenCopyCells(const std::uint8_t* cells4000);      // whole-screen block copy
 void ScreenSetCursorVisible(bool visible);
 void ScreenRingBell();
+
+// The writers' cursor rules. A line feed goes down one row, the column kept; on row 25 the
+// screen scrolls instead, the new row blank in `fillAttr`.
+void ScreenLineFeed(std::uint8_t fillAttr);
+// `ch` at the cursor, which moves right. Writing column 80 moves it to column 1 of the next
+// row at once (scrolling on row 25, the new row in `attr`); with `wrap` off it stays on
+// column 80 and the next glyph overwrites that cell.
+void ScreenPutGlyph(std::uint8_t ch, std::uint8_t attr, bool wrap);

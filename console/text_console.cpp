@@ -11,27 +11,6 @@ namespace {
 
 std::uint8_t g_textAttr = 0x07;
 
-void LineFeed() {
-  auto& screen = VirtualScreen();
-  if (screen.cursorRow >= kScreenRows) {
-    ScreenScrollUp(g_textAttr);
-  } else {
-    ScreenSetCursor(screen.cursorColumn, screen.cursorRow + 1);
-  }
-}
-
-void PutGlyph(std::uint8_t code) {
-  auto& screen = VirtualScreen();
-  ScreenPutCell(screen.cursorColumn, screen.cursorRow, code, g_textAttr);
-  if (screen.cursorColumn < kScreenColumns) {
-    ScreenSetCursor(screen.cursorColumn + 1, screen.cursorRow);
-    return;
-  }
-  // Past the last column: next row at once, which scrolls on the bottom row.
-  ScreenSetCursor(1, screen.cursorRow);
-  LineFeed();
-}
-
 void WriteOne(std::uint8_t code) {
   auto& screen = VirtualScreen();
   switch (code) {
@@ -39,7 +18,7 @@ void WriteOne(std::uint8_t code) {
       ScreenSetCursor(1, screen.cursorRow);
       break;
     case 10:
-      LineFeed();
+      ScreenLineFeed(g_textAttr);
       break;
     case 8:
       if (screen.cursorColumn > 1) ScreenSetCursor(screen.cursorColumn - 1, screen.cursorRow);
@@ -48,7 +27,7 @@ void WriteOne(std::uint8_t code) {
       ScreenRingBell();
       break;
     default:
-      PutGlyph(code);
+      ScreenPutGlyph(code, g_textAttr, true);
       break;
   }
 }
