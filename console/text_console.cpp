@@ -71,6 +71,11 @@ void WriteChar(std::uint8_t code) {
   WriteOne(code);
 }
 
+void WriteGlyph(std::uint8_t code) {
+  CheckBreak();
+  ScreenPutGlyph(code, g_textAttr, true);
+}
+
 void WriteString(std::string_view text) {
   CheckBreak();
   for (char c : text) WriteOne(static_cast<std::uint8_t>(c));

@@ -22,6 +22,8 @@ void ClearScreen();
 void DeleteLine();
 
 void WriteChar(std::uint8_t code);
+// Shows `code` as its glyph even when it is CR, LF, BS or BEL: text taken from a file.
+void WriteGlyph(std::uint8_t code);
 void WriteString(std::string_view text);
 void WriteInteger(long value);
 void WriteLineEnd();  // CR LF

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "console/dos_files.h"
-#include "console/screen_buffer.h"
 #include "console/text_console.h"
 
 namespace {
@@ -24,25 +23,11 @@ void WriteAt(int column, int row, std::string_view text) {
   WriteString(text);
 }
 
-bool IsConsoleControl(std::uint8_t code) { return code == '\r' || code == '\n' || code == '\b' || code == '\a'; }
-
 // Catalogue text comes from the pack: every byte shows as its glyph, so a CR, LF, BS or
 // BEL in a name cannot move the cursor over the menu picture or ring the bell.
 void WriteCatalogueTextAt(int column, int row, std::string_view text) {
   MoveCursor(column, row);
-  for (char byte : text) {
-    auto code = static_cast<std::uint8_t>(byte);
-    if (!IsConsoleControl(code)) {
-      WriteChar(code);
-      continue;
-    }
-    ScreenPutCell(CursorColumn(), CursorRow(), code, TextAttribute());
-    if (CursorColumn() < kScreenColumns) {
-      MoveCursor(CursorColumn() + 1, CursorRow());
-    } else if (CursorRow() < kScreenRows) {
-      MoveCursor(1, CursorRow() + 1);
-    }
-  }
+  for (char byte : text) WriteGlyph(static_cast<std::uint8_t>(byte));
 }
 
 }  // namespace
