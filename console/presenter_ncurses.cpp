@@ -50,8 +50,7 @@ bool g_frameValid = false;
 bool g_showsNotice = false;
 int g_layoutLines = 0, g_layoutColumns = 0;
 int g_top = 0, g_left = 0;
-std::uint64_t g_shownChangeCount = 0;
-int g_shownCursorColumn = 0, g_shownCursorRow = 0;
+std::uint64_t g_shownChangeCount = 0;  // the cursor's moves and shape count as changes too
 int g_cursorMode = -1;  // what curs_set was last asked for
 
 // For the signal-time restore: prepared at start-up, used with write() and tcsetattr() only.
@@ -282,17 +281,11 @@ void PresentScreen() {
 
   if (!g_layoutValid || g_layoutLines != LINES || g_layoutColumns != COLS) LayOut();
   if (!g_showsNotice) {
-    const bool unchanged = g_frameValid && screen.changeCount == g_shownChangeCount &&
-                           screen.cursorColumn == g_shownCursorColumn &&
-                           screen.cursorRow == g_shownCursorRow &&
-                           g_cursorMode == (screen.cursorVisible ? 1 : 0);
-    if (!unchanged) {
+    if (!g_frameValid || screen.changeCount != g_shownChangeCount) {
       DrawFrame(screen);
       wrefresh(stdscr);
       g_frameValid = true;
       g_shownChangeCount = screen.changeCount;
-      g_shownCursorColumn = screen.cursorColumn;
-      g_shownCursorRow = screen.cursorRow;
     }
   }
   if (ring) beep();
