@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -78,9 +79,8 @@ std::uint16_t VocDecoder::TakeMarker() {
 
 std::size_t VocDecoder::Render(std::int16_t* out, std::size_t frames) {
   const bool more = Advance();
-  if (markerWaiting_) {
-    passedMarker_ = pendingMarker_;
-    markerWaiting_ = false;
+  if (pendingMarker_ != 0) {
+    passedMarker_ = std::exchange(pendingMarker_, 0);
   }
   if (!more) {
     return 0;
@@ -90,7 +90,7 @@ std::size_t VocDecoder::Render(std::int16_t* out, std::size_t frames) {
   while (written < frames) {
     const std::size_t left = RunFramesLeft();
     if (left == 0) {
-      if (!Advance() || markerWaiting_ || !(format_ == format)) {
+      if (!Advance() || pendingMarker_ != 0 || !(format_ == format)) {
         break;
       }
       continue;
@@ -297,7 +297,6 @@ bool VocDecoder::ReadBlock() {
       // 0 would read as "output ended": the format reserves it, and it is not stored.
       if (const std::uint16_t marker = Word(data_, body); marker != 0) {
         pendingMarker_ = marker;
-        markerWaiting_ = true;
       }
       return true;
     }

@@ -93,8 +93,7 @@ class VocDecoder {
   std::uint16_t extendedCodec_ = 0;
   VocFormat extendedFormat_;
 
-  std::uint16_t pendingMarker_ = 0;  // read, not yet passed to the caller
-  bool markerWaiting_ = false;
+  std::uint16_t pendingMarker_ = 0;  // read, not yet passed to the caller (0: none)
   std::uint16_t passedMarker_ = 0;
 
   std::vector<Loop> loops_;
