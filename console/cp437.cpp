@@ -68,7 +68,7 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
-std::string Cp437ToUtf8(const std::string& bytes) {
+std::string Cp437ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() * 3);
   for (unsigned char b : bytes) AppendUtf8(out, kCp437ToUnicode[b]);

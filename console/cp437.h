@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 extern const std::array<char32_t, 256> kCp437ToUnicode;
 
@@ -13,6 +14,6 @@ inline char32_t Cp437ToUnicode(std::uint8_t code) { return kCp437ToUnicode[code]
 // The CP437 code for a typed or displayed character (variants seen in the wild accepted).
 std::optional<std::uint8_t> UnicodeToCp437(char32_t ch);
 // A CP437 byte string as UTF-8.
-std::string Cp437ToUtf8(const std::string& bytes);
+std::string Cp437ToUtf8(std::string_view bytes);
 // Appends one character (below U+10000) as UTF-8.
 void AppendUtf8(std::string& out, char32_t ch);

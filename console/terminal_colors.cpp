@@ -143,7 +143,7 @@ std::string ScreenAsColoredText(const ScreenBuffer& screen, TerminalColorMode mo
         text += SgrFor(attr, mode);
         currentAttr = attr;
       }
-      text += Cp437ToUtf8(std::string(1, static_cast<char>(cellChar(column, row))));
+      AppendUtf8(text, Cp437ToUnicode(cellChar(column, row)));
     }
     text += "\x1b[0m\n";
   }

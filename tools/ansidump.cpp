@@ -40,15 +40,9 @@ std::string Parameters(std::span<const std::uint8_t> parameters) {
   return out;
 }
 
-std::string Printable(std::string_view bytes) {
-  std::string out;
-  for (char c : bytes) out += Cp437ToUtf8(std::string(1, c));
-  return out;
-}
-
 class EventPrinter : public AnsiParserEvents {
  public:
-  void OnText(std::string_view bytes) override { std::printf("text    \"%s\"\n", Printable(bytes).c_str()); }
+  void OnText(std::string_view bytes) override { std::printf("text    \"%s\"\n", Cp437ToUtf8(bytes).c_str()); }
   void OnControl(std::uint8_t byte) override { std::printf("control %02Xh\n", byte); }
   void OnControlSequence(const AnsiControlSequence& s) override {
     std::printf("csi     %c params %s%s%s\n", s.finalByte, Parameters(s.parameters).c_str(),

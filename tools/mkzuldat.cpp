@@ -215,7 +215,7 @@ int Build(const std::string& listName, const std::string& outputName) {
 }
 
 std::string SlotText(const std::uint8_t* slot) {
-  return Cp437ToUtf8(std::string(reinterpret_cast<const char*>(slot + 1), slot[0]));
+  return Cp437ToUtf8(std::string_view(reinterpret_cast<const char*>(slot + 1), slot[0]));
 }
 
 int Dump(const std::string& catalogueName) {
