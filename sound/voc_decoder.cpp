@@ -215,10 +215,7 @@ bool VocDecoder::StartSound(std::uint16_t codec, VocFormat format, std::size_t p
   format_ = format;
   haveFormat_ = true;
   soundKind_ = run.kind;
-  run_ = run;
-  if (RunFramesLeft() > 0) {
-    ++runsStarted_;
-  }
+  BeginRun(run);
   return true;
 }
 
@@ -227,15 +224,15 @@ bool VocDecoder::ContinueSound(std::size_t pos, std::size_t end) {
     return false;  // nothing says what the bytes are
   }
   // The ADPCM state goes on from the block before; no reference byte here.
-  Run run;
-  run.kind = soundKind_;
-  run.pos = pos;
-  run.end = end;
+  BeginRun(Run{.kind = soundKind_, .pos = pos, .end = end});
+  return true;
+}
+
+void VocDecoder::BeginRun(const Run& run) {
   run_ = run;
   if (RunFramesLeft() > 0) {
     ++runsStarted_;
   }
-  return true;
 }
 
 bool VocDecoder::ReadBlock() {
@@ -283,11 +280,8 @@ bool VocDecoder::ReadBlock() {
         haveFormat_ = true;
       }
       // Silence keeps the current format; its length is kept in time.
-      run_.kind = RunKind::Silence;
-      run_.silentFrames = static_cast<std::size_t>(std::lround(frames * format_.rateHz / silenceRate));
-      if (run_.silentFrames > 0) {
-        ++runsStarted_;
-      }
+      const auto silentFrames = static_cast<std::size_t>(std::lround(frames * format_.rateHz / silenceRate));
+      BeginRun(Run{.kind = RunKind::Silence, .silentFrames = silentFrames});
       return true;
     }
     case VocBlock::Marker: {

@@ -76,6 +76,8 @@ class VocDecoder {
   bool ReadBlock();
   bool StartSound(std::uint16_t codec, VocFormat format, std::size_t pos, std::size_t end);
   bool ContinueSound(std::size_t pos, std::size_t end);
+  // Makes `run` the current one, counted in runsStarted_ when it holds frames.
+  void BeginRun(const Run& run);
   std::size_t RunFramesLeft() const;
   std::int16_t NextSample();
 
@@ -98,5 +100,5 @@ class VocDecoder {
 
   std::vector<Loop> loops_;
   int ignoredLoopDepth_ = 0;
-  std::uint64_t runsStarted_ = 0;
+  std::uint64_t runsStarted_ = 0;  // runs with frames so far: a repeat pass without any made no sound
 };
