@@ -89,12 +89,12 @@ std::uint16_t ReadModule(const std::string& fileName, std::vector<std::uint8_t>&
   return status;
 }
 
-void ReleaseAudio() {
+// Closes the output (SDL joins its thread) before the module it reads goes.
+void CloseModule() {
   Player& p = P();
-  if (p.audioStarted) {
-    StopAudioSystem();
-    p.audioStarted = false;
-  }
+  p.output.Close();
+  p.source.reset();
+  p.renderer.reset();
 }
 
 }  // namespace
@@ -114,15 +114,11 @@ void ModPlayerStart(std::uint16_t& status, std::uint16_t device, std::uint16_t r
                     std::uint16_t repeatMode, const std::string& fileName) {
   Player& p = P();
   // A module still playing makes way; the audio system Detect started stays.
-  p.output.Close();
-  p.source.reset();
-  p.renderer.reset();
+  CloseModule();
   // Every failure leaves nothing behind: the caller does not stop a player that never started.
   const auto fail = [&](std::uint16_t why) {
     status = why;
-    p.source.reset();
-    p.renderer.reset();
-    ReleaseAudio();
+    ModPlayerStop();
   };
   if (device != kModDeviceSoundBlaster) {
     return fail(ModPlayerStatus::NoSuchDevice);
@@ -159,9 +155,10 @@ void ModPlayerStart(std::uint16_t& status, std::uint16_t device, std::uint16_t r
 }
 
 void ModPlayerStop() {
+  CloseModule();
   Player& p = P();
-  p.output.Close();
-  p.source.reset();
-  p.renderer.reset();
-  ReleaseAudio();
+  if (p.audioStarted) {
+    StopAudioSystem();
+    p.audioStarted = false;
+  }
 }
