@@ -68,6 +68,23 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
+bool DecodeUtf8(std::string_view text, std::u32string& out) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<std::uint8_t>(text[i]);
+    const int extra = lead < 0x80 ? 0 : (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : -1;
+    if (extra < 0 || i + static_cast<std::size_t>(extra) >= text.size()) return false;
+    auto ch = static_cast<char32_t>(extra == 0 ? lead : lead & (0x3F >> extra));
+    for (int k = 1; k <= extra; ++k) {
+      const auto next = static_cast<std::uint8_t>(text[i + static_cast<std::size_t>(k)]);
+      if ((next & 0xC0) != 0x80) return false;
+      ch = (ch << 6) | (next & 0x3Fu);
+    }
+    out.push_back(ch);
+    i += static_cast<std::size_t>(extra) + 1;
+  }
+  return true;
+}
+
 std::string Cp437ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() * 3);

@@ -17,3 +17,6 @@ std::optional<std::uint8_t> UnicodeToCp437(char32_t ch);
 std::string Cp437ToUtf8(std::string_view bytes);
 // Appends one character (below U+10000) as UTF-8.
 void AppendUtf8(std::string& out, char32_t ch);
+// Appends the characters of UTF-8 `text` to `out`. False at the first malformed or cut-off
+// sequence, with the characters before it appended.
+bool DecodeUtf8(std::string_view text, std::u32string& out);

@@ -33,30 +33,10 @@ struct Picture {
   std::exit(1);
 }
 
-// Decodes UTF-8; nullopt for a malformed sequence.
-std::optional<std::vector<char32_t>> DecodeUtf8(const std::string& text) {
-  std::vector<char32_t> out;
-  for (std::size_t i = 0; i < text.size();) {
-    unsigned char lead = static_cast<unsigned char>(text[i]);
-    int extra = lead < 0x80 ? 0 : (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : -1;
-    if (extra < 0 || i + static_cast<std::size_t>(extra) >= text.size()) return std::nullopt;
-    char32_t ch = extra == 0 ? lead : static_cast<char32_t>(lead & (0x3F >> extra));
-    for (int k = 1; k <= extra; ++k) {
-      unsigned char next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-      if ((next & 0xC0) != 0x80) return std::nullopt;
-      ch = (ch << 6) | (next & 0x3F);
-    }
-    out.push_back(ch);
-    i += static_cast<std::size_t>(extra) + 1;
-  }
-  return out;
-}
-
 // One layer row: the cells between the opening and the closing '|'.
-std::vector<char32_t> LayerRow(const std::string& where, int lineNumber, const std::string& line) {
-  auto decoded = DecodeUtf8(line);
-  if (!decoded) Fail(where, lineNumber, "not valid UTF-8");
-  std::vector<char32_t>& cells = *decoded;
+std::u32string LayerRow(const std::string& where, int lineNumber, const std::string& line) {
+  std::u32string cells;
+  if (!DecodeUtf8(line, cells)) Fail(where, lineNumber, "not valid UTF-8");
   if (cells.size() < 2 || cells.front() != U'|' || cells.back() != U'|') {
     Fail(where, lineNumber, "a layer row starts and ends with '|'");
   }
@@ -73,7 +53,7 @@ Picture ReadPicture(const std::string& path) {
   if (!in) Fail(path, 0, "cannot open");
   enum class Section { None, Colours, Glyphs, Paint } section = Section::None;
   std::map<char32_t, std::uint8_t> key;
-  std::vector<std::vector<char32_t>> glyphRows, paintRows;
+  std::vector<std::u32string> glyphRows, paintRows;
   std::vector<int> paintLines;
   std::string line;
   int lineNumber = 0;
@@ -89,17 +69,17 @@ Picture ReadPicture(const std::string& path) {
         Fail(path, lineNumber, "text before the first section");
       case Section::Colours: {
         // "<key> <foreground 0-15> <background 0-7>  any comment"
-        auto decoded = DecodeUtf8(line);
-        if (!decoded || decoded->size() < 2 || (*decoded)[1] != U' ') {
+        std::u32string decoded;
+        if (!DecodeUtf8(line, decoded) || decoded.size() < 2 || decoded[1] != U' ') {
           Fail(path, lineNumber, "a colour line is: key character, foreground, background");
         }
-        std::istringstream fields(line.substr(line.size() - (decoded->size() - 1)));
+        std::istringstream fields(line.substr(line.size() - (decoded.size() - 1)));
         int foreground = -1, background = -1;
         fields >> foreground >> background;
         if (!fields || foreground < 0 || foreground > 15 || background < 0 || background > 7) {
           Fail(path, lineNumber, "foreground 0-15 and background 0-7 (no blink)");
         }
-        if (!key.emplace((*decoded)[0], static_cast<std::uint8_t>(background * 16 + foreground)).second) {
+        if (!key.emplace(decoded[0], static_cast<std::uint8_t>(background * 16 + foreground)).second) {
           Fail(path, lineNumber, "colour key defined twice");
         }
         break;

@@ -57,48 +57,20 @@ struct Entry {
 
 // Decodes UTF-8 and maps each character to CP437; nullopt names the offending column.
 std::optional<std::string> Utf8ToCp437(std::string_view text, std::size_t& badColumn) {
+  std::u32string characters;
+  const bool decoded = DecodeUtf8(text, characters);
   std::string out;
-  std::size_t i = 0;
-  std::size_t column = 1;
-  while (i < text.size()) {
-    auto byte = static_cast<std::uint8_t>(text[i]);
-    char32_t ch = 0;
-    int extra = 0;
-    if (byte < 0x80) {
-      ch = byte;
-    } else if ((byte & 0xE0) == 0xC0) {
-      ch = byte & 0x1Fu;
-      extra = 1;
-    } else if ((byte & 0xF0) == 0xE0) {
-      ch = byte & 0x0Fu;
-      extra = 2;
-    } else if ((byte & 0xF8) == 0xF0) {
-      ch = byte & 0x07u;
-      extra = 3;
-    } else {
-      badColumn = column;
-      return std::nullopt;
-    }
-    if (i + static_cast<std::size_t>(extra) >= text.size() && extra > 0) {  // cut-off sequence
-      badColumn = column;
-      return std::nullopt;
-    }
-    for (int k = 1; k <= extra; ++k) {
-      auto next = static_cast<std::uint8_t>(text[i + static_cast<std::size_t>(k)]);
-      if ((next & 0xC0) != 0x80) {
-        badColumn = column;
-        return std::nullopt;
-      }
-      ch = (ch << 6) | (next & 0x3Fu);
-    }
-    std::optional<std::uint8_t> code = UnicodeToCp437(ch);
+  for (char32_t ch : characters) {
+    const std::optional<std::uint8_t> code = UnicodeToCp437(ch);
     if (!code) {
-      badColumn = column;
+      badColumn = out.size() + 1;
       return std::nullopt;
     }
     out.push_back(static_cast<char>(*code));
-    i += 1 + static_cast<std::size_t>(extra);
-    ++column;
+  }
+  if (!decoded) {
+    badColumn = characters.size() + 1;
+    return std::nullopt;
   }
   return out;
 }
