@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "console/dos_files.h"
 #include "console/keyboard.h"
@@ -62,6 +63,25 @@ void WaitForKeyOrEndOfOutput() {
     WaitForKeyOrWake(StatusEventFd, -1);
     DrainStatusEvents();
   }
+}
+
+// Opens the file and allocates a block of its size, as both loads begin; on a failure the
+// file is closed and `missing` or `noMemory` is the error code.
+std::optional<std::uint64_t> OpenIntoNewBlock(RecordFile& file, const std::string& fileName, std::uint8_t*& block,
+                                              std::uint16_t missing, std::uint16_t noMemory) {
+  if (!FileExists(fileName)) {
+    VoiceStatus.errorCode = missing;
+    return std::nullopt;
+  }
+  file.Open(fileName, 1);
+  const auto size = static_cast<std::uint64_t>(file.SizeInBytes());
+  AllocateDosBlock(block, size);
+  if (block == nullptr) {
+    file.Close();
+    VoiceStatus.errorCode = noMemory;
+    return std::nullopt;
+  }
+  return size;
 }
 
 void ReleaseAfterPlayback(std::uint8_t* block) {
@@ -120,22 +140,14 @@ bool ReleaseDosBlock(std::uint8_t* block) {
 }
 
 bool LoadVoiceDriver() {
-  const std::string path = VoiceDriverPath();
-  if (!FileExists(path)) {
-    VoiceStatus.errorCode = VoiceError::DriverMissing;
-    return false;
-  }
   RecordFile file;
-  file.Open(path, 1);
-  const auto size = static_cast<std::uint64_t>(file.SizeInBytes());
-  AllocateDosBlock(VoiceDriver, size);
-  if (VoiceDriver == nullptr) {
-    file.Close();
-    VoiceStatus.errorCode = VoiceError::NoDriverMemory;
+  const std::optional<std::uint64_t> size =
+      OpenIntoNewBlock(file, VoiceDriverPath(), VoiceDriver, VoiceError::DriverMissing, VoiceError::NoDriverMemory);
+  if (!size) {
     return false;
   }
   // One read; a driver of 64 KiB or more is not read whole.
-  VoiceDriverBytes = file.ReadBlock(VoiceDriver, std::min<std::uint64_t>(size, kLargestRead));
+  VoiceDriverBytes = file.ReadBlock(VoiceDriver, std::min<std::uint64_t>(*size, kLargestRead));
   file.Close();
   // The block holds at least one paragraph, so bytes 3 and 4 are inside it.
   if (VoiceDriver[3] != 'C' || VoiceDriver[4] != 'T') {
@@ -166,23 +178,16 @@ bool LoadVoiceDriver() {
 }
 
 bool LoadVoiceFile(std::uint8_t*& block, const std::string& fileName) {
-  if (!FileExists(fileName)) {
-    VoiceStatus.errorCode = VoiceError::VocMissing;
-    return false;
-  }
   RecordFile file;
-  file.Open(fileName, 1);
-  const auto size = static_cast<std::uint64_t>(file.SizeInBytes());
-  AllocateDosBlock(block, size);
-  if (block == nullptr) {
-    file.Close();
-    VoiceStatus.errorCode = VoiceError::NoVocMemory;
+  const std::optional<std::uint64_t> size =
+      OpenIntoNewBlock(file, fileName, block, VoiceError::VocMissing, VoiceError::NoVocMemory);
+  if (!size) {
     return false;
   }
   // Pieces of at most 65,535 bytes, each behind the one before, never past the block.
   std::size_t done = 0;
-  while (done < size) {
-    const std::size_t got = file.ReadBlock(block + done, std::min<std::uint64_t>(size - done, kLargestRead));
+  while (done < *size) {
+    const std::size_t got = file.ReadBlock(block + done, std::min<std::uint64_t>(*size - done, kLargestRead));
     if (got == 0) {
       break;
     }
