@@ -3,11 +3,12 @@
 
 #include <algorithm>
 
+#include "console/keyboard.h"
+#include "shell/menu_screen.h"
+
 namespace {
 
 constexpr std::uint8_t kEnter = 13, kEscape = 27, kPlus = '+', kMinus = '-';
-constexpr std::uint8_t kF1 = 59, kF6 = 64, kF7 = 65, kF8 = 66, kF9 = 67, kF10 = 68;
-constexpr std::uint8_t kUp = 72, kPgUp = 73, kDown = 80, kPgDn = 81;
 constexpr std::int16_t kPageStep = 6;
 
 }  // namespace
@@ -18,19 +19,19 @@ MenuStep NextMenuStep(const MenuState& state, std::uint8_t code, std::int16_t en
   // An empty catalogue has nothing to move over or open.
   bool haveEntries = entryCount > 0;
   switch (code) {
-    case kF7:
+    case ScanCode::F7:
       step.action = MenuAction::ShowOpenAreaBox;
       step.fullRepaint = true;
       break;
-    case kF8:
+    case ScanCode::F8:
       step.action = MenuAction::ShowGreetingsBox;
       step.fullRepaint = true;
       break;
-    case kF9:
+    case ScanCode::F9:
       step.action = MenuAction::ShowTeamBox;
       step.fullRepaint = true;
       break;
-    case kF10:
+    case ScanCode::F10:
       step.action = MenuAction::ShowHelpBox;
       step.fullRepaint = true;
       break;
@@ -38,25 +39,25 @@ MenuStep NextMenuStep(const MenuState& state, std::uint8_t code, std::int16_t en
       step.action = MenuAction::Quit;
       step.fullRepaint = true;
       break;
-    case kUp:
+    case ScanCode::Up:
       if (state.selectedEntry > 1) {
         next.selectedEntry = static_cast<std::int16_t>(state.selectedEntry - 1);
         step.fullRepaint = true;
       }
       break;
-    case kDown:
+    case ScanCode::Down:
       if (haveEntries && state.selectedEntry < entryCount) {
         next.selectedEntry = static_cast<std::int16_t>(state.selectedEntry + 1);
         step.fullRepaint = true;
       }
       break;
-    case kPgUp:
+    case ScanCode::PgUp:
       if (state.selectedEntry > 1) {
         next.selectedEntry = std::max<std::int16_t>(1, static_cast<std::int16_t>(state.selectedEntry - kPageStep));
         step.fullRepaint = true;
       }
       break;
-    case kPgDn:
+    case ScanCode::PgDn:
       // Never a full repaint, even when the selection moved: the list is drawn again.
       if (haveEntries) {
         next.selectedEntry =
@@ -71,17 +72,17 @@ MenuStep NextMenuStep(const MenuState& state, std::uint8_t code, std::int16_t en
     case kPlus:
       next.displaySpeed = static_cast<std::int16_t>(state.displaySpeed >= kMaxDisplaySpeed ? 0 : state.displaySpeed + 1);
       step.action = MenuAction::RewriteSpeedIndicator;
-      step.indicatorBlanks = 9;
+      step.indicatorBlanks = kIndicatorBlanksPlus;
       break;
     case kMinus:
       next.displaySpeed = static_cast<std::int16_t>(state.displaySpeed <= 0 ? kMaxDisplaySpeed : state.displaySpeed - 1);
       step.action = MenuAction::RewriteSpeedIndicator;
-      step.indicatorBlanks = 10;
+      step.indicatorBlanks = kIndicatorBlanksMinus;
       break;
     default:
-      if (code >= kF1 && code <= kF6) {
+      if (code >= ScanCode::F1 && code <= ScanCode::F6) {
         step.action = MenuAction::ViewInfoFile;
-        step.infoFile = code - kF1 + 1;
+        step.infoFile = code - ScanCode::F1 + 1;
         step.fullRepaint = true;
       }
       break;
