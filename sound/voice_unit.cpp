@@ -163,13 +163,13 @@ bool LoadVoiceDriver() {
   address.statusEventFd = StatusEventFd;
   CallDriver(address);
   switch (initialise.ax) {
-    case 1:
+    case VoiceInitResult::NoOutput:
       VoiceStatus.errorCode = VoiceError::DriverInitFailed1;
       return false;
-    case 2:
+    case VoiceInitResult::UnknownFile:
       VoiceStatus.errorCode = VoiceError::DriverInitFailed2;
       return false;
-    case 3:
+    case VoiceInitResult::BadSetting:
       VoiceStatus.errorCode = VoiceError::DriverInitFailed3;
       return false;
     default:
