@@ -84,7 +84,8 @@ void OpenSelectedEntry() {
   }
   const std::string fileName(Catalogue[SelectedEntry].fileName.View());
   LastEntryKind = ClassifyEntry(fileName);
-  switch (PlanEnter(LastEntryKind, DisplaySpeed, SoundCardFlag)) {
+  const EnterPlan plan = PlanEnter(LastEntryKind, DisplaySpeed, SoundCardFlag);
+  switch (plan) {
     case EnterPlan::Nothing:
       break;
     case EnterPlan::ShowAnsiPaged:
@@ -96,7 +97,7 @@ void OpenSelectedEntry() {
     case EnterPlan::PlayModFile:
     case EnterPlan::ModWithoutCard:
       Delay(50);
-      if (SoundCardFlag == 1) {
+      if (plan == EnterPlan::PlayModFile) {
         MenuCalls.playModFile(fileName);
       } else {
         MenuCalls.showNoSoundBox();
@@ -106,7 +107,7 @@ void OpenSelectedEntry() {
       break;
     case EnterPlan::PlayVoiceFile:
     case EnterPlan::VocWithoutCard:
-      if (SoundCardFlag == 1) {
+      if (plan == EnterPlan::PlayVoiceFile) {
         MenuCalls.playVoiceFile(fileName);
       } else {
         MenuCalls.showNoSoundBox();
