@@ -281,7 +281,7 @@ void PlayVoiceFile(const std::string& fileName) {
     return;
   }
   ShowScreenImage(VocLogoImage);
-  PresentScreen();  // on the terminal before loading or opening the output can take a while
+  PresentScreen();  // on the terminal before opening the output, which can take a while
   StartVoiceOutput(block);
   WaitForKeyOrEndOfOutput();
   // The key is left waiting for the caller.
