@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "console/platform.h"
 #include "sound/voice_driver.h"
 
 // Failure codes left in VoiceStatus.errorCode; no text belongs to them.
@@ -45,8 +46,8 @@ bool FileExists(const std::string& fileName);
 void ShutDownVoiceDriver();
 void VoiceExitHandler();
 
-// The largest block DOS hands out: 65,535 paragraphs.
-constexpr std::uint64_t kMaxDosBlockBytes = 65535ull * 16;
+// The largest block DOS hands out, in bytes.
+constexpr std::uint64_t kMaxDosBlockBytes = std::uint64_t{kMaxDosParagraphs} * 16;
 
 // Where the driver file is looked for: "CT-VOICE.DRV" in the running program's directory
 // (symlinks resolved), or in `directory` once a test has set one ("" goes back).
