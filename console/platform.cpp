@@ -95,7 +95,7 @@ void* DosAllocate(std::uint32_t paragraphs) {
 }
 
 int DosRelease(void* block) {
-  if (g_dosBlocks.erase(block) == 0) return 9;  // invalid memory block address
+  if (g_dosBlocks.erase(block) == 0) return DosError::InvalidBlock;
   std::free(block);
   return 0;
 }

@@ -40,8 +40,9 @@ void SetHaltHook(HaltHook hook);
 // DOS run-time error numbers.
 namespace DosError {
 constexpr int FileNotFound = 2, PathNotFound = 3, TooManyOpenFiles = 4, AccessDenied = 5,
-              InvalidFileAccess = 12, DiskRead = 100, DiskWrite = 101, FileNotAssigned = 102,
-              FileNotOpen = 103, FileNotOpenForInput = 104;
+              NotEnoughMemory = 8, InvalidBlock = 9, InvalidFormat = 11, InvalidFileAccess = 12,
+              DiskRead = 100, DiskWrite = 101, FileNotAssigned = 102, FileNotOpen = 103,
+              FileNotOpenForInput = 104;
 }  // namespace DosError
 
 // Full path of the running executable (symlinks resolved), and its directory with a
@@ -56,4 +57,4 @@ int RunProgram(const std::string& path, const std::string& argument);
 // DOS-style memory blocks (functions 48h/49h): at most 65,535 paragraphs of 16 bytes.
 constexpr std::uint32_t kMaxDosParagraphs = 65535;
 void* DosAllocate(std::uint32_t paragraphs);  // nullptr when refused
-int DosRelease(void* block);                  // 0, or 9 for an unknown block
+int DosRelease(void* block);                  // 0, or InvalidBlock for an unknown one

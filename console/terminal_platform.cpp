@@ -78,8 +78,8 @@ int DosErrorOfErrno(int error) {
   switch (error) {
     case ENOENT: return DosError::FileNotFound;
     case ENOTDIR: case ELOOP: case ENAMETOOLONG: return DosError::PathNotFound;
-    case ENOMEM: case E2BIG: return 8;  // not enough memory
-    case ENOEXEC: return 11;            // invalid format
+    case ENOMEM: case E2BIG: return DosError::NotEnoughMemory;
+    case ENOEXEC: return DosError::InvalidFormat;
     default: return DosError::AccessDenied;
   }
 }
@@ -147,7 +147,7 @@ int RunProgram(const std::string& path, const std::string& argument) {
 
   // The child reports a failed exec through this pipe; a successful exec closes it.
   int errorPipe[2];
-  if (pipe2(errorPipe, O_CLOEXEC) != 0) return 4;  // too many open files
+  if (pipe2(errorPipe, O_CLOEXEC) != 0) return DosError::TooManyOpenFiles;
 
   // Everything the child needs is ready before fork: after it only async-signal-safe calls.
   std::string argumentCopy = argument;
@@ -161,7 +161,7 @@ int RunProgram(const std::string& path, const std::string& argument) {
     if (child == 0) ExecChild(resolved->c_str(), argv, errorPipe[1]);
     close(errorPipe[1]);
     if (child < 0) {
-      result = 8;  // DOS: not enough memory
+      result = DosError::NotEnoughMemory;
     } else {
       int execError = 0;
       ssize_t got;
