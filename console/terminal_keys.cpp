@@ -156,17 +156,13 @@ bool NamedKeyOfFinal(char final, NamedKey& key, int& functionNumber) {
 
 // A decoded key that Alt can still modify (Escape before a cursor or function key).
 struct KeyWithModifiers {
-  bool named = false;
   NamedKey key = NamedKey::Function;
   FunctionKey function;
   Modifiers modifiers;
 };
 
 DosKeyCodes Encode(const KeyWithModifiers& k, bool extraAlt) {
-  if (k.key == NamedKey::Function) {
-    FunctionKey f = k.function;
-    return DecodeFunctionKey(f, extraAlt);
-  }
+  if (k.key == NamedKey::Function) return DecodeFunctionKey(k.function, extraAlt);
   Modifiers m = k.modifiers;
   m.alt = m.alt || extraAlt;
   return Choose(ScanCodesOf(k.key), m);
@@ -175,7 +171,6 @@ DosKeyCodes Encode(const KeyWithModifiers& k, bool extraAlt) {
 bool NamedKeyOfCurses(int code, ShiftedFunctionKeys layout, std::string_view name,
                       KeyWithModifiers& out) {
   out = {};
-  out.named = true;
   auto set = [&out](NamedKey key, bool shift = false) {
     out.key = key;
     out.modifiers.shift = shift;
@@ -350,7 +345,6 @@ namespace {
 
 bool DecodeSequence(std::string_view s, ShiftedFunctionKeys layout, KeyWithModifiers& out) {
   out = {};
-  out.named = true;
   if (s.size() < 2) return false;
   if (s.size() == 3 && s[0] == '[' && s[1] == '[' && s[2] >= 'A' && s[2] <= 'E') {
     out.key = NamedKey::Function;
@@ -503,13 +497,9 @@ void TerminalKeyDecoder::DecodeAfterEscape(TerminalInputReader& reader, std::deq
     pending_ = next;
     return;
   }
-  const DosKeyCodes alt = DecodeAltCharacter(static_cast<char32_t>(ch));
-  if (alt.count != 0) {
-    Append(out, alt);
-    return;
-  }
-  // Alt with a key that has no Alt code: the BIOS gives nothing for it, and handing out
-  // 27 here would make it act as Escape.
+  // Alt with a key that has no Alt code gives nothing, as on the BIOS: handing out 27 here
+  // would make it act as Escape.
+  Append(out, DecodeAltCharacter(static_cast<char32_t>(ch)));
 }
 
 // ---------------------------------------------------------------------------------------
