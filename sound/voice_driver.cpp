@@ -179,13 +179,20 @@ class VoiceStream : public AudioSource {
   std::int64_t phase_ = 0;
 };
 
+// Caller holds outputMutex and there is a stream. When it returns the audio thread plays
+// silence and never reads the data again; the device stays open.
+void StopStream() {
+  Driver& d = D();
+  d.output.Lock();
+  d.stream->Stop();
+  d.output.Unlock();
+}
+
 // Caller holds outputMutex.
 void CloseStream() {
   Driver& d = D();
   if (d.stream) {
-    d.output.Lock();
-    d.stream->Stop();
-    d.output.Unlock();
+    StopStream();
     d.output.Close();
     d.stream.reset();
   }
@@ -203,8 +210,7 @@ void CloserLoop() {
       return;
     }
     if (d.stream && d.stream->id() == d.closeRequest.exchange(0)) {
-      d.output.Close();
-      d.stream.reset();
+      CloseStream();
     }
   }
 }
@@ -267,9 +273,7 @@ void StopOutput() {
   Driver& d = D();
   std::lock_guard lock(d.outputMutex);
   if (d.stream) {
-    d.output.Lock();
-    d.stream->Stop();
-    d.output.Unlock();
+    StopStream();
     RequestClose(d.stream->id());
   }
   SetStatus(0);
