@@ -42,6 +42,8 @@ void WriteStatus(std::string_view text, int color) {
 }
 
 void WriteLineNumber() {
+  SetTextColor(7);
+  MoveCursor(kStatusColumn, 25);
   WriteInteger(BottomLine);
   WriteString("     ");  // wipes what a longer number, "TOP" or "EOF" left there
 }
@@ -147,8 +149,6 @@ void ScrollForward() {
   ReadWindowLine(ViewerLines[kViewerWindowLines - 1]);
   DrawViewerWindow(ViewerLines, kViewerWindowLines - 1);
   ++BottomLine;
-  SetTextColor(7);
-  MoveCursor(kStatusColumn, 25);
   WriteLineNumber();
 }
 
@@ -166,8 +166,6 @@ void ScrollBack() {
     ReadWindowLine(ViewerLines[0]);
   }
   DrawViewerWindow(ViewerLines, kViewerWindowLines - 1);
-  MoveCursor(kStatusColumn, 25);
-  SetTextColor(7);
   WriteLineNumber();
   SkipLines(kViewerWindowLines - 1);  // the reader stands just behind BottomLine again
 }
