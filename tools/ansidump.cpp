@@ -25,12 +25,19 @@
 
 namespace {
 
-std::string ReadBytes(const char* path) {
+// A file that cannot be opened ends the tool with a message rather than with the
+// run-time error report of the replay.
+std::ifstream OpenOrExit(const char* path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     std::fprintf(stderr, "ansidump: cannot open %s\n", path);
     std::exit(1);
   }
+  return in;
+}
+
+std::string ReadBytes(const char* path) {
+  std::ifstream in = OpenOrExit(path);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
@@ -106,10 +113,10 @@ int main(int argc, char** argv) {
   }
   ScreenClear(0x07);
   ScreenSetCursor(1, 1);
-  const std::string bytes = ReadBytes(path);  // also stops early when the file is missing
   if (raw) {
-    AnsiDriverWrite(bytes);
+    AnsiDriverWrite(ReadBytes(path));
   } else {
+    OpenOrExit(path);
     ReplayAnsiFile(path);
   }
   PrintScreen();
