@@ -65,6 +65,15 @@ inline std::vector<std::int16_t> FromFirstSound(std::vector<std::int16_t> sample
   return samples;
 }
 
+// 8-bit unsigned samples as the decoder gives them: signed 16-bit, the low byte 0.
+inline std::vector<std::int16_t> Widened(std::span<const std::uint8_t> samples) {
+  std::vector<std::int16_t> out;
+  for (std::uint8_t s : samples) {
+    out.push_back(static_cast<std::int16_t>((s - 128) * 256));
+  }
+  return out;
+}
+
 inline bool HaveSox() {
   return std::system("sox --version >/dev/null 2>&1") == 0;
 }

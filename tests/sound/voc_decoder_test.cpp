@@ -40,14 +40,6 @@ std::vector<std::uint8_t> AllCodes() {
   return bytes;
 }
 
-std::vector<std::int16_t> Widened(std::span<const std::uint8_t> samples) {
-  std::vector<std::int16_t> out;
-  for (std::uint8_t s : samples) {
-    out.push_back(static_cast<std::int16_t>((s - 128) * 256));
-  }
-  return out;
-}
-
 struct SoxCase {
   const char* name;
   std::vector<std::uint8_t> file;

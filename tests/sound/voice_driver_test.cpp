@@ -87,14 +87,6 @@ std::vector<std::uint8_t> Ramp(std::size_t count) {
   return samples;
 }
 
-std::vector<std::int16_t> Widened(std::span<const std::uint8_t> samples) {
-  std::vector<std::int16_t> out;
-  for (std::uint8_t s : samples) {
-    out.push_back(static_cast<std::int16_t>((s - 128) * 256));
-  }
-  return out;
-}
-
 bool StartsWith(const std::vector<std::int16_t>& all, const std::vector<std::int16_t>& head) {
   return all.size() >= head.size() && std::equal(head.begin(), head.end(), all.begin());
 }

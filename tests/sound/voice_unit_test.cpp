@@ -272,11 +272,7 @@ TEST_F(SoundUnitTest, PlaysToTheEndWithoutAStopCall) {
   EndProgram();
   const auto out = Output();
   ASSERT_GE(out.size(), tone.size());
-  EXPECT_EQ(std::vector<std::int16_t>(out.begin(), out.begin() + 5000), [&] {
-    std::vector<std::int16_t> expected;
-    for (auto s : tone) expected.push_back(static_cast<std::int16_t>((s - 128) * 256));
-    return expected;
-  }());
+  EXPECT_EQ(std::vector<std::int16_t>(out.begin(), out.begin() + 5000), Widened(tone));
 }
 
 TEST_F(SoundUnitTest, AKeyStopsTheSoundAndStaysForTheCaller) {
