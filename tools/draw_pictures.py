@@ -189,15 +189,6 @@ def word(text, x0, y0, w, h, t, c, gap, widths=None):
     return shape, raster(shape)
 
 
-def gradient(stops, y):
-    """The colour of pixel row y from a list of (first row, colour) stops."""
-    colour = stops[0][1]
-    for first, value in stops:
-        if y >= first:
-            colour = value
-    return colour
-
-
 def outline(pixels, offsets):
     ring = set()
     for (x, y) in pixels:
