@@ -40,6 +40,8 @@ bool BreakPending() { return g_breakRequested != 0; }
 
 void CheckBreak() {
   if (g_breakRequested == 0) return;
+  // Cleared before the drain and again after it (the drained keys may hold another
+  // Ctrl-C): the writes and exit handlers below check for a break themselves.
   g_breakRequested = 0;
   // Drain what the terminal already sent, as the BIOS buffer is emptied.
   FetchCodes(0, -1);
