@@ -63,7 +63,7 @@ bool AudioOutput::Open(int rateHz, int channels, AudioSource& source, const Audi
   wanted.freq = rateHz;
   wanted.format = AUDIO_S16SYS;
   wanted.channels = static_cast<Uint8>(channels);
-  wanted.samples = static_cast<Uint16>(std::clamp(settings.bufferFrames, 64, 8192));
+  wanted.samples = static_cast<Uint16>(std::clamp(settings.bufferFrames, kMinAudioBufferFrames, kMaxAudioBufferFrames));
   wanted.callback = &AudioOutput::Pull;
   wanted.userdata = this;
   source_ = &source;

@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <string>
 
+// Frames a period may hold; Open keeps bufferFrames inside this range.
+constexpr int kMinAudioBufferFrames = 64;
+constexpr int kMaxAudioBufferFrames = 8192;
+
 struct AudioOutputSettings {
   std::string deviceName;  // empty: the system's default output
   int bufferFrames = 512;

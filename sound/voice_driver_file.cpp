@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr int kMinBufferFrames = 64;
-constexpr int kMaxBufferFrames = 8192;
-
 std::string_view Trimmed(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
     text.remove_prefix(1);
@@ -54,8 +51,8 @@ VoiceDriverFileResult ReadVoiceDriverSettings(std::span<const std::uint8_t> imag
     } else if (name == "buffer_frames") {
       int frames = 0;
       const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), frames);
-      if (error != std::errc() || end != value.data() + value.size() || frames < kMinBufferFrames ||
-          frames > kMaxBufferFrames) {
+      if (error != std::errc() || end != value.data() + value.size() || frames < kMinAudioBufferFrames ||
+          frames > kMaxAudioBufferFrames) {
         return VoiceDriverFileResult::BadSetting;
       }
       read.bufferFrames = frames;
