@@ -132,7 +132,8 @@ void AllocateDosBlock(std::uint8_t*& block, std::uint64_t sizeInBytes) {
 
 bool ReleaseDosBlock(std::uint8_t* block) {
   const int result = DosRelease(block);
-  if (result == 7 || result == 9) {
+  // DOS refuses with 7 (its memory chain is broken) or 9; ours can only give 9.
+  if (result == 7 || result == DosError::InvalidBlock) {
     VoiceStatus.errorCode = VoiceError::ReleaseRefused;
     return false;
   }
