@@ -16,8 +16,8 @@ namespace {
 TextFile g_reader;
 
 constexpr int kStatusColumn = 70;
-constexpr int kUpKey = 72;    // the Up key's scan code, and "H"
-constexpr int kDownKey = 80;  // the Down key's scan code, and "P"
+constexpr int kUpKey = ScanCode::Up;      // and "H", the same code
+constexpr int kDownKey = ScanCode::Down;  // and "P", the same code
 constexpr int kEscapeKey = 27;
 
 void ReadWindowLine(std::string& line) { g_reader.ReadLine(line, TextFile::kLineLimit); }
