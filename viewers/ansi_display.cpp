@@ -20,8 +20,8 @@ namespace {
 // and paces from now on instead of rushing out the lines it owes.
 constexpr std::int64_t kMaxCatchUpMs = 250;
 
-// Both standard channels on the system handles while it lives; back on the console
-// library when Attach() is called or, on any other way out, when it goes.
+// Both standard channels on the system handles while it lives, back on the console library
+// on every way out.
 class ReopenedStandardChannels {
  public:
   ReopenedStandardChannels() {
@@ -29,19 +29,11 @@ class ReopenedStandardChannels {
     ReopenStandardOutput();
   }
   ~ReopenedStandardChannels() {
-    if (!attached_) Attach();
+    AttachStandardInput();
+    AttachStandardOutput();
   }
   ReopenedStandardChannels(const ReopenedStandardChannels&) = delete;
   ReopenedStandardChannels& operator=(const ReopenedStandardChannels&) = delete;
-
-  void Attach() {
-    AttachStandardInput();
-    AttachStandardOutput();
-    attached_ = true;
-  }
-
- private:
-  bool attached_ = false;
 };
 
 // Sleeps to the next line's deadline. Deadlines are absolute, so the time spent drawing
@@ -70,7 +62,7 @@ void ShowAnsi(PagerMode mode, const std::string& fileName, int speed) {
     MissingFile(mode);
     return;
   }
-  ReopenedStandardChannels channels;
+  const ReopenedStandardChannels channels;
   TextFile file;
   file.Open(fileName);
 
@@ -101,14 +93,12 @@ void ShowAnsi(PagerMode mode, const std::string& fileName, int speed) {
         event.key = ReadKey();
         break;
       case PagerPhase::Aborted:
-        channels.Attach();
         file.Close();
         return;
       case PagerPhase::Ended:
         WriteStandardOutput("\r\n");
         SetTextColor(7);
         file.Close();
-        channels.Attach();
         return;
     }
 
