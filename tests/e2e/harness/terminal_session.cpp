@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utmp.h>
 #include <vterm.h>
 
 #include <array>
@@ -349,9 +350,26 @@ TerminalSession::TerminalSession(const SessionOptions& options) : impl_(std::mak
   winsize size{};
   size.ws_row = static_cast<unsigned short>(s.rows);
   size.ws_col = static_cast<unsigned short>(s.columns);
-  const pid_t pid = forkpty(&s.master, nullptr, nullptr, &size);
-  if (pid < 0) throw std::runtime_error(std::string("forkpty: ") + std::strerror(errno));
+  int slave = -1;
+  if (openpty(&s.master, &slave, nullptr, nullptr, &size) != 0) {
+    throw std::runtime_error(std::string("openpty: ") + std::strerror(errno));
+  }
+  // The modes the program is given, read before it exists: once it runs it may change them
+  // at any moment (a loaded machine can run the child first).
+  tcgetattr(slave, &s.initialModes);
+  s.modes = s.initialModes;
+  s.modesKnown = true;
+  if (const char* name = ptsname(s.master)) s.slavePath = name;
+  const pid_t pid = fork();
+  if (pid < 0) {
+    const int error = errno;
+    close(slave);
+    throw std::runtime_error(std::string("fork: ") + std::strerror(error));
+  }
   if (pid == 0) {
+    // The pty becomes the controlling terminal and standard input, output and error.
+    close(s.master);
+    if (login_tty(slave) != 0) _exit(126);
     // Dispositions and the mask survive exec: give the program the defaults a shell would.
     sigset_t none;
     sigemptyset(&none);
@@ -367,12 +385,10 @@ TerminalSession::TerminalSession(const SessionOptions& options) : impl_(std::mak
     _exit(127);
   }
   s.pid = pid;
+  // Only the program holds the slave now: its end (and its children's) gives EIO on the master.
+  close(slave);
   fcntl(s.master, F_SETFD, FD_CLOEXEC);
   fcntl(s.master, F_SETFL, fcntl(s.master, F_GETFL) | O_NONBLOCK);
-  if (const char* name = ptsname(s.master)) s.slavePath = name;
-  tcgetattr(s.master, &s.initialModes);
-  s.modes = s.initialModes;
-  s.modesKnown = true;
 }
 
 TerminalSession::~TerminalSession() = default;
