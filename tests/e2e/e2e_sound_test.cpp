@@ -73,9 +73,11 @@ std::size_t FileBytes(const std::string& path) {
   return ignored ? 0 : static_cast<std::size_t>(size);
 }
 
-bool WaitForBytes(const std::string& path, std::size_t bytes, int deadlineMs = 15000) {
+// Waits until the output holds `samples` from its first sound on: the silence written while
+// the device was still paused does not count (on a loaded machine it can be long).
+bool WaitForSound(const std::string& path, std::size_t samples, int deadlineMs = 15000) {
   for (int waited = 0; waited < deadlineMs; waited += 20) {
-    if (FileBytes(path) >= bytes) {
+    if (FileBytes(path) >= 2 * samples && Captured(path).size() >= samples) {
       return true;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -190,7 +192,7 @@ TEST(SoundEndToEnd, VocItemPlaysOverTheLogoAndAKeyReturnsToTheMenu) {
   ASSERT_TRUE(play.Open("ZULKSND.VOC"));
   ASSERT_TRUE(play.ShowsLogo());
   // One second of the greeting at its 11111 Hz, 16-bit mono.
-  ASSERT_TRUE(WaitForBytes(play.Disk(), 2 * 11111)) << play.s().Dump();
+  ASSERT_TRUE(WaitForSound(play.Disk(), 11111)) << play.s().Dump();
   const auto audio = Captured(play.Disk());
   const auto opening = FirstSoundBlock(ReadBytes(DemoPackDirectory() + "/ZULKSND.VOC"));
   ASSERT_FALSE(opening.empty());
@@ -206,7 +208,7 @@ TEST(SoundEndToEnd, ModItemPlaysOverTheLogoAndAKeyReturnsToTheMenu) {
   ASSERT_TRUE(play.Open("ZULKTUNE.MOD"));
   ASSERT_TRUE(play.ShowsLogo());
   // A second and a half of music at 10000 Hz.
-  ASSERT_TRUE(WaitForBytes(play.Disk(), 2 * 15000)) << play.s().Dump();
+  ASSERT_TRUE(WaitForSound(play.Disk(), 15000)) << play.s().Dump();
   EXPECT_GT(Rms(Captured(play.Disk())), 500.0);
   play.s().Type("x");
   EXPECT_TRUE(play.AtMenu());
@@ -224,7 +226,7 @@ TEST(SoundEndToEnd, DriverIsFoundBesideTheRealBinaryThroughASymlink) {
   ASSERT_TRUE(play.ReachMenuWithSoundCard());
   ASSERT_TRUE(play.Open("ZULKSND.VOC"));
   ASSERT_TRUE(play.ShowsLogo());
-  EXPECT_TRUE(WaitForBytes(play.Disk(), 2 * 11111)) << play.s().Dump();
+  EXPECT_TRUE(WaitForSound(play.Disk(), 11111)) << play.s().Dump();
   play.s().Type("x");
   EXPECT_TRUE(play.AtMenu());
 }

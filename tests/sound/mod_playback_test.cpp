@@ -110,10 +110,13 @@ std::size_t FileBytes(const std::string& path) {
   return ignored ? 0 : static_cast<std::size_t>(size);
 }
 
-// Real-time wait for the audio thread's output, in short sleeps.
-bool WaitForBytes(const std::string& path, std::size_t bytes) {
-  for (int i = 0; i < 500; ++i) {
-    if (FileBytes(path) >= bytes) {
+// Real-time wait, in short sleeps, until the audio thread has written `samples` from its
+// first sound on. Counting the file's bytes is not enough: an unpaced disk output writes
+// silence as fast as it can until the device is unpaused, and on a loaded machine that can
+// be any amount.
+bool WaitForSound(const std::string& path, std::size_t samples) {
+  for (int i = 0; i < 1500; ++i) {
+    if (FileBytes(path) >= 2 * samples && FromFirstSound(ReadSigned16(path)).size() >= samples) {
       return true;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -253,7 +256,7 @@ TEST_F(ModPlayerTest, PlaysAt10000HzWithTheScaledMix) {
   ModPlayerStart(status, kModDeviceSoundBlaster, 10000, 0, kModRepeatForever, "TUNE.MOD");
   ASSERT_EQ(status, ModPlayerStatus::Playing);
   EXPECT_GT(Threads(), baselineThreads_);
-  ASSERT_TRUE(WaitForBytes(Disk(), 2 * 20000));
+  ASSERT_TRUE(WaitForSound(Disk(), 20000));
   ModPlayerStop();
   EXPECT_EQ(Threads(), baselineThreads_);
   // What the disk driver wrote is the renderer's 10000 Hz output, sample for sample.
@@ -394,7 +397,9 @@ TEST_F(ModPlayerTest, PlayModFilePlaysUntilAKeyAndLeavesNothingBehind) {
   pack_.Write("TUNE.MOD", BusySong());
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
-    keys.PushAfterMs(400, {' '});
+    // The key comes while the music plays, once some of it has gone out (the player opens the
+    // output anew each round, so what an earlier round wrote is gone by the time it is asked).
+    keys.PushWhen([this] { return Output().size() > 2000; }, {' '});
     PlayModFile("tune.mod");
     EXPECT_TRUE(BlankScreen());
     EXPECT_EQ(keys.Remaining(), 0u);
