@@ -99,6 +99,11 @@ class SoundUnitTest : public ConsoleTest {
     HaltCodeOf([] { Halt(0); });
   }
   std::vector<std::int16_t> Output() const { return FromFirstSound(ReadSigned16(disk_.File("out.raw"))); }
+  // The samples other than silence written so far.
+  std::size_t SoundSamples() const {
+    const auto out = ReadSigned16(disk_.File("out.raw"));
+    return static_cast<std::size_t>(std::count_if(out.begin(), out.end(), [](std::int16_t s) { return s != 0; }));
+  }
 
   ScratchDirectory disk_;
   TempDirectory pack_;  // the current directory, and where the driver file lies
@@ -280,7 +285,8 @@ TEST_F(SoundUnitTest, AKeyStopsTheSoundAndStaysForTheCaller) {
   WriteDriver(kOurDriver);
   StartSoundUnit();
   pack_.Write("LOOP.VOC", EndlessVoc());
-  keys.PushAfterMs(300, {'x'});
+  // The key comes while the sound plays, once some of it has gone out.
+  keys.PushWhen([this] { return SoundSamples() > 1000; }, {'x'});
   driverCalls.clear();
   PlayVoiceFile("LOOP.VOC");
   EXPECT_EQ(driverCalls, (std::vector<std::uint16_t>{4, 6, 8}));

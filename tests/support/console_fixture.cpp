@@ -3,7 +3,9 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <sstream>
+#include <utility>
 
 #include "console/cp437.h"
 #include "console/platform.h"
@@ -21,18 +23,32 @@ std::int64_t RealMs() {
 }  // namespace
 
 void ScriptedKeys::Push(std::initializer_list<int> codes) {
-  for (int code : codes) pending_.push_back({0, static_cast<std::uint8_t>(code)});
+  for (int code : codes) pending_.push_back({0, static_cast<std::uint8_t>(code), nullptr});
 }
 
 void ScriptedKeys::PushText(std::string_view text) {
-  for (char c : text) pending_.push_back({0, static_cast<std::uint8_t>(c)});
+  for (char c : text) pending_.push_back({0, static_cast<std::uint8_t>(c), nullptr});
 }
 
 void ScriptedKeys::PushExtended(std::uint8_t scanCode) { Push({0, scanCode}); }
 
 void ScriptedKeys::PushAfterMs(int delayMs, std::initializer_list<int> codes) {
   const std::int64_t ready = RealMs() + delayMs;
-  for (int code : codes) pending_.push_back({ready, static_cast<std::uint8_t>(code)});
+  for (int code : codes) pending_.push_back({ready, static_cast<std::uint8_t>(code), nullptr});
+}
+
+void ScriptedKeys::PushWhen(std::function<bool()> ready, std::initializer_list<int> codes, int fallbackMs) {
+  auto condition = std::make_shared<Condition>();
+  condition->ready = std::move(ready);
+  const std::int64_t fallback = RealMs() + fallbackMs;
+  for (int code : codes) pending_.push_back({fallback, static_cast<std::uint8_t>(code), condition});
+}
+
+bool ScriptedKeys::Ready(const Pending& key, std::int64_t nowMs) {
+  if (key.readyAtMs <= nowMs) return true;
+  if (!key.condition) return false;
+  if (!key.condition->met) key.condition->met = key.condition->ready();
+  return key.condition->met;
 }
 
 std::size_t ScriptedKeys::Remaining() const { return pending_.size(); }
@@ -44,7 +60,7 @@ void ScriptedKeys::Fetch(int timeoutMs, int wakeFd, std::deque<std::uint8_t>& ou
   for (;;) {
     const std::int64_t now = RealMs();
     bool delivered = false;
-    while (!pending_.empty() && pending_.front().readyAtMs <= now) {
+    while (!pending_.empty() && Ready(pending_.front(), now)) {
       if (pending_.front().code == 3) breakPressed = true;
       out.push_back(pending_.front().code);
       pending_.pop_front();
@@ -54,6 +70,9 @@ void ScriptedKeys::Fetch(int timeoutMs, int wakeFd, std::deque<std::uint8_t>& ou
     if (pending_.empty() && timeoutMs < 0 && wakeFd < 0) throw KeysExhausted{};
     // Sleep until the next scripted key is due, the wake descriptor fires or time runs out.
     std::int64_t waitMs = pending_.empty() ? -1 : pending_.front().readyAtMs - now;
+    // A condition is looked at again after a short sleep.
+    constexpr std::int64_t kConditionPollMs = 5;
+    if (!pending_.empty() && pending_.front().condition) waitMs = std::min(waitMs, kConditionPollMs);
     if (timeoutMs >= 0) {
       const std::int64_t left = start + timeoutMs - now;
       if (left <= 0) return;

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,16 +29,28 @@ class ScriptedKeys : public KeySource {
   // Codes that arrive only after `delayMs` of real time from now (for tests that wait on a
   // running sound).
   void PushAfterMs(int delayMs, std::initializer_list<int> codes);
+  // Codes that arrive once `ready` holds, looked at every few milliseconds of real time while
+  // the program waits for a key (for tests whose key must come while a sound plays, however
+  // slowly the machine runs). After `fallbackMs` they arrive anyway, so a sound that never
+  // starts fails the test's checks instead of hanging it.
+  void PushWhen(std::function<bool()> ready, std::initializer_list<int> codes, int fallbackMs = 10000);
   std::size_t Remaining() const;
   void Clear();
 
   void Fetch(int timeoutMs, int wakeFd, std::deque<std::uint8_t>& out, bool& breakPressed) override;
 
  private:
-  struct Pending {
-    std::int64_t readyAtMs;
-    std::uint8_t code;
+  // A condition shared by the codes of one PushWhen; once it held it stays met.
+  struct Condition {
+    std::function<bool()> ready;
+    bool met = false;
   };
+  struct Pending {
+    std::int64_t readyAtMs;  // for a condition: its fallback
+    std::uint8_t code;
+    std::shared_ptr<Condition> condition;
+  };
+  static bool Ready(const Pending& key, std::int64_t nowMs);
   std::deque<Pending> pending_;
 };
 
