@@ -305,7 +305,9 @@ TEST(HarnessTerminal, StartsTheProgramInACleanXtermEnvironment) {
   ASSERT_EQ(session.WaitExit(), 0);
   const std::string expected = "T=xterm-256color L=C.UTF-8 C=unset A=dummy X=yes D=" +
                                std::filesystem::canonical(pack.Path()).string();
-  EXPECT_TRUE(session.ScreenContains(expected)) << session.Dump();
+  std::string screen;  // the line wraps onto the next row when the temporary folder's path is long
+  for (int row = 1; row <= 25; ++row) screen += session.RowText(row);
+  EXPECT_NE(screen.find(expected), std::string::npos) << session.Dump();
 }
 
 TEST(HarnessPacks, ScratchPackCopiesWritesAndCleansUp) {
