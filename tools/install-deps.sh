@@ -4,7 +4,7 @@
 set -eu
 
 packages="g++ cmake ninja-build pkg-config libncurses-dev libsdl2-dev libopenmpt-dev
-libasound2-dev libvterm-dev googletest libgtest-dev libbenchmark-dev sox"
+libasound2-dev libvterm-dev googletest libgtest-dev libbenchmark-dev sox python3"
 
 missing=""
 for package in $packages; do
