@@ -15,38 +15,16 @@
 #include "shell/menu_screen.h"
 #include "tests/support/console_fixture.h"
 #include "tests/support/temp_directory.h"
+#include "tests/support/tree_paths.h"
 
 namespace {
-
-// The source tree and the build tree: from the test environment when it names them, else
-// from where this file was compiled and where the test binary runs (build/tests/).
-std::string SourceDir() {
-  const char* value = std::getenv("ZULK_SOURCE_DIR");
-  if (value != nullptr && *value != '\0') {
-    return value;
-  }
-  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().string();
-}
-
-std::string BinaryDir() {
-  const char* value = std::getenv("ZULK_BINARY_DIR");
-  if (value != nullptr && *value != '\0') {
-    return value;
-  }
-  return std::filesystem::path(ProgramDirectory()).parent_path().parent_path().string();
-}
-
-std::string ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class DemoPackTest : public ConsoleTest {
  protected:
   void SetUp() override {
     ConsoleTest::SetUp();
-    source_ = SourceDir();
-    mkzuldat_ = BinaryDir() + "/tools/mkzuldat";
+    source_ = SourceDirectory().string();
+    mkzuldat_ = (BuildDirectory() / "tools" / "mkzuldat").string();
     ASSERT_TRUE(std::filesystem::exists(Demo() / "ZUL.txt")) << source_ << " holds no demo pack";
     ASSERT_TRUE(std::filesystem::exists(mkzuldat_)) << mkzuldat_ << " is not built";
   }
@@ -65,8 +43,8 @@ class DemoPackTest : public ConsoleTest {
 }  // namespace
 
 TEST_F(DemoPackTest, CommittedCatalogueIsUpToDateWithItsList) {
-  ASSERT_EQ(RunTool("'" + (Demo() / "ZUL.txt").string() + "' ZUL.DAT"), 0) << ReadBytes("tool.out");
-  EXPECT_EQ(ReadBytes("ZUL.DAT"), ReadBytes(Demo() / "ZUL.DAT"))
+  ASSERT_EQ(RunTool("'" + (Demo() / "ZUL.txt").string() + "' ZUL.DAT"), 0) << ReadFileBytes("tool.out");
+  EXPECT_EQ(ReadFileBytes("ZUL.DAT"), ReadFileBytes(Demo() / "ZUL.DAT"))
       << "demo/ZUL.DAT is stale: run tools/make_demo_pack.sh";
 }
 
@@ -102,7 +80,7 @@ TEST_F(DemoPackTest, InfoFilesAndProgramItem) {
   struct stat info {};
   ASSERT_EQ(::stat((Demo() / "HELLO.EXE").c_str(), &info), 0);
   EXPECT_TRUE(info.st_mode & S_IXUSR) << "HELLO.EXE must be executable";
-  EXPECT_EQ(ReadBytes(Demo() / "HELLO.EXE").rfind("#!/bin/sh\n", 0), 0u);
+  EXPECT_EQ(ReadFileBytes(Demo() / "HELLO.EXE").rfind("#!/bin/sh\n", 0), 0u);
 }
 
 TEST_F(DemoPackTest, ToolConvertsToCodePage437AndRoundTrips) {
@@ -113,8 +91,8 @@ TEST_F(DemoPackTest, ToolConvertsToCodePage437AndRoundTrips) {
             "\n"
             "file: QUIET.NFO\n"
             "desc2: only the second\n");
-  ASSERT_EQ(RunTool("list.txt out.dat"), 0) << ReadBytes("tool.out");
-  const std::string bytes = ReadBytes("out.dat");
+  ASSERT_EQ(RunTool("list.txt out.dat"), 0) << ReadFileBytes("tool.out");
+  const std::string bytes = ReadFileBytes("out.dat");
   ASSERT_EQ(bytes.size(), 3u * 768u);
   EXPECT_EQ(bytes.substr(0, 8), std::string("\x07" "ART.ANS"));
   EXPECT_EQ(bytes.substr(256, 6), std::string("\x1a \xb0\xb1\xb2\xdb"));
@@ -122,7 +100,7 @@ TEST_F(DemoPackTest, ToolConvertsToCodePage437AndRoundTrips) {
   EXPECT_EQ(bytes.substr(2 * 768, 14), std::string("\x0d" "ENDFILEMARKER"));
 
   ASSERT_EQ(RunTool("--dump out.dat"), 0);
-  EXPECT_EQ(ReadBytes("tool.out"),
+  EXPECT_EQ(ReadFileBytes("tool.out"),
             "# entry 1\nfile: ART.ANS\ndesc1:  ░▒▓█ two blanks, one kept\ndesc2: \n"
             "# entry 2\nfile: QUIET.NFO\ndesc1: \ndesc2: only the second\n");
 }

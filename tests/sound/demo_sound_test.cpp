@@ -9,6 +9,7 @@
 #include "sound/mod_renderer.h"
 #include "sound/voc_decoder.h"
 #include "tests/sound/sound_test_files.h"
+#include "tests/support/tree_paths.h"
 #include "tools/sound/demo_sound.h"
 #include "tools/sound/mod_writer.h"
 
@@ -16,10 +17,7 @@ using namespace sound_test;
 
 namespace {
 
-std::string SourceFile(const std::string& relative) {
-  const char* top = std::getenv("ZULK_SOURCE_DIR");
-  return std::string(top != nullptr ? top : "../..") + "/" + relative;
-}
+std::string SourceFile(const std::string& relative) { return (SourceDirectory() / relative).string(); }
 
 }  // namespace
 

@@ -15,29 +15,17 @@
 #include "console/text_console.h"
 #include "tests/support/console_fixture.h"
 #include "tests/support/temp_directory.h"
+#include "tests/support/tree_paths.h"
 #include "viewers/ansi_display.h"
 
 namespace {
-
-// The source tree: from the test environment when it names it, else from where this file
-// was compiled.
-std::filesystem::path SourceDir() {
-  const char* value = std::getenv("ZULK_SOURCE_DIR");
-  if (value != nullptr && *value != '\0') return value;
-  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
-}
-
-std::string ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class DemoArtTest : public ConsoleTest {
  protected:
   void SetUp() override {
     ConsoleTest::SetUp();
     previous_ = std::filesystem::current_path();
-    ASSERT_TRUE(std::filesystem::exists(SourceDir() / "demo")) << SourceDir();
+    ASSERT_TRUE(std::filesystem::exists(SourceDirectory() / "demo")) << SourceDirectory();
     ResetAnsiDriver();
     SetAnsiUnhandledHook([this](const AnsiUnhandled& u) { unhandled.push_back(AnsiUnhandledKindName(u.kind)); });
   }
@@ -47,7 +35,7 @@ class DemoArtTest : public ConsoleTest {
     std::filesystem::current_path(previous_);
     ConsoleTest::TearDown();
   }
-  std::filesystem::path Demo() const { return SourceDir() / "demo"; }
+  std::filesystem::path Demo() const { return SourceDirectory() / "demo"; }
 
   std::vector<std::string> unhandled;
   std::filesystem::path previous_;
@@ -56,11 +44,11 @@ class DemoArtTest : public ConsoleTest {
 TEST_F(DemoArtTest, CommittedFilesAreWhatTheScriptDraws) {
   TempDirectory dir;
   const std::string command =
-      "python3 '" + (SourceDir() / "tools" / "make_demo_art.py").string() + "' . >script.out 2>&1";
+      "python3 '" + (SourceDirectory() / "tools" / "make_demo_art.py").string() + "' . >script.out 2>&1";
   const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadBytes("script.out");
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFileBytes("script.out");
   for (const char* name : {"ZULK.ANS", "SKYLINE.ANS", "PACK.NFO"}) {
-    EXPECT_EQ(ReadBytes(name), ReadBytes(Demo() / name)) << "demo/" << name << " is stale: run tools/make_demo_art.py";
+    EXPECT_EQ(ReadFileBytes(name), ReadFileBytes(Demo() / name)) << "demo/" << name << " is stale: run tools/make_demo_art.py";
   }
 }
 
