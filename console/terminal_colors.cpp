@@ -38,19 +38,21 @@ CellRendition RenditionOf(std::uint8_t attribute, TerminalColorMode mode) {
   const int bg = (attribute >> 4) & 7;
   CellRendition r;
   r.blink = (attribute & 0x80) != 0;
+  // With 16 or more colours every fg/bg combination has its own pair.
+  const int widePair = 1 + bg * 16 + fg;
   switch (mode) {
     case TerminalColorMode::Direct:
-      r.pair = 1 + bg * 16 + fg;
+      r.pair = widePair;
       r.foreground = PackedRgb(fg);
       r.background = PackedRgb(bg);
       break;
     case TerminalColorMode::Xterm256:
-      r.pair = 1 + bg * 16 + fg;
+      r.pair = widePair;
       r.foreground = kDosToXterm256[fg];
       r.background = kDosToXterm256[bg];
       break;
     case TerminalColorMode::Sixteen:
-      r.pair = 1 + bg * 16 + fg;
+      r.pair = widePair;
       r.foreground = DosToAnsi16(fg);
       r.background = DosToAnsi16(bg);
       break;
