@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "console/platform.h"
 
@@ -311,6 +312,9 @@ bool TextFile::Fill() {
   }
   pos_ = 0;
   end_ = static_cast<std::size_t>(got);
+  // One memchr a block for the Ctrl-Z, so a line's scan looks for the CR alone.
+  const void* ctrlZ = std::memchr(buffer_.data(), kCtrlZ, end_);
+  textEnd_ = ctrlZ ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(ctrlZ) - buffer_.data()) : end_;
   return end_ > 0;
 }
 
@@ -342,11 +346,9 @@ void TextFile::ReadLine(std::string& line, std::size_t keep) {
     }
     // Scan the buffered run up to the next CR or Ctrl-Z in one go.
     const std::uint8_t* begin = buffer_.data() + pos_;
-    const std::uint8_t* stop = begin;
-    const std::uint8_t* limit = buffer_.data() + end_;
-    while (stop != limit && *stop != kCr && *stop != kCtrlZ) {
-      ++stop;
-    }
+    const std::uint8_t* limit = buffer_.data() + textEnd_;
+    const void* cr = std::memchr(begin, kCr, static_cast<std::size_t>(limit - begin));
+    const std::uint8_t* stop = cr ? static_cast<const std::uint8_t*>(cr) : limit;
     std::size_t run = static_cast<std::size_t>(stop - begin);
     if (line.size() < keep) {
       line.append(reinterpret_cast<const char*>(begin), std::min(run, keep - line.size()));

@@ -42,6 +42,7 @@ class TextFile {
   int handle_ = -1;
   std::vector<std::uint8_t> buffer_;
   std::size_t pos_ = 0, end_ = 0;
+  std::size_t textEnd_ = 0;  // end_, or the block's first Ctrl-Z
   bool sawCtrlZ_ = false;
 };
 
