@@ -8,6 +8,9 @@
 //   ansidump --raw FILE      the same, but feeds the file's bytes unchanged
 //   ansidump --events FILE   prints the parser's events for the file's bytes, one a line
 //   ansidump --unhandled ... also lists each sequence the driver dropped or refused
+//   ansidump --help | --version
+#include <getopt.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +24,7 @@
 #include "console/ansi_parser.h"
 #include "console/ansi_replay.h"
 #include "console/cp437.h"
+#include "console/program_version.h"
 #include "console/screen_buffer.h"
 
 namespace {
@@ -76,30 +80,63 @@ void PrintScreen() {
   }
 }
 
+constexpr const char* kUsage =
+    "Usage: ansidump [OPTIONS] FILE\n"
+    "Replays the ANSI art FILE through the viewer's ANSI driver, as the ANSI display writes\n"
+    "it (line by line, up to the first Ctrl-Z), and prints the final 80x25 text, the cursor,\n"
+    "the attribute and a map of the cells' attributes.\n"
+    "\n"
+    "Options:\n"
+    "  -r, --raw        feed the file's bytes unchanged\n"
+    "  -e, --events     print the parser's events instead, one a line\n"
+    "  -u, --unhandled  also list each sequence the driver dropped or refused\n"
+    "  -h, --help       show this help and exit\n"
+    "  -V, --version    show the version and exit\n";
+
+// Prints `text` to standard output and returns the exit status: 0, or 1 when it could not be
+// written.
+int PrintText(std::string_view text) {
+  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  return written && std::fflush(stdout) == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  static const option kLongOptions[] = {
+      {"raw", no_argument, nullptr, 'r'},
+      {"events", no_argument, nullptr, 'e'},
+      {"unhandled", no_argument, nullptr, 'u'},
+      {"help", no_argument, nullptr, 'h'},
+      {"version", no_argument, nullptr, 'V'},
+      {nullptr, 0, nullptr, 0},
+  };
   bool raw = false, events = false, unhandled = false;
-  const char* path = nullptr;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--raw") {
-      raw = true;
-    } else if (arg == "--events") {
-      events = true;
-    } else if (arg == "--unhandled") {
-      unhandled = true;
-    } else if (path == nullptr && !arg.starts_with("--")) {
-      path = argv[i];
-    } else {
-      path = nullptr;
-      break;
+  for (int option; (option = getopt_long(argc, argv, "reuhV", kLongOptions, nullptr)) != -1;) {
+    switch (option) {
+      case 'r':
+        raw = true;
+        break;
+      case 'e':
+        events = true;
+        break;
+      case 'u':
+        unhandled = true;
+        break;
+      case 'h':
+        return PrintText(kUsage);
+      case 'V':
+        return PrintText(VersionText("ansidump"));
+      default:  // getopt_long has said what was wrong
+        std::fputs(kUsage, stderr);
+        return 2;
     }
   }
-  if (path == nullptr) {
-    std::fprintf(stderr, "usage: ansidump [--raw | --events] [--unhandled] FILE\n");
+  if (argc - optind != 1 || (raw && events)) {
+    std::fputs(kUsage, stderr);
     return 2;
   }
+  const char* path = argv[optind];
   if (events) {
     EventPrinter printer;
     AnsiParser(printer).Feed(ReadBytes(path));

@@ -7,6 +7,8 @@
 // Lines starting with '#' and blank lines are ignored. After the colon one blank is
 // dropped; everything else up to the line end is kept as written. Text is converted to code
 // page 437; a character that has no CP437 code is an error.
+#include <getopt.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "console/program_version.h"
 
 namespace {
 
@@ -33,7 +36,11 @@ constexpr std::size_t kNameWidth = 12, kDescription1Width = 42, kDescription2Wid
 constexpr std::string_view kUsage =
     "Usage: mkzuldat LIST [OUTPUT]      build a catalogue (OUTPUT defaults to ZUL.DAT)\n"
     "       mkzuldat --dump ZUL.DAT     print a catalogue back as a list\n"
-    "       mkzuldat --help\n"
+    "\n"
+    "Options:\n"
+    "  -d, --dump ZUL.DAT               print the catalogue ZUL.DAT back as a list\n"
+    "  -h, --help                       show this help and exit\n"
+    "  -V, --version                    show the version and exit\n"
     "\n"
     "The list is UTF-8 text with one field a line:\n"
     "  file: ZULK.ANS                   starts an entry: the item's file name\n"
@@ -214,24 +221,43 @@ int Dump(const std::string& catalogueName) {
   return 1;
 }
 
+// Prints `text` to standard output and returns the exit status: 0, or 1 when it could not be
+// written.
+int PrintText(std::string_view text) {
+  std::cout << text << std::flush;
+  return std::cout ? 0 : 1;
+}
+
+int WrongUsage() {
+  std::cerr << kUsage;
+  return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty() || args[0] == "--help" || args[0] == "-h") {
-    (args.empty() ? std::cerr : std::cout) << kUsage;
-    return args.empty() ? 2 : 0;
-  }
-  if (args[0] == "--dump") {
-    if (args.size() != 2) {
-      std::cerr << kUsage;
-      return 2;
+  static const option kLongOptions[] = {
+      {"dump", required_argument, nullptr, 'd'},
+      {"help", no_argument, nullptr, 'h'},
+      {"version", no_argument, nullptr, 'V'},
+      {nullptr, 0, nullptr, 0},
+  };
+  const char* dump = nullptr;
+  for (int option; (option = getopt_long(argc, argv, "d:hV", kLongOptions, nullptr)) != -1;) {
+    switch (option) {
+      case 'd':
+        dump = optarg;
+        break;
+      case 'h':
+        return PrintText(kUsage);
+      case 'V':
+        return PrintText(VersionText("mkzuldat"));
+      default:  // getopt_long has said what was wrong
+        return WrongUsage();
     }
-    return Dump(args[1]);
   }
-  if (args.size() > 2) {
-    std::cerr << kUsage;
-    return 2;
-  }
-  return Build(args[0], args.size() == 2 ? args[1] : "ZUL.DAT");
+  const std::vector<std::string> operands(argv + optind, argv + argc);
+  if (dump != nullptr) return operands.empty() ? Dump(dump) : WrongUsage();
+  if (operands.empty() || operands.size() > 2) return WrongUsage();
+  return Build(operands[0], operands.size() == 2 ? operands[1] : "ZUL.DAT");
 }

@@ -1,0 +1,149 @@
+// The viewer's options through getopt_long, with the messages and exit statuses of a Debian
+// command-line program: usage on standard output for --help, on standard error and exit 2
+// for a mistake.
+#include "shell/command_line.h"
+
+#include <getopt.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "console/program_version.h"
+
+namespace {
+
+constexpr int kWindowOption = 256;  // long only: no short letter
+
+constexpr char kShortOptions[] = ":hV";  // ':' first: a missing value is told apart
+const option kLongOptions[] = {
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {"window", no_argument, nullptr, kWindowOption},
+    {nullptr, 0, nullptr, 0},
+};
+
+constexpr std::size_t kLongestQuoted = 200;
+
+ParsedCommandLine Wrong(std::string problem) {
+  ParsedCommandLine parsed;
+  parsed.request = CommandLineRequest::Wrong;
+  parsed.problem = std::move(problem);
+  return parsed;
+}
+
+// The option getopt_long stopped at (`result` is what it returned). A long option has been
+// stepped over, so it is the word before optind, "--name[=value]": an unknown one (optopt 0),
+// a long-only one (optopt 256 and up), or one whose letter we know given a value it does not
+// take. Anything else is a short option, named by its letter since it may stand inside a
+// group such as "-wx".
+std::string OffendingOption(const std::vector<char*>& words, int result) {
+  const bool knownLetter = optopt > 0 && optopt < 256 && std::strchr(kShortOptions + 1, optopt);
+  const bool longOption = optopt == 0 || optopt >= 256 || (result == '?' && knownLetter);
+  if (longOption && optind >= 1 && optind < static_cast<int>(words.size())) return words[optind - 1];
+  return std::string("-") + static_cast<char>(optopt);
+}
+
+// Prints `text` to standard output and ends the program: 0, or 1 when it could not be written
+// (a closed pipe or a full disk must not look like success).
+[[noreturn]] void PrintAndExit(const std::string& text) {
+  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  std::exit(written && std::fflush(stdout) == 0 ? 0 : 1);
+}
+
+}  // namespace
+
+ParsedCommandLine ParseCommandLine(int argc, char* const* argv) {
+  // getopt_long moves operands behind the options inside the array it is given; it gets a
+  // copy of the pointers so the caller's argv stays as it was. The copy ends in a null, as
+  // argv does.
+  std::vector<char*> words{const_cast<char*>("zulk")};
+  for (int i = 1; i < argc; ++i) words.push_back(argv[i]);
+  words.push_back(nullptr);
+  const int count = static_cast<int>(words.size()) - 1;
+
+  ParsedCommandLine parsed;
+  optind = 0;  // glibc: start over completely, also inside a group of short options
+  opterr = 0;  // the messages are ours
+  for (;;) {
+    const int option = getopt_long(count, words.data(), kShortOptions, kLongOptions, nullptr);
+    if (option == -1) break;
+    switch (option) {
+      case 'h':
+        parsed.request = CommandLineRequest::Help;
+        return parsed;
+      case 'V':
+        parsed.request = CommandLineRequest::Version;
+        return parsed;
+      case kWindowOption:
+        parsed.options.window = true;
+        break;
+      case ':':
+        return Wrong("option '" + QuotedArgument(OffendingOption(words, option)) + "' needs a value");
+      default: {
+        const std::string offending = OffendingOption(words, option);
+        if (offending.starts_with("--") && offending.find('=') != std::string::npos) {
+          return Wrong("option '" + QuotedArgument(offending.substr(0, offending.find('='))) +
+                       "' takes no value");
+        }
+        return Wrong("unrecognized option '" + QuotedArgument(offending) + "'");
+      }
+    }
+  }
+  if (optind < count) parsed.options.path = words[optind++];
+  if (optind < count) {
+    return Wrong("one PATH at most; '" + QuotedArgument(words[optind]) + "' is one too many");
+  }
+  return parsed;
+}
+
+std::string ViewerUsage() {
+  return "Usage: zulk [OPTIONS] [PATH]\n"
+         "Shows an ANSI art pack: its menu, art, texts, sounds and music, full screen.\n"
+         "Without PATH the pack is the current directory, which holds its ZUL.DAT.\n"
+         "\n"
+         "Options:\n"
+         "      --window   show the 80x25 screen in a window of its own\n"
+         "  -h, --help     show this help and exit\n"
+         "  -V, --version  show the version and exit\n"
+         "\n"
+         "Exit status: 0 after the closing sequence, 1 when the terminal cannot be used,\n"
+         "2 for a wrong command line or a pack that cannot be read, 255 after Ctrl-C.\n"
+         "See zulk(1) for the keys and the pack's files.\n";
+}
+
+CommandLine ReadCommandLine(int argc, char** argv) {
+  ParsedCommandLine parsed = ParseCommandLine(argc, argv);
+  switch (parsed.request) {
+    case CommandLineRequest::Help:
+      PrintAndExit(ViewerUsage());
+    case CommandLineRequest::Version:
+      PrintAndExit(VersionText("zulk"));
+    case CommandLineRequest::Wrong:
+      std::fprintf(stderr, "zulk: %s\n%s", parsed.problem.c_str(), ViewerUsage().c_str());
+      std::exit(2);
+    case CommandLineRequest::Run:
+      break;
+  }
+  return parsed.options;
+}
+
+std::string QuotedArgument(std::string_view argument) {
+  std::string quoted;
+  for (std::size_t i = 0; i < argument.size(); ++i) {
+    if (quoted.size() >= kLongestQuoted) {
+      quoted += "...";
+      break;
+    }
+    const auto byte = static_cast<unsigned char>(argument[i]);
+    if (byte < 0x20 || byte == 0x7F) {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      quoted += escaped;
+    } else {
+      quoted += static_cast<char>(byte);
+    }
+  }
+  return quoted;
+}

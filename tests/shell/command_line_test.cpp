@@ -1,0 +1,155 @@
+// The command line of the viewer and its tools: a table of argument vectors to what they ask
+// for, and the built programs run without a terminal (input, output and errors redirected)
+// to see their output streams and exit statuses.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/command_line.h"
+#include "tests/support/temp_directory.h"
+#include "tests/support/tree_paths.h"
+
+extern char** environ;
+
+namespace {
+
+ParsedCommandLine Parse(std::vector<std::string> arguments) {
+  std::vector<char*> argv{const_cast<char*>("zulk")};
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  const std::vector<char*> before = argv;
+  ParsedCommandLine parsed = ParseCommandLine(static_cast<int>(argv.size()) - 1, argv.data());
+  EXPECT_EQ(argv, before) << "argv was reordered";
+  return parsed;
+}
+
+using Request = CommandLineRequest;
+
+TEST(CommandLineTest, ArgumentVectorsToRequests) {
+  const std::string huge(100000, 'x');
+  const struct {
+    std::vector<std::string> arguments;
+    Request request;
+    bool window;
+    std::optional<std::string> path;
+    std::string problem;  // for Wrong: a part of the message
+  } cases[] = {
+      {{}, Request::Run, false, std::nullopt, ""},
+      {{"-h"}, Request::Help, false, std::nullopt, ""},
+      {{"--help"}, Request::Help, false, std::nullopt, ""},
+      {{"--he"}, Request::Help, false, std::nullopt, ""},  // getopt_long's unique prefixes
+      {{"-V"}, Request::Version, false, std::nullopt, ""},
+      {{"--version"}, Request::Version, false, std::nullopt, ""},
+      {{"pack", "-h", "--bogus"}, Request::Help, false, std::nullopt, ""},  // the first decides
+      {{"--window"}, Request::Run, true, std::nullopt, ""},
+      {{"demo"}, Request::Run, false, "demo", ""},
+      {{"pack.zip", "--window"}, Request::Run, true, "pack.zip", ""},
+      {{"--", "-h"}, Request::Run, false, "-h", ""},
+      {{"-"}, Request::Run, false, "-", ""},
+      {{""}, Request::Run, false, "", ""},
+      {{huge}, Request::Run, false, huge, ""},
+      {{"\xff\xfe\x1b[2J"}, Request::Run, false, "\xff\xfe\x1b[2J", ""},
+      {{"a", "b"}, Request::Wrong, false, std::nullopt, "'b' is one too many"},
+      {{"--bogus"}, Request::Wrong, false, std::nullopt, "unrecognized option '--bogus'"},
+      {{"--window", "-x"}, Request::Wrong, false, std::nullopt, "unrecognized option '-x'"},
+      {{"-x", "--window"}, Request::Wrong, false, std::nullopt, "unrecognized option '-x'"},
+      {{"--help=yes"}, Request::Wrong, false, std::nullopt, "option '--help' takes no value"},
+      {{"--window=1"}, Request::Wrong, false, std::nullopt, "option '--window' takes no value"},
+      {{"--" + huge}, Request::Wrong, false, std::nullopt, "unrecognized option '--xxx"},
+      {{"--\x1b]0;owned\a"}, Request::Wrong, false, std::nullopt, "'--\\x1B]0;owned\\x07'"},
+  };
+  for (const auto& c : cases) {
+    const std::string shown = c.arguments.empty() ? "(none)" : QuotedArgument(c.arguments[0]);
+    const ParsedCommandLine parsed = Parse(c.arguments);
+    EXPECT_EQ(parsed.request, c.request) << shown;
+    if (c.request == Request::Run) {
+      EXPECT_EQ(parsed.options.window, c.window) << shown;
+      EXPECT_EQ(parsed.options.path, c.path) << shown;
+    }
+    if (c.request == Request::Wrong) {
+      EXPECT_NE(parsed.problem.find(c.problem), std::string::npos) << shown << ": " << parsed.problem;
+      EXPECT_LT(parsed.problem.size(), 300u) << shown;
+    }
+  }
+}
+
+TEST(CommandLineTest, MissingProgramNameIsNoArguments) {
+  char* argv[] = {nullptr};
+  EXPECT_EQ(ParseCommandLine(0, argv).request, Request::Run);
+}
+
+struct Outcome {
+  int status = -1;
+  std::string out, err;
+};
+
+// Runs `program` with `arguments` directly (no shell, argv[0] its bare name), input from /dev/null and both output
+// streams to files: no terminal anywhere.
+Outcome RunProgram(const std::string& program, const std::vector<std::string>& arguments) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, "err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  std::vector<std::string> words{std::filesystem::path(program).filename().string()};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  Outcome outcome;
+  pid_t pid = -1;
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return outcome;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  outcome.out = ReadFileBytes("out.txt");
+  outcome.err = ReadFileBytes("err.txt");
+  return outcome;
+}
+
+TEST(CommandLineTest, ProgramsHelpVersionAndMistakesWithoutATerminal) {
+  enum Stream { Out, Err };
+  const struct {
+    const char* program;  // in the build tree
+    std::vector<std::string> arguments;
+    int status;
+    Stream stream;        // where the text goes; the other stream stays empty
+    const char* begins;
+  } cases[] = {
+      {"zulk", {"--help"}, 0, Out, "Usage: zulk [OPTIONS] [PATH]\n"},
+      {"zulk", {"-V"}, 0, Out, "zulk (ZULK Ansi Viewer) "},
+      {"zulk", {"--bogus"}, 2, Err, "zulk: unrecognized option '--bogus'\nUsage: zulk"},
+      {"zulk", {"one", "two"}, 2, Err, "zulk: one PATH at most"},
+      {"tools/mkzuldat", {"-h"}, 0, Out, "Usage: mkzuldat"},
+      {"tools/mkzuldat", {"--version"}, 0, Out, "mkzuldat (ZULK Ansi Viewer) "},
+      {"tools/mkzuldat", {}, 2, Err, "Usage: mkzuldat"},
+      {"tools/mkzuldat", {"--bogus"}, 2, Err, "mkzuldat: unrecognized option '--bogus'\nUsage:"},
+      {"tools/mkzuldat", {"--dump"}, 2, Err, "mkzuldat: option '--dump' requires an argument"},
+      {"tools/ansidump", {"--help"}, 0, Out, "Usage: ansidump"},
+      {"tools/ansidump", {"-V"}, 0, Out, "ansidump (ZULK Ansi Viewer) "},
+      {"tools/ansidump", {"-q", "x.ans"}, 2, Err, "ansidump: invalid option -- 'q'\nUsage:"},
+      {"tools/ansidump", {}, 2, Err, "Usage: ansidump"},
+  };
+  TempDirectory dir;
+  for (const auto& c : cases) {
+    const std::string program = (BuildDirectory() / c.program).string();
+    const std::string shown = std::string(c.program) + (c.arguments.empty() ? "" : " " + c.arguments[0]);
+    const Outcome outcome = RunProgram(program, c.arguments);
+    EXPECT_EQ(outcome.status, c.status) << shown << "\n" << outcome.err;
+    const std::string& text = c.stream == Out ? outcome.out : outcome.err;
+    const std::string& other = c.stream == Out ? outcome.err : outcome.out;
+    EXPECT_TRUE(text.starts_with(c.begins)) << shown << " wrote:\n" << text;
+    EXPECT_EQ(other, "") << shown;
+  }
+}
+
+}  // namespace
