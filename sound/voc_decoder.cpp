@@ -235,6 +235,17 @@ void VocDecoder::BeginRun(const Run& run) {
   }
 }
 
+std::optional<VocFormat> VocDecoder::FirstSoundFormat() const {
+  VocDecoder probe = *this;
+  probe.probing_ = true;
+  while (probe.ReadBlock()) {
+    if (probe.soundKind_ != RunKind::None) {
+      return probe.format_;
+    }
+  }
+  return std::nullopt;
+}
+
 bool VocDecoder::ReadBlock() {
   run_ = Run{};
   if (lastBlockCut_ || next_ >= data_.size()) {
@@ -273,10 +284,14 @@ bool VocDecoder::ReadBlock() {
       if (size < 3) {
         return false;
       }
+      if (probing_) {
+        return true;  // no frames: a probe looks only for the sound
+      }
       const double silenceRate = VocRateOfTimeConstant(data_[body + 2]);
       const double frames = Word(data_, body) + 1.0;
       if (!haveFormat_) {
-        format_ = VocFormat{RoundRate(silenceRate), 1};
+        // The output opens at the first sound's format, so silence before it is timed in that.
+        format_ = FirstSoundFormat().value_or(VocFormat{RoundRate(silenceRate), 1});
         haveFormat_ = true;
       }
       // Silence keeps the current format; its length is kept in time.

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -40,7 +41,8 @@ class VocDecoder {
   explicit VocDecoder(std::span<const std::uint8_t> blocks);
 
   // Format of the frames the next Render gives; walks forward to the next sound if needed.
-  // Before any sound block (or in a file without one) it is 10000 Hz mono.
+  // Silence before the first sound block comes in that block's format; a file with silence
+  // but no sound takes the first silence's rate, one with neither is 10000 Hz mono.
   VocFormat Format();
 
   // Writes up to `frames` interleaved frames and returns how many; 0 only at the end. Stops
@@ -74,6 +76,8 @@ class VocDecoder {
   bool Advance();
   // One block; false ends the output.
   bool ReadBlock();
+  // The format of the first sound block from here on, walked on a copy; none if no sound follows.
+  std::optional<VocFormat> FirstSoundFormat() const;
   bool StartSound(std::uint16_t codec, VocFormat format, std::size_t pos, std::size_t end);
   bool ContinueSound(std::size_t pos, std::size_t end);
   // Makes `run` the current one, counted in runsStarted_ when it holds frames.
@@ -101,4 +105,5 @@ class VocDecoder {
   std::vector<Loop> loops_;
   int ignoredLoopDepth_ = 0;
   std::uint64_t runsStarted_ = 0;  // runs with frames so far: a repeat pass without any made no sound
+  bool probing_ = false;  // a copy walking ahead for FirstSoundFormat: silence makes no run
 };

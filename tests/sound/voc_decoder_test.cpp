@@ -163,11 +163,41 @@ TEST(VocDecoderBlocks, SilenceIsItsPeriodPlusOneFramesAtTheDataRate) {
   EXPECT_EQ(std::vector<std::int16_t>(samples.begin() + 1300, samples.end()), Widened(tone));
 }
 
-TEST(VocDecoderBlocks, SilenceFirstSetsTheFormat) {
-  const auto file = VocWriter().Silence(49, 156).Bytes();
-  VocDecoder decoder(std::span<const std::uint8_t>(file).subspan(26));
-  EXPECT_EQ(decoder.Format(), (VocFormat{10000, 1}));
-  EXPECT_EQ(DecodeFile(file).size(), 50u);
+TEST(VocDecoderBlocks, SilenceBeforeTheFirstSoundComesInThatSoundsFormat) {
+  // 400 frames at 4000 Hz are 0.1 s: 2205 frames at 22050 Hz, 1600 at 16000 Hz.
+  const auto tone = Tone8(300);
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> file;
+    VocFormat format;
+    std::size_t silentFrames;
+    std::vector<std::uint8_t> sound;  // the samples after the silence
+  };
+  const Case cases[] = {
+      {"Mono22050", VocWriter().Silence(399, VocTimeConstant(4000)).NewSound(22050, 8, 1, 0, tone).Bytes(),
+       {22050, 1}, 2205, tone},
+      {"StereoAfterMarkerAndTwoSilences",
+       VocWriter().Marker(7).Silence(199, VocTimeConstant(4000)).Silence(199, VocTimeConstant(4000))
+           .Extended(VocTimeConstant16(16000, 2), 0, 1).Sound(0, 0, tone).Bytes(),
+       {16000, 2}, 1600, tone},
+      {"SoundInsideARepeat",
+       VocWriter().Silence(399, VocTimeConstant(4000)).RepeatStart(0).NewSound(22050, 8, 1, 0, tone).RepeatEnd()
+           .Bytes(),
+       {22050, 1}, 2205, tone},
+      {"SilenceAlone", VocWriter().Silence(49, 156).Bytes(), {10000, 1}, 50, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VocDecoder decoder(std::span<const std::uint8_t>(c.file).subspan(26));
+    EXPECT_EQ(decoder.Format(), c.format);
+    const auto samples = DecodeFile(c.file);
+    const std::size_t silent = c.silentFrames * static_cast<std::size_t>(c.format.channels);
+    ASSERT_EQ(samples.size(), silent + c.sound.size());
+    EXPECT_TRUE(std::all_of(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(silent),
+                            [](std::int16_t s) { return s == 0; }));
+    EXPECT_EQ(std::vector<std::int16_t>(samples.begin() + static_cast<std::ptrdiff_t>(silent), samples.end()),
+              Widened(c.sound));
+  }
 }
 
 TEST(VocDecoderBlocks, RepeatsPlayTheBodyCountPlusOneTimes) {

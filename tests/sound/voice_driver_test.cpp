@@ -212,3 +212,17 @@ TEST_F(VoiceDriverTest, SixteenBitStereoPassesUnchanged) {
   EXPECT_EQ(out[0], 0x1111);
   EXPECT_EQ(out[1599], 0x1111);
 }
+
+TEST_F(VoiceDriverTest, OpensAtTheFirstSoundAfterALeadingSilence) {
+  Ready();
+  // A 4000 Hz silence first: the 22050 Hz stereo sound after it still passes sample for sample.
+  std::vector<std::uint8_t> stereo;
+  for (int i = 0; i < 600; ++i) {
+    stereo.push_back(static_cast<std::uint8_t>(40 + i % 90));
+    stereo.push_back(static_cast<std::uint8_t>(200 - i % 70));
+  }
+  Start(VocWriter().Silence(399, VocTimeConstant(4000)).NewSound(22050, 8, 2, 0, stereo).Terminator().Bytes());
+  EXPECT_TRUE(WaitForStatus(0));
+  Call(VoiceFunction::Terminate);
+  EXPECT_TRUE(StartsWith(Output(), Widened(stereo)));
+}
