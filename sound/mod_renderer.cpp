@@ -25,6 +25,7 @@ ModRenderer::LoadResult ModRenderer::Load(std::span<const std::uint8_t> file) {
   const openmpt_module_initial_ctl controls[] = {
       {"dither", "0"},
       {"render.resampler.emulate_amiga", "0"},  // it would override the nearest-sample filter
+      {"play.at_end", "continue"},              // no fade-out at the song's end: Render repeats it
       {nullptr, nullptr},
   };
   int error = 0;
@@ -37,7 +38,11 @@ ModRenderer::LoadResult ModRenderer::Load(std::span<const std::uint8_t> file) {
   }
   module_ = openmpt_module_ext_get_module(ext_);
   openmpt_module_set_render_param(module_, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH, 1);
-  openmpt_module_set_repeat_count(module_, -1);
+  // The song is played once by the library; the repeat is ours (see Render).
+  openmpt_module_set_repeat_count(module_, 0);
+  repeatForever_ = true;
+  songEnded_ = false;
+  framesSinceStart_ = 0;
   mixGain_ = 1.0f;
   return LoadResult::Loaded;
 }
@@ -64,13 +69,11 @@ void ModRenderer::SetChannelScales(const std::array<std::uint8_t, 4>& scales) {
 }
 
 void ModRenderer::SetRepeatForever(bool forever) {
-  if (module_ != nullptr) {
-    openmpt_module_set_repeat_count(module_, forever ? -1 : 0);
-  }
+  repeatForever_ = forever;
 }
 
 std::size_t ModRenderer::Render(std::int16_t* out, std::size_t frames, int rateHz) {
-  if (module_ == nullptr) {
+  if (module_ == nullptr || songEnded_) {
     return 0;
   }
   constexpr std::size_t kPiece = 1024;
@@ -85,8 +88,17 @@ std::size_t ModRenderer::Render(std::int16_t* out, std::size_t frames, int rateH
     }
     written += got;
     if (got < asked) {
-      break;
+      // The library's own repeat goes on at the restart position a module stores; ours starts
+      // the song again at its first position. A song that gave nothing since its start ends.
+      if (!repeatForever_ || framesSinceStart_ + got == 0) {
+        songEnded_ = true;
+        break;
+      }
+      openmpt_module_set_position_order_row(module_, 0, 0);
+      framesSinceStart_ = 0;
+      continue;
     }
+    framesSinceStart_ += got;
   }
   return written;
 }

@@ -25,7 +25,8 @@ class ModRenderer {
 
   // Channel 1-4 volume scales, 0..255: each note plays at scale/256 of its volume.
   void SetChannelScales(const std::array<std::uint8_t, 4>& scales);
-  // Forever (the default): at the end of the song it starts again. Otherwise it stops there.
+  // Forever (the default): at the end of the song it starts again at order 0, row 0, whatever
+  // restart position the module stores. Otherwise it stops there.
   void SetRepeatForever(bool forever);
 
   // Writes up to `frames` frames at `rateHz`; returns how many, 0 at the end of a song that
@@ -40,4 +41,7 @@ class ModRenderer {
   openmpt_module_ext* ext_ = nullptr;
   openmpt_module* module_ = nullptr;
   float mixGain_ = 1.0f;
+  bool repeatForever_ = true;
+  bool songEnded_ = false;
+  std::size_t framesSinceStart_ = 0;  // of the current pass through the song
 };

@@ -218,14 +218,35 @@ TEST(ModRenderer, RepeatsAfterTheSongsEnd) {
   EXPECT_GT(Rms(std::span(secondPass).subspan(4000)), 1000.0);
 }
 
+TEST(ModRenderer, RepeatStartsAgainAtTheFirstOrderWhateverTheStoredRestart) {
+  // Two orders of 0.96 s with different notes; the module asks to restart at order 1.
+  ModSong song;
+  song.title = "restart at 1";
+  song.instruments = {Square()};
+  song.patterns.resize(2);
+  for (int p = 0; p < 2; ++p) {
+    song.patterns[p][0][0] = ModCell{1, ProTrackerPeriod(12 + 7 * p), 0xF, 3};
+    song.patterns[p][15][0].effect = 0xD;
+  }
+  song.order = {0, 1};
+  song.restart = 1;
+  ModRenderer renderer;
+  ASSERT_EQ(renderer.Load(WriteMod(song)), ModRenderer::LoadResult::Loaded);
+  const auto firstPass = Render(renderer, 19200);
+  ASSERT_EQ(firstPass.size(), 19200u);
+  const auto secondStart = Render(renderer, 9000);
+  ASSERT_EQ(secondStart.size(), 9000u);
+  EXPECT_EQ(renderer.CurrentOrder(), 0);
+  EXPECT_EQ(std::vector<std::int16_t>(secondStart.begin() + 1000, secondStart.end()),
+            std::vector<std::int16_t>(firstPass.begin() + 1000, firstPass.begin() + 9000));
+}
+
 TEST(ModRenderer, PlaysOnceWhenNotRepeating) {
   ModRenderer renderer;
   ASSERT_EQ(renderer.Load(HeldNote()), ModRenderer::LoadResult::Loaded);
   renderer.SetRepeatForever(false);
-  // The song's 0.96 s and the library's short fade-out after it.
-  const std::size_t frames = Render(renderer, 20000).size();
-  EXPECT_GE(frames, 9600u);
-  EXPECT_LE(frames, 9600u + 1100u);
+  // The song's 0.96 s, with no fade-out after it.
+  EXPECT_EQ(Render(renderer, 20000).size(), 9600u);
   EXPECT_EQ(Render(renderer, 1000).size(), 0u);
 }
 
