@@ -445,6 +445,15 @@ std::size_t RecordFile::ReadBlock(void* buffer, std::size_t bytes) {
   return static_cast<std::size_t>(got);
 }
 
+void RecordFile::SeekToByte(std::int64_t offset) {
+  if (handle_ < 0) {
+    RunTimeError(DosError::FileNotOpen);
+  }
+  if (::lseek(handle_, static_cast<off_t>(offset), SEEK_SET) < 0) {
+    RunTimeError(DosError::DiskRead);
+  }
+}
+
 std::int64_t RecordFile::SizeInBytes() {
   if (handle_ < 0) {
     RunTimeError(DosError::FileNotOpen);

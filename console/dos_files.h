@@ -59,6 +59,7 @@ class RecordFile {
   int TryOpen(std::string_view name, std::size_t recordSize);
   void Read(void* record);                 // a short read is run-time error 100
   std::size_t ReadBlock(void* buffer, std::size_t bytes);  // returns the bytes read
+  void SeekToByte(std::int64_t offset);    // the next read starts there
   std::int64_t SizeInRecords();
   std::int64_t SizeInBytes();
   void Close();
