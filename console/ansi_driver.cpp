@@ -206,6 +206,8 @@ void ResetAnsiDriver() {
   g_parser.Reset();
 }
 
+void AnsiDriverDropUnfinishedSequence() { g_parser.Reset(); }
+
 bool AnsiUnhandledIsRefusal(AnsiUnhandledKind kind) {
   return kind == AnsiUnhandledKind::KeyReassignment || kind == AnsiUnhandledKind::StatusReport;
 }

@@ -20,6 +20,9 @@ bool AnsiDriverWrapEnabled();
 // Attribute 07h, wrap on, no saved cursor position, no half-read sequence: the driver as
 // it is at boot.
 void ResetAnsiDriver();
+// Forgets a half-read sequence only (the next byte is read as text); attribute, wrap and the
+// saved cursor position stay.
+void AnsiDriverDropUnfinishedSequence();
 
 // What the driver did not carry out. Refused ones are understood and deliberately not done.
 enum class AnsiUnhandledKind {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "console/ansi_driver.h"
 #include "console/ansi_replay.h"
 #include "console/dos_files.h"
 #include "console/keyboard.h"
@@ -63,6 +64,8 @@ void ShowAnsi(PagerMode mode, const std::string& fileName, int speed) {
     return;
   }
   const ReopenedStandardChannels channels;
+  // What another file left half-read is not this art's beginning.
+  AnsiDriverDropUnfinishedSequence();
   TextFile file;
   file.Open(fileName);
 
@@ -104,6 +107,9 @@ void ShowAnsi(PagerMode mode, const std::string& fileName, int speed) {
 
     const PagerState next = NextPagerState(mode, state, event).value();
     if (state.phase == PagerPhase::Showing && next.phase == PagerPhase::Paused) {
+      // Once the art is over, a sequence it left unfinished must not swallow our own text;
+      // within the file, a sequence open across the pause still takes it, as ANSI.SYS did.
+      if (file.Eof()) AnsiDriverDropUnfinishedSequence();
       WriteStandardOutput("\r\nPause");
     } else if (state.phase == PagerPhase::Paused && next.phase == PagerPhase::Showing) {
       // The "Pause" row goes, and the next line lands on the blank spacer row above it.
@@ -111,6 +117,7 @@ void ShowAnsi(PagerMode mode, const std::string& fileName, int speed) {
       DeleteLine();
       MoveCursor(1, CursorRow() - 1);
     } else if (next.phase == PagerPhase::Closing && state.phase != PagerPhase::Closing) {
+      AnsiDriverDropUnfinishedSequence();
       WriteStandardOutput("End of File");
     }
     state = next;

@@ -302,6 +302,60 @@ TEST_F(AnsiDisplayTest, ArtSequencesActAndTheAttributeCarriesToTheNextFile) {
   EXPECT_EQ(TextAttribute() & 0x0F, 7);  // the console library's colour is set to 7
 }
 
+TEST_F(AnsiDisplayTest, AnUnfinishedSequenceEndsWithItsFile) {
+  // Green, then an unclosed quote: our own text and the next file still show, in the art's
+  // colour, and each display starts on plain text whatever the driver was left in.
+  const std::string openQuote = ESC + "[1;32m" + ESC + "[0;\"never closed";
+  struct Case {
+    const char* name;
+    std::string art;
+    bool timed;
+    std::vector<std::uint8_t> keys;
+    const char* ownText;
+  };
+  const Case cases[] = {
+      {"Timed", "Art\r\n" + openQuote, true, {'x'}, "End of File"},
+      {"TimedStoppedByAKey", "Art\r\n" + openQuote + "\r\nhidden\r\n", true, {'x'}, "End of File"},
+      {"PagedEndOfFile", "Art\r\n" + openQuote, false, {'x'}, "End of File"},
+      // No key for the pause: the script runs out there, with "Pause" on the screen.
+      {"PagedPauseAtTheEnd", NumberedLines(23) + openQuote, false, {}, "Pause"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetAnsiDriver();
+    ScreenClear(0x07);
+    ScreenSetCursor(1, 1);
+    dir.Write("ONE.ANS", c.art);
+    dir.Write("TWO.ANS", ESC + "[12;1HNext file\r\n");
+    // A key at the second key test stops the scroll after the line with the open quote.
+    LateKeys first(c.keys, std::string(c.name) == "TimedStoppedByAKey" ? 2 : 0);
+    SetKeySource(&first);
+    if (c.timed) {
+      ShowAnsiTimed("ONE.ANS", 1);
+    } else if (c.keys.empty()) {
+      EXPECT_THROW(ShowAnsiPaged("ONE.ANS"), KeysExhausted);
+    } else {
+      ShowAnsiPaged("ONE.ANS");
+    }
+    const int row = RowOf(c.ownText);
+    ASSERT_NE(row, 0) << ScreenDump();
+    EXPECT_EQ(ScreenAttr(1, row), 0x0A);
+    LateKeys second({'z'});
+    SetKeySource(&second);
+    ShowAnsiTimed("TWO.ANS", 1);
+    EXPECT_EQ(ScreenText(1, 12, 9), "Next file") << ScreenDump();
+  }
+  // Left half-read by something else than a display.
+  ResetAnsiDriver();
+  ReopenStandardOutput();
+  WriteStandardOutput(ESC + "[0;\"");
+  AttachStandardOutput();
+  LateKeys keys({'z'});
+  SetKeySource(&keys);
+  ShowAnsiTimed("TWO.ANS", 1);
+  EXPECT_EQ(ScreenText(1, 12, 9), "Next file") << ScreenDump();
+}
+
 TEST_F(AnsiDisplayTest, MissingFileShowsTheErrorBox) {
   for (bool timed : {false, true}) {
     SCOPED_TRACE(timed ? "timed" : "paged");
