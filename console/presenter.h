@@ -1,14 +1,32 @@
-// Brings the virtual screen to the user's terminal (ncursesw). Inactive in headless mode.
+// Brings the virtual screen to the user: the terminal (ncursesw) in the product, a window
+// later, nothing in headless mode. The platform start-up installs one presenter; everything
+// else calls the free functions below and never knows which one it is.
 #pragma once
 
-// Mirrors the virtual screen now if anything changed since the last frame.
+struct ScreenBuffer;
+
+class Presenter {
+ public:
+  virtual ~Presenter() = default;
+  // Mirrors `screen` now if anything changed since the last frame, and rings its bells.
+  virtual void Present(ScreenBuffer& screen) = 0;
+  // True while it shows the screen (started, not suspended, not shut down).
+  virtual bool Active() const = 0;
+  // The display handed to a child program in its normal mode, and taken back after.
+  virtual void Suspend() = 0;
+  virtual void Resume() = 0;
+  // Gives the display back for good. Safe to call twice. With `keepScreen`, the last frame
+  // stays readable for the user afterwards.
+  virtual void ShutDown(bool keepScreen) = 0;
+};
+
+// Installs the presenter (not owned); nullptr: none, as in headless mode.
+void SetPresenter(Presenter* presenter);
+
+// The installed presenter's operations; without one they do nothing (and PresenterActive()
+// is false).
 void PresentScreen();
 bool PresenterActive();
-
-// Terminal handed to a child program in its normal mode, and taken back after.
 void SuspendPresenter();
 void ResumePresenter();
-
-// Gives the terminal back (leaves the alternate screen, restores modes). Safe to call twice.
-// With `keepScreen`, the last frame's non-blank rows are then printed into the normal screen.
 void ShutDownPresenter(bool keepScreen);

@@ -1,7 +1,7 @@
 // The presenter: mirrors the virtual 80x25 screen onto the user's terminal with ncursesw.
 // Every frame hands all 2000 cells to ncurses, whose refresh sends only what changed (it
 // finds scrolled frames by itself). It owns the terminal from start-up to shut-down.
-#include "console/presenter.h"
+#include "console/presenter_ncurses.h"
 
 #include <curses.h>
 #include <langinfo.h>
@@ -20,45 +20,14 @@
 #include <vector>
 
 #include "console/cp437.h"
-#include "console/presenter_ncurses.h"
 #include "console/screen_buffer.h"
 #include "console/terminal_colors.h"
-#include "console/terminal_keys.h"
+
 
 namespace {
 
 // Long enough for a sequence to arrive in one piece, short enough that Escape feels instant.
 constexpr int kEscapeDelayMs = 40;
-
-enum class State { NotStarted, Active, Suspended, ShutDown };
-
-State g_state = State::NotStarted;
-SCREEN* g_screen = nullptr;
-TerminalColorMode g_colorMode = TerminalColorMode::Monochrome;
-bool g_hasAlternateScreen = false;
-
-// ncurses rendition of each of the 256 DOS attributes.
-struct CursesRendition {
-  attr_t attrs = A_NORMAL;
-  short pair = 0;
-};
-std::array<CursesRendition, 256> g_renditions{};
-
-// What the terminal shows now.
-bool g_layoutValid = false;
-bool g_frameValid = false;
-bool g_showsNotice = false;
-int g_layoutLines = 0, g_layoutColumns = 0;
-int g_top = 0, g_left = 0;
-std::uint64_t g_shownChangeCount = 0;  // the cursor's moves and shape count as changes too
-int g_cursorMode = -1;  // what curs_set was last asked for
-
-// For the signal-time restore: prepared at start-up, used with write() and tcsetattr() only.
-char g_restoreBytes[512];
-std::size_t g_restoreLength = 0;
-struct termios g_startupModes[2];
-bool g_haveStartupModes[2] = {false, false};
-volatile sig_atomic_t g_terminalIsOurs = 0;
 
 void ForceUtf8Locale() {
   setlocale(LC_ALL, "");
@@ -91,17 +60,6 @@ std::string Capability(const char* name) {
   return out;
 }
 
-void PrepareSignalRestore() {
-  // CAN first: it cancels an escape sequence that a crash may have cut short.
-  std::string bytes = "\x18";
-  bytes += Capability("rmkx");
-  bytes += Capability("sgr0");
-  bytes += Capability("cnorm");
-  bytes += Capability("rmcup");
-  g_restoreLength = std::min(bytes.size(), sizeof g_restoreBytes);
-  std::memcpy(g_restoreBytes, bytes.data(), g_restoreLength);
-}
-
 bool DefinePairs(TerminalColorMode mode) {
   if (mode == TerminalColorMode::Monochrome) return true;
   if (mode == TerminalColorMode::Eight) {
@@ -119,43 +77,6 @@ bool DefinePairs(TerminalColorMode mode) {
     if (result != OK) return false;
   }
   return true;
-}
-
-void SetUpColors() {
-  g_colorMode = TerminalColorMode::Monochrome;
-  if (has_colors() && start_color() == OK) {
-    g_colorMode = ChooseColorMode(COLORS, COLOR_PAIRS);
-    // A terminal that refuses the pairs gets the next smaller scheme.
-    while (g_colorMode != TerminalColorMode::Monochrome && !DefinePairs(g_colorMode)) {
-      g_colorMode = static_cast<TerminalColorMode>(static_cast<int>(g_colorMode) - 1);
-    }
-  }
-  for (int attribute = 0; attribute < 256; ++attribute) {
-    const CellRendition r = RenditionOf(static_cast<std::uint8_t>(attribute), g_colorMode);
-    CursesRendition& c = g_renditions[attribute];
-    c.pair = static_cast<short>(r.pair);
-    c.attrs = (r.bold ? A_BOLD : A_NORMAL) | (r.blink ? A_BLINK : A_NORMAL) |
-              (r.reverse ? A_REVERSE : A_NORMAL);
-  }
-}
-
-void MakeCell(cchar_t& cell, std::uint8_t ch, std::uint8_t attribute) {
-  const wchar_t text[2] = {static_cast<wchar_t>(kCp437ToUnicode[ch]), L'\0'};
-  const CursesRendition& r = g_renditions[attribute];
-  setcchar(&cell, text, r.attrs, r.pair, nullptr);
-}
-
-void SetCursorMode(int mode) {
-  if (g_cursorMode == mode) return;
-  curs_set(mode);
-  g_cursorMode = mode;
-}
-
-// Every cell of the terminal blank, light grey on black.
-void BlankTerminal() {
-  std::vector<cchar_t> row(static_cast<std::size_t>(std::max(COLS, 1)));
-  for (cchar_t& cell : row) MakeCell(cell, ' ', 0x07);
-  for (int y = 0; y < LINES; ++y) mvadd_wchnstr(y, 0, row.data(), COLS);
 }
 
 // Words of `text` in lines of at most `width` characters.
@@ -178,7 +99,117 @@ std::vector<std::string> WrapWords(const std::string& text, int width) {
   return lines;
 }
 
-void DrawSizeNotice() {
+// Follows a size change that ncurses has not been told about yet (one during a child program).
+void CatchUpWithTerminalSize() {
+  struct winsize size {};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
+      (size.ws_row != LINES || size.ws_col != COLS)) {
+    resize_term(size.ws_row, size.ws_col);
+  }
+}
+
+class CursesPresenter final : public TerminalPresenter {
+ public:
+  void Start() override;
+  void Present(ScreenBuffer& screen) override;
+  bool Active() const override { return state_ == State::Active; }
+  void Suspend() override;
+  void Resume() override;
+  void ShutDown(bool keepScreen) override;
+  void HandleResize() override;
+  bool ShowsSizeNotice() const override { return state_ == State::Active && showsNotice_; }
+  void RestoreTerminalFromSignal() override;
+
+ private:
+  enum class State { NotStarted, Active, Suspended, ShutDown };
+
+  // ncurses rendition of each of the 256 DOS attributes.
+  struct CursesRendition {
+    attr_t attrs = A_NORMAL;
+    short pair = 0;
+  };
+
+  void PrepareSignalRestore();
+  void SetUpColors();
+  void MakeCell(cchar_t& cell, std::uint8_t ch, std::uint8_t attribute) const;
+  void SetCursorMode(int mode);
+  void BlankTerminal();
+  void DrawSizeNotice();
+  void LayOut();
+  void DrawFrame(const ScreenBuffer& screen);
+
+  State state_ = State::NotStarted;
+  SCREEN* screen_ = nullptr;
+  TerminalColorMode colorMode_ = TerminalColorMode::Monochrome;
+  bool hasAlternateScreen_ = false;
+  std::array<CursesRendition, 256> renditions_{};
+
+  // What the terminal shows now.
+  bool layoutValid_ = false;
+  bool frameValid_ = false;
+  bool showsNotice_ = false;
+  int layoutLines_ = 0, layoutColumns_ = 0;
+  int top_ = 0, left_ = 0;
+  std::uint64_t shownChangeCount_ = 0;  // the cursor's moves and shape count as changes too
+  int cursorMode_ = -1;                 // what curs_set was last asked for
+
+  // For the signal-time restore: prepared at start-up, used with write() and tcsetattr() only.
+  char restoreBytes_[512] = {};
+  std::size_t restoreLength_ = 0;
+  struct termios startupModes_[2] = {};
+  bool haveStartupModes_[2] = {false, false};
+  volatile sig_atomic_t terminalIsOurs_ = 0;
+};
+
+void CursesPresenter::PrepareSignalRestore() {
+  // CAN first: it cancels an escape sequence that a crash may have cut short.
+  std::string bytes = "\x18";
+  bytes += Capability("rmkx");
+  bytes += Capability("sgr0");
+  bytes += Capability("cnorm");
+  bytes += Capability("rmcup");
+  restoreLength_ = std::min(bytes.size(), sizeof restoreBytes_);
+  std::memcpy(restoreBytes_, bytes.data(), restoreLength_);
+}
+
+void CursesPresenter::SetUpColors() {
+  colorMode_ = TerminalColorMode::Monochrome;
+  if (has_colors() && start_color() == OK) {
+    colorMode_ = ChooseColorMode(COLORS, COLOR_PAIRS);
+    // A terminal that refuses the pairs gets the next smaller scheme.
+    while (colorMode_ != TerminalColorMode::Monochrome && !DefinePairs(colorMode_)) {
+      colorMode_ = static_cast<TerminalColorMode>(static_cast<int>(colorMode_) - 1);
+    }
+  }
+  for (int attribute = 0; attribute < 256; ++attribute) {
+    const CellRendition r = RenditionOf(static_cast<std::uint8_t>(attribute), colorMode_);
+    CursesRendition& c = renditions_[attribute];
+    c.pair = static_cast<short>(r.pair);
+    c.attrs = (r.bold ? A_BOLD : A_NORMAL) | (r.blink ? A_BLINK : A_NORMAL) |
+              (r.reverse ? A_REVERSE : A_NORMAL);
+  }
+}
+
+void CursesPresenter::MakeCell(cchar_t& cell, std::uint8_t ch, std::uint8_t attribute) const {
+  const wchar_t text[2] = {static_cast<wchar_t>(kCp437ToUnicode[ch]), L'\0'};
+  const CursesRendition& r = renditions_[attribute];
+  setcchar(&cell, text, r.attrs, r.pair, nullptr);
+}
+
+void CursesPresenter::SetCursorMode(int mode) {
+  if (cursorMode_ == mode) return;
+  curs_set(mode);
+  cursorMode_ = mode;
+}
+
+// Every cell of the terminal blank, light grey on black.
+void CursesPresenter::BlankTerminal() {
+  std::vector<cchar_t> row(static_cast<std::size_t>(std::max(COLS, 1)));
+  for (cchar_t& cell : row) MakeCell(cell, ' ', 0x07);
+  for (int y = 0; y < LINES; ++y) mvadd_wchnstr(y, 0, row.data(), COLS);
+}
+
+void CursesPresenter::DrawSizeNotice() {
   const std::string text = "The ZULK Ansi Viewer needs an 80x25 terminal - this one is " +
                            std::to_string(COLS) + "x" + std::to_string(LINES) +
                            ". Please enlarge it.";
@@ -195,63 +226,50 @@ void DrawSizeNotice() {
   }
 }
 
-void LayOut() {
-  g_layoutLines = LINES;
-  g_layoutColumns = COLS;
-  g_showsNotice = LINES < kScreenRows || COLS < kScreenColumns;
-  g_top = g_showsNotice ? 0 : (LINES - kScreenRows) / 2;
-  g_left = g_showsNotice ? 0 : (COLS - kScreenColumns) / 2;
+void CursesPresenter::LayOut() {
+  layoutLines_ = LINES;
+  layoutColumns_ = COLS;
+  showsNotice_ = LINES < kScreenRows || COLS < kScreenColumns;
+  top_ = showsNotice_ ? 0 : (LINES - kScreenRows) / 2;
+  left_ = showsNotice_ ? 0 : (COLS - kScreenColumns) / 2;
   BlankTerminal();
-  if (g_showsNotice) {
+  if (showsNotice_) {
     DrawSizeNotice();
     SetCursorMode(0);
     wrefresh(stdscr);
   }
-  g_layoutValid = true;
-  g_frameValid = false;
+  layoutValid_ = true;
+  frameValid_ = false;
 }
 
-void DrawFrame(const ScreenBuffer& screen) {
+void CursesPresenter::DrawFrame(const ScreenBuffer& screen) {
   cchar_t row[kScreenColumns];
   for (int y = 0; y < kScreenRows; ++y) {
     const std::uint8_t* cells = screen.cells.data() + y * kScreenColumns * 2;
     for (int x = 0; x < kScreenColumns; ++x) MakeCell(row[x], cells[2 * x], cells[2 * x + 1]);
-    mvadd_wchnstr(g_top + y, g_left, row, kScreenColumns);
+    mvadd_wchnstr(top_ + y, left_, row, kScreenColumns);
   }
   const int column = std::clamp(screen.cursorColumn, 1, kScreenColumns);
   const int cursorRow = std::clamp(screen.cursorRow, 1, kScreenRows);
-  wmove(stdscr, g_top + cursorRow - 1, g_left + column - 1);
+  wmove(stdscr, top_ + cursorRow - 1, left_ + column - 1);
   SetCursorMode(screen.cursorVisible ? 1 : 0);
 }
 
-// Follows a size change that ncurses has not been told about yet (one during a child program).
-void CatchUpWithTerminalSize() {
-  struct winsize size {};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
-      (size.ws_row != LINES || size.ws_col != COLS)) {
-    resize_term(size.ws_row, size.ws_col);
-  }
-}
-
-void ShutDownAtExit() { ShutDownPresenter(false); }
-
-}  // namespace
-
-void StartPresenter() {
-  if (g_state != State::NotStarted) return;
+void CursesPresenter::Start() {
+  if (state_ != State::NotStarted) return;
   ForceUtf8Locale();
-  for (int fd = 0; fd < 2; ++fd) g_haveStartupModes[fd] = tcgetattr(fd, &g_startupModes[fd]) == 0;
+  for (int fd = 0; fd < 2; ++fd) haveStartupModes_[fd] = tcgetattr(fd, &startupModes_[fd]) == 0;
 
-  g_screen = newterm(nullptr, stdout, stdin);
-  if (g_screen == nullptr) {
+  screen_ = newterm(nullptr, stdout, stdin);
+  if (screen_ == nullptr) {
     const char* term = std::getenv("TERM");
     std::fprintf(stderr, "zulk: cannot use the terminal type \"%s\"\n", term != nullptr ? term : "");
     std::exit(1);
   }
-  set_term(g_screen);
-  g_terminalIsOurs = 1;
+  set_term(screen_);
+  terminalIsOurs_ = 1;
   PrepareSignalRestore();
-  g_hasAlternateScreen = !Capability("rmcup").empty();
+  hasAlternateScreen_ = !Capability("rmcup").empty();
 
   raw();  // Ctrl-C arrives as a byte; the keyboard turns it into a break
   noecho();
@@ -266,87 +284,80 @@ void StartPresenter() {
   leaveok(stdscr, FALSE);
   scrollok(stdscr, FALSE);
   SetUpColors();
-  SetUpTerminalKeys();
 
-  g_state = State::Active;
-  std::atexit(ShutDownAtExit);
-  PresentScreen();
+  state_ = State::Active;
+  Present(VirtualScreen());
 }
 
-void PresentScreen() {
-  if (g_state != State::Active) return;
-  ScreenBuffer& screen = VirtualScreen();
+void CursesPresenter::Present(ScreenBuffer& screen) {
+  if (state_ != State::Active) return;
   const bool ring = screen.pendingBells > 0;
   screen.pendingBells = 0;
 
-  if (!g_layoutValid || g_layoutLines != LINES || g_layoutColumns != COLS) LayOut();
-  if (!g_showsNotice) {
-    if (!g_frameValid || screen.changeCount != g_shownChangeCount) {
+  if (!layoutValid_ || layoutLines_ != LINES || layoutColumns_ != COLS) LayOut();
+  if (!showsNotice_) {
+    if (!frameValid_ || screen.changeCount != shownChangeCount_) {
       DrawFrame(screen);
       wrefresh(stdscr);
-      g_frameValid = true;
-      g_shownChangeCount = screen.changeCount;
+      frameValid_ = true;
+      shownChangeCount_ = screen.changeCount;
     }
   }
   if (ring) beep();
 }
 
-bool PresenterActive() { return g_state == State::Active; }
-
-void PresenterHandleResize() {
-  if (g_state != State::Active) return;
-  g_layoutValid = false;
-  PresentScreen();
+void CursesPresenter::HandleResize() {
+  if (state_ != State::Active) return;
+  layoutValid_ = false;
+  Present(VirtualScreen());
 }
 
-bool PresenterShowsSizeNotice() { return g_state == State::Active && g_showsNotice; }
-
-void SuspendPresenter() {
-  if (g_state != State::Active) return;
+void CursesPresenter::Suspend() {
+  if (state_ != State::Active) return;
   def_prog_mode();
   endwin();
   std::fflush(stdout);
-  g_terminalIsOurs = 0;
-  g_state = State::Suspended;
+  terminalIsOurs_ = 0;
+  state_ = State::Suspended;
 }
 
-void ResumePresenter() {
-  if (g_state != State::Suspended) return;
+void CursesPresenter::Resume() {
+  if (state_ != State::Suspended) return;
   reset_prog_mode();
-  g_terminalIsOurs = 1;
-  g_state = State::Active;
+  terminalIsOurs_ = 1;
+  state_ = State::Active;
   CatchUpWithTerminalSize();
   // The child may have drawn anything: repaint every cell.
   clearok(curscr, TRUE);
-  g_layoutValid = false;
-  g_cursorMode = -1;
-  PresentScreen();
+  layoutValid_ = false;
+  cursorMode_ = -1;
+  Present(VirtualScreen());
 }
 
-void ShutDownPresenter(bool keepScreen) {
-  if (g_state == State::NotStarted || g_state == State::ShutDown) return;
-  if (g_state == State::Active) {
+void CursesPresenter::ShutDown(bool keepScreen) {
+  if (state_ == State::NotStarted || state_ == State::ShutDown) return;
+  if (state_ == State::Active) {
     // Whatever was drawn since the last key read or delay (a closing message) goes out
     // first; on a terminal without an alternate screen it is what stays there.
-    if (keepScreen) PresentScreen();
+    if (keepScreen) Present(VirtualScreen());
     endwin();
   }
-  g_terminalIsOurs = 0;
-  g_state = State::ShutDown;
+  terminalIsOurs_ = 0;
+  state_ = State::ShutDown;
   std::fflush(stdout);
   // Without an alternate screen that last frame is still on the terminal.
-  if (keepScreen && g_hasAlternateScreen) {
-    const std::string text = ScreenAsColoredText(VirtualScreen(), g_colorMode);
+  if (keepScreen && hasAlternateScreen_) {
+    const std::string text = ScreenAsColoredText(VirtualScreen(), colorMode_);
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
   }
 }
 
-void RestoreTerminalFromSignal() {
-  if (!g_terminalIsOurs) return;
-  g_terminalIsOurs = 0;
-  const char* p = g_restoreBytes;
-  std::size_t left = g_restoreLength;
+void CursesPresenter::RestoreTerminalFromSignal() {
+  if (!terminalIsOurs_) return;
+  terminalIsOurs_ = 0;
+  const char* p = restoreBytes_;
+  std::size_t left = restoreLength_;
   while (left > 0) {
     const ssize_t n = write(STDOUT_FILENO, p, left);
     if (n <= 0) break;
@@ -354,6 +365,13 @@ void RestoreTerminalFromSignal() {
     left -= static_cast<std::size_t>(n);
   }
   for (int fd = 0; fd < 2; ++fd) {
-    if (g_haveStartupModes[fd]) tcsetattr(fd, TCSANOW, &g_startupModes[fd]);
+    if (haveStartupModes_[fd]) tcsetattr(fd, TCSANOW, &startupModes_[fd]);
   }
+}
+
+}  // namespace
+
+TerminalPresenter& NcursesPresenter() {
+  static CursesPresenter presenter;
+  return presenter;
 }

@@ -30,6 +30,12 @@ ScreenBuffer& VirtualScreen() {
   return screen;
 }
 
+ScreenChanges TakeScreenChanges(ScreenBuffer& screen) {
+  const ScreenChanges changes = screen.changes;
+  screen.changes = {};
+  return changes;
+}
+
 std::uint8_t CellChar(int column, int row) { return VirtualScreen().cells[CellOffset(column, row)]; }
 std::uint8_t CellAttr(int column, int row) { return VirtualScreen().cells[CellOffset(column, row) + 1]; }
 
@@ -38,6 +44,7 @@ void ScreenPutCell(int column, int row, std::uint8_t ch, std::uint8_t attr) {
   const int offset = CellOffset(column, row);
   screen.cells[offset] = ch;
   screen.cells[offset + 1] = attr;
+  screen.changes.MarkRow(row);
   ++screen.changeCount;
 }
 
@@ -45,6 +52,7 @@ void ScreenScrollUp(std::uint8_t fillAttr) { ScreenDeleteRow(1, fillAttr); }
 
 void ScreenClear(std::uint8_t fillAttr) {
   FillCells(0, kScreenCellBytes, fillAttr);
+  VirtualScreen().changes.MarkAll();
   ++VirtualScreen().changeCount;
 }
 
@@ -54,11 +62,13 @@ void ScreenDeleteRow(int row, std::uint8_t fillAttr) {
   const int rowBytes = kScreenColumns * 2;
   std::memmove(cells.data() + from, cells.data() + from + rowBytes, kScreenCellBytes - from - rowBytes);
   FillCells(kScreenCellBytes - rowBytes, kScreenCellBytes, fillAttr);
+  VirtualScreen().changes.RecordScroll(row);
   ++VirtualScreen().changeCount;
 }
 
 void ScreenClearRowFrom(int column, int row, std::uint8_t fillAttr) {
   FillCells(CellOffset(column, row), CellOffset(1, row) + kScreenColumns * 2, fillAttr);
+  VirtualScreen().changes.MarkRow(row);
   ++VirtualScreen().changeCount;
 }
 
@@ -66,21 +76,25 @@ void ScreenSetCursor(int column, int row) {
   auto& screen = VirtualScreen();
   screen.cursorColumn = column;
   screen.cursorRow = row;
+  screen.changes.MarkCursorOrBell();
   ++screen.changeCount;
 }
 
 void ScreenCopyCells(const std::uint8_t* cells4000) {
   std::memcpy(VirtualScreen().cells.data(), cells4000, kScreenCellBytes);
+  VirtualScreen().changes.MarkAll();
   ++VirtualScreen().changeCount;
 }
 
 void ScreenSetCursorVisible(bool visible) {
   VirtualScreen().cursorVisible = visible;
+  VirtualScreen().changes.MarkCursorOrBell();
   ++VirtualScreen().changeCount;
 }
 
 void ScreenRingBell() {
   ++VirtualScreen().pendingBells;
+  VirtualScreen().changes.MarkCursorOrBell();
   ++VirtualScreen().changeCount;
 }
 

@@ -6,9 +6,8 @@
 #include <array>
 #include <cstdint>
 
-constexpr int kScreenColumns = 80;
-constexpr int kScreenRows = 25;
-constexpr int kScreenCellBytes = kScreenColumns * kScreenRows * 2;  // 4000
+#include "console/screen_changes.h"
+#include "console/screen_geometry.h"
 
 struct ScreenBuffer {
   // Row by row from the top, two bytes a cell: character code, then attribute
@@ -19,13 +18,15 @@ struct ScreenBuffer {
   bool cursorVisible = true;
   unsigned pendingBells = 0;   // bells rung since the presenter last looked
   std::uint64_t changeCount = 0;  // bumped by every change, so the presenter can skip idle frames
+  ScreenChanges changes;          // rows changed since the presenter last took them
 };
 
 // The one screen of the process.
 ScreenBuffer& VirtualScreen();
 
-// Offset of a cell's character byte in `cells` (column 1..80, row 1..25).
-constexpr int CellOffset(int column, int row) { return ((row - 1) * kScreenColumns + (column - 1)) * 2; }
+// The changes since the last call, for a presenter that sends only what changed; the record
+// starts afresh.
+ScreenChanges TakeScreenChanges(ScreenBuffer& screen);
 
 std::uint8_t CellChar(int column, int row);
 std::uint8_t CellAttr(int column, int row);

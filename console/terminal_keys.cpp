@@ -13,8 +13,6 @@
 #include "console/cp437.h"
 #include "console/keyboard.h"
 #include "console/platform.h"
-#include "console/presenter.h"
-#include "console/presenter_ncurses.h"
 
 namespace {
 
@@ -534,9 +532,10 @@ class CursesInputReader : public TerminalInputReader {
 class TerminalKeySource : public KeySource {
  public:
   void SetLayout(ShiftedFunctionKeys layout) { decoder_.SetLayout(layout); }
+  void SetDisplay(TerminalDisplay& display) { display_ = &display; }
 
   void Fetch(int timeoutMs, int wakeFd, std::deque<std::uint8_t>& out, bool& breakPressed) override {
-    if (!PresenterActive()) {
+    if (display_ == nullptr || !display_->Active()) {
       WaitWithoutTerminal(timeoutMs, wakeFd);
       return;
     }
@@ -581,7 +580,7 @@ class TerminalKeySource : public KeySource {
   // Decodes one input; true when it gave key codes or a break.
   bool Handle(const TerminalInput& input, std::deque<std::uint8_t>& out, bool& breakPressed) {
     if (input.kind == TerminalInput::Kind::KeyCode && input.value == KEY_RESIZE) {
-      PresenterHandleResize();
+      display_->HandleResize();
       return false;
     }
     std::deque<std::uint8_t> codes;
@@ -589,7 +588,7 @@ class TerminalKeySource : public KeySource {
     decoder_.Decode(input, reader_, codes, pressedBreak);
     if (pressedBreak) breakPressed = true;
     // Keys typed blind while the terminal is too small would act on a screen nobody sees.
-    if (PresenterShowsSizeNotice()) codes.clear();
+    if (display_->ShowsSizeNotice()) codes.clear();
     out.insert(out.end(), codes.begin(), codes.end());
     return pressedBreak || !codes.empty();
   }
@@ -607,6 +606,7 @@ class TerminalKeySource : public KeySource {
     poll(&fd, wakeFd >= 0 ? 1 : 0, timeoutMs);
   }
 
+  TerminalDisplay* display_ = nullptr;
   CursesInputReader reader_;
   TerminalKeyDecoder decoder_{ShiftedFunctionKeys::FromF13, kSequenceByteTimeoutMs};
 };
@@ -620,7 +620,8 @@ TerminalKeySource& Source() {
 
 KeySource& TerminalKeyboard() { return Source(); }
 
-void SetUpTerminalKeys() {
+void SetUpTerminalKeys(TerminalDisplay& display) {
+  Source().SetDisplay(display);
   const char* f13 = tigetstr("kf13");
   if (f13 == reinterpret_cast<const char*>(-1)) f13 = nullptr;
   Source().SetLayout(ShiftedFunctionKeysFor(f13));

@@ -95,8 +95,21 @@ class TerminalKeyDecoder {
   TerminalInput pending_;
 };
 
+// What the terminal key source needs of the presenter that shares the terminal with it.
+class TerminalDisplay {
+ public:
+  virtual ~TerminalDisplay() = default;
+  // The terminal is ours and ncurses reads it (not before start-up, during a child program
+  // or after shut-down).
+  virtual bool Active() const = 0;
+  // ncurses reported a new terminal size.
+  virtual void HandleResize() = 0;
+  // The terminal is too small and shows a notice instead of the screen.
+  virtual bool ShowsSizeNotice() const = 0;
+};
+
 // The key source that reads the terminal through ncurses (valid while the presenter runs).
 KeySource& TerminalKeyboard();
-// Registers ExtraKeySequences() with ncurses and picks the function key layout; called by
-// the presenter once the terminal is set up.
-void SetUpTerminalKeys();
+// Registers ExtraKeySequences() with ncurses, picks the function key layout and connects
+// the source to `display`; called by the terminal start-up once ncurses is set up.
+void SetUpTerminalKeys(TerminalDisplay& display);

@@ -24,6 +24,20 @@
 namespace {
 
 pthread_t g_mainThread;
+// The terminal's presenter, known before the signal handlers are installed.
+TerminalPresenter* g_terminalPresenter = nullptr;
+
+// The terminal keyboard's view of the presenter on the same terminal.
+class PresenterForKeys : public TerminalDisplay {
+ public:
+  explicit PresenterForKeys(TerminalPresenter& presenter) : presenter_(presenter) {}
+  bool Active() const override { return presenter_.Active(); }
+  void HandleResize() override { presenter_.HandleResize(); }
+  bool ShowsSizeNotice() const override { return presenter_.ShowsSizeNotice(); }
+
+ private:
+  TerminalPresenter& presenter_;
+};
 
 // A stack overflow can only be caught on a stack of its own.
 alignas(16) char g_signalStack[64 * 1024];
@@ -46,7 +60,7 @@ void OnInterrupt(int signalNumber) {
 // (SA_RESETHAND has restored it; the raised signal is delivered when the handler returns).
 void OnFatalSignal(int signalNumber) {
   const int savedErrno = errno;
-  RestoreTerminalFromSignal();
+  if (g_terminalPresenter != nullptr) g_terminalPresenter->RestoreTerminalFromSignal();
   raise(signalNumber);
   errno = savedErrno;
 }
@@ -132,8 +146,14 @@ void StartTextConsole() {
     [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
     std::exit(1);
   }
+  TerminalPresenter& presenter = NcursesPresenter();
+  g_terminalPresenter = &presenter;
   InstallSignalHandlers();
-  StartPresenter();
+  presenter.Start();
+  SetPresenter(&presenter);
+  std::atexit([] { ShutDownPresenter(false); });
+  static PresenterForKeys presenterForKeys(presenter);
+  SetUpTerminalKeys(presenterForKeys);
   SetDefaultKeySource(&TerminalKeyboard());
   ResetTextConsoleState();
 }

@@ -1,0 +1,52 @@
+// The change record of the virtual screen. Dirty marks made before a scroll move up with
+// the rows they belong to; a second scroll of another region cannot join the first and
+// marks its rows instead.
+#include "console/screen_changes.h"
+
+#include "console/screen_geometry.h"
+
+namespace {
+
+// Bits of rows `first`..`last`.
+std::uint32_t RowMask(int first, int last) {
+  if (first > last) return 0;
+  const std::uint32_t upToLast = last >= 32 ? ~0u : (1u << last) - 1;
+  return upToLast & ~((1u << (first - 1)) - 1);
+}
+
+}  // namespace
+
+void ScreenChanges::MarkRow(int row) {
+  dirtyRows_ |= 1u << (row - 1);
+  DropScrollIfOverdrawn();
+}
+
+void ScreenChanges::MarkRows(int firstRow, int lastRow) {
+  dirtyRows_ |= RowMask(firstRow, lastRow);
+  DropScrollIfOverdrawn();
+}
+
+void ScreenChanges::MarkAll() { MarkRows(1, kScreenRows); }
+
+void ScreenChanges::DropScrollIfOverdrawn() {
+  // Moving rows that are all redrawn afterwards is wasted work.
+  const std::uint32_t region = RowMask(scrollTop_, kScreenRows);
+  if (scrollCount_ != 0 && (dirtyRows_ & region) == region) {
+    scrollCount_ = 0;
+    scrollTop_ = 1;
+  }
+}
+
+void ScreenChanges::RecordScroll(int top) {
+  const std::uint32_t region = RowMask(top, kScreenRows);
+  if (top == kScreenRows || (scrollCount_ != 0 && top != scrollTop_) || (dirtyRows_ & region) == region) {
+    MarkRows(top, kScreenRows);
+    return;
+  }
+  // Marks inside the region follow their rows up; the one on the top row leaves the screen.
+  const std::uint32_t moved = ((dirtyRows_ & region) >> 1) & region;
+  dirtyRows_ = (dirtyRows_ & ~region) | moved | RowMask(kScreenRows, kScreenRows);
+  scrollTop_ = top;
+  ++scrollCount_;
+  DropScrollIfOverdrawn();  // after a region's height of scrolls, every row in it is new
+}
