@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 
 #include "console/dos_files.h"
@@ -27,6 +28,7 @@ std::uint16_t VoiceDataOffset = 0;
 namespace {
 
 constexpr char kDriverFileName[] = "CT-VOICE.DRV";
+constexpr char kInstalledDataDirectory[] = "share/zulk";  // from the prefix, as the install writes it
 constexpr std::size_t kLargestRead = 65535;
 
 ExitProc SavedExitProc = nullptr;
@@ -96,8 +98,15 @@ void ReleaseAfterPlayback(std::uint8_t* block) {
 
 std::string VoiceDriverPath() {
   // Linux paths are longer than DOS ones: the path is used whole, not cut to 67 characters.
-  const std::string directory = DriverDirectory.empty() ? ProgramDirectory() : DriverDirectory;
-  return directory + kDriverFileName;
+  if (!DriverDirectory.empty()) return DriverDirectory + kDriverFileName;
+  // Beside the program in a build tree; PREFIX/share/zulk/ for PREFIX/bin/zulk once installed.
+  // When neither can be read, the path beside the program is the one the error is about.
+  const std::string beside = ProgramDirectory() + kDriverFileName;
+  if (FileExists(beside)) return beside;
+  const std::filesystem::path binDirectory = std::filesystem::path(ProgramDirectory()).parent_path();
+  const std::string installed =
+      (binDirectory.parent_path() / kInstalledDataDirectory / kDriverFileName).string();
+  return FileExists(installed) ? installed : beside;
 }
 
 void SetVoiceDriverDirectory(const std::string& directory) {

@@ -50,7 +50,8 @@ void VoiceExitHandler();
 constexpr std::uint64_t kMaxDosBlockBytes = std::uint64_t{kMaxDosParagraphs} * 16;
 
 // Where the driver file is looked for: "CT-VOICE.DRV" in the running program's directory
-// (symlinks resolved), or in `directory` once a test has set one ("" goes back).
+// (symlinks resolved), else in ../share/zulk/ from there (an installed tree), or in
+// `directory` once a test has set one ("" goes back).
 std::string VoiceDriverPath();
 void SetVoiceDriverDirectory(const std::string& directory);
 

@@ -1,10 +1,27 @@
 #!/bin/sh
-# Installs the Debian packages that building, running and testing the viewer need, when any
-# is missing. Shared by the README's run and test commands.
+# Installs the Debian packages that are missing, for one of three uses:
+#   tools/install-deps.sh --run      building and running the viewer and its tools
+#                                    (cmake -DBUILD_TESTING=OFF: the README's run command)
+#   tools/install-deps.sh --package  that, and making the Debian package (cpack -G DEB)
+#   tools/install-deps.sh            everything: also the tests, the benchmarks and the
+#                                    package and manual page checks (the test command, CI)
 set -eu
 
-packages="g++ cmake ninja-build pkg-config libncurses-dev libsdl2-dev libopenmpt-dev
-libasound2-dev libvterm-dev googletest libgtest-dev libbenchmark-dev sox python3"
+run_packages="g++ cmake ninja-build pkg-config libncurses-dev libsdl2-dev libopenmpt-dev
+libasound2-dev"
+package_packages="dpkg-dev file"
+test_packages="libvterm-dev googletest libgtest-dev libbenchmark-dev sox python3 groff-base
+lintian"
+
+case "${1:-}" in
+  --run) packages="$run_packages" ;;
+  --package) packages="$run_packages $package_packages" ;;
+  "") packages="$run_packages $package_packages $test_packages" ;;
+  *)
+    echo "usage: tools/install-deps.sh [--run | --package]" >&2
+    exit 2
+    ;;
+esac
 
 missing=""
 for package in $packages; do

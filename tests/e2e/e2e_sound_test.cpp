@@ -231,6 +231,24 @@ TEST(SoundEndToEnd, DriverIsFoundBesideTheRealBinaryThroughASymlink) {
   EXPECT_TRUE(play.AtMenu());
 }
 
+// An installed tree: PREFIX/bin/zulk finds PREFIX/share/zulk/CT-VOICE.DRV.
+TEST(SoundEndToEnd, DriverIsFoundInTheInstalledDataFolder) {
+  ScratchPack prefix;
+  const fs::path build = fs::canonical(std::getenv("ZULK_BINARY")).parent_path();
+  fs::create_directories(prefix.Path() + "/bin");
+  fs::create_directories(prefix.Path() + "/share/zulk");
+  const std::string program = prefix.Path() + "/bin/zulk";
+  fs::copy_file(build / "zulk", program);
+  fs::copy_file(build / "CT-VOICE.DRV", prefix.Path() + "/share/zulk/CT-VOICE.DRV");
+  SoundSession play(program);
+  ASSERT_TRUE(play.ReachMenuWithSoundCard());
+  ASSERT_TRUE(play.Open("ZULKSND.VOC"));
+  ASSERT_TRUE(play.ShowsLogo());
+  EXPECT_TRUE(WaitForSound(play.Disk(), 11111)) << play.s().Dump();
+  play.s().Type("x");
+  EXPECT_TRUE(play.AtMenu());
+}
+
 TEST(SoundEndToEnd, WithoutTheDriverFileTheVocItemShowsTheErrorBox) {
   ScratchPack bin;
   const std::string copy = bin.Path() + "/zulk";
