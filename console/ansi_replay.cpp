@@ -2,11 +2,12 @@
 #include "console/ansi_replay.h"
 
 #include "console/ansi_driver.h"
+#include "console/art_file.h"
 #include "console/dos_files.h"
 
 long ReplayAnsiFile(const std::string& fileName) {
   TextFile file;
-  file.Open(fileName);
+  file.Open(fileName, InspectArtFile(fileName).Content());
   std::string line;
   long lines = 0;
   // Like the timed display, an empty file still gives one empty line.

@@ -286,7 +286,7 @@ TextFile::~TextFile() {
   }
 }
 
-void TextFile::Open(std::string_view name) {
+void TextFile::Open(std::string_view name, TextContent content) {
   if (handle_ >= 0) {
     Close();
   }
@@ -296,8 +296,8 @@ void TextFile::Open(std::string_view name) {
   }
   handle_ = handle;
   buffer_.resize(kTextBufferBytes);
-  pos_ = end_ = 0;
-  sawCtrlZ_ = false;
+  content_ = content;
+  Reset();
 }
 
 bool TextFile::IsOpen() const { return handle_ >= 0; }
@@ -306,12 +306,26 @@ bool TextFile::Fill() {
   if (sawCtrlZ_) {
     return false;
   }
-  ssize_t got = ReadFully(handle_, buffer_.data(), buffer_.size());
+  // A converted block can come out a few bytes longer than it went in (a sequence cut by
+  // the previous block), so it is read a little shorter.
+  const std::size_t room = content_.utf8ToCp437 ? buffer_.size() - 4 : buffer_.size();
+  const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(room, content_.bytes - bytesRead_));
+  std::uint8_t* block = buffer_.data();
+  if (content_.utf8ToCp437) {
+    utf8_.resize(want);
+    block = utf8_.data();
+  }
+  ssize_t got = ReadFully(handle_, block, want);
   if (got < 0) {
     RunTimeError(DosError::DiskRead);
   }
+  bytesRead_ += static_cast<std::uint64_t>(got);
   pos_ = 0;
   end_ = static_cast<std::size_t>(got);
+  if (content_.utf8ToCp437) {
+    const bool last = static_cast<std::size_t>(got) < want || bytesRead_ == content_.bytes;
+    end_ = utf8Decoder_.Convert(std::span(block, end_), buffer_.data(), last);
+  }
   // One memchr a block for the Ctrl-Z, so a line's scan looks for the CR alone.
   const void* ctrlZ = std::memchr(buffer_.data(), kCtrlZ, end_);
   textEnd_ = ctrlZ ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(ctrlZ) - buffer_.data()) : end_;
@@ -381,6 +395,8 @@ void TextFile::Reset() {
   }
   pos_ = end_ = 0;
   sawCtrlZ_ = false;
+  bytesRead_ = 0;
+  utf8Decoder_.Reset();
 }
 
 void TextFile::Close() {

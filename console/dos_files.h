@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/utf8_to_cp437.h"
+
 // The path on disk for a DOS name, or nullopt when nothing matches. '\' separates directories.
 std::optional<std::string> ResolveDosName(std::string_view name);
 
@@ -18,6 +20,14 @@ std::optional<std::string> ResolveDosName(std::string_view name);
 // only. Returns the matching names as stored on disk.
 std::vector<std::string> FindOrdinaryFiles(std::string_view pattern);
 bool OrdinaryFileExists(std::string_view name);
+
+// Which of a file's bytes a text reader takes, and how: art and text files of a pack end
+// before their SAUCE record, and UTF-8 copies of code page 437 files are read as code page
+// 437. The default is every byte as it is.
+struct TextContent {
+  std::uint64_t bytes = UINT64_MAX;  // from the start; the reader treats the rest as absent
+  bool utf8ToCp437 = false;
+};
 
 // A text file read line by line: a line ends at CR, a LF right behind it is eaten with it, a
 // lone LF is an ordinary character, at most `keep` characters of a line are kept and the
@@ -30,7 +40,7 @@ class TextFile {
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
 
-  void Open(std::string_view name);    // run-time error 2/3/5 on failure
+  void Open(std::string_view name, TextContent content = {});  // run-time error 2/3/5 on failure
   void ReadLine(std::string& line, std::size_t keep = kLineLimit);
   bool Eof();
   void Reset();   // back to the start
@@ -44,6 +54,10 @@ class TextFile {
   std::size_t pos_ = 0, end_ = 0;
   std::size_t textEnd_ = 0;  // end_, or the block's first Ctrl-Z
   bool sawCtrlZ_ = false;
+  TextContent content_;
+  std::uint64_t bytesRead_ = 0;       // of the file, before any conversion
+  std::vector<std::uint8_t> utf8_;    // a block as read, when converting
+  Utf8ToCp437Stream utf8Decoder_;
 };
 
 // A file of fixed-size records.

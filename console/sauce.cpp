@@ -85,11 +85,13 @@ SauceAspectRatio SauceRecord::AspectRatio() const {
 
 SauceLayout ParseSauceTail(std::span<const std::uint8_t> tail, std::uint64_t fileSize) {
   fileSize = std::max<std::uint64_t>(fileSize, tail.size());
-  SauceLayout layout{fileSize, std::nullopt};
+  SauceLayout layout;
+  layout.contentBytes = fileSize;
   if (tail.size() < kSauceRecordBytes) return layout;
   const std::size_t recordAt = tail.size() - kSauceRecordBytes;
   if (Bytes(tail, recordAt, kRecordId.size()) != kRecordId) return layout;
   const std::uint64_t tailStart = fileSize - tail.size();
+  layout.blockFound = true;
 
   SauceRecord record = DecodeRecord(tail.subspan(recordAt));
   std::size_t contentEnd = recordAt;  // within `tail`

@@ -75,6 +75,7 @@ struct SauceLayout {
   // The bytes before the Ctrl-Z, "COMNT" or "SAUCE00" that starts the tail; the whole file
   // when it has no record.
   std::uint64_t contentBytes = 0;
+  bool blockFound = false;  // a "SAUCE00" block stands at the end, whether or not it is valid
   // The record, or nothing when there is none or one of its fields is out of range. A
   // "SAUCE00" block with bad fields is still cut off the content, never shown as art.
   std::optional<SauceRecord> record;

@@ -6,6 +6,7 @@
 
 #include "console/ansi_driver.h"
 #include "console/ansi_replay.h"
+#include "console/art_file.h"
 #include "console/dos_files.h"
 #include "console/keyboard.h"
 #include "console/presenter.h"
@@ -66,8 +67,10 @@ void ShowAnsi(PagerMode mode, const std::string& fileName, int speed) {
   const ReopenedStandardChannels channels;
   // What another file left half-read is not this art's beginning.
   AnsiDriverDropUnfinishedSequence();
+  // The art ends before its SAUCE record; a UTF-8 copy is read as code page 437.
+  const ArtFileInfo art = InspectArtFile(fileName);
   TextFile file;
-  file.Open(fileName);
+  file.Open(fileName, art.Content());
 
   const int delayMs = LineDelayMs(speed);
   std::int64_t deadlineMs = MonotonicMs();

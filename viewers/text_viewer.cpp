@@ -3,6 +3,7 @@
 // lines are held, never an index of the file.
 #include "viewers/text_viewer.h"
 
+#include "console/art_file.h"
 #include "console/dos_files.h"
 #include "console/keyboard.h"
 #include "console/text_console.h"
@@ -102,7 +103,8 @@ void DrawViewerWindow(const ViewerWindow& window, int lastIndex) {
 }
 
 void DrawViewerFrame(const std::string& fileName) {
-  g_reader.Open(fileName);
+  // Text files carry SAUCE records too, and UTF-8 copies are read as code page 437.
+  g_reader.Open(fileName, InspectArtFile(fileName).Content());
   struct Piece {
     int column;
     int row;

@@ -1,0 +1,20 @@
+// How the viewers take an art or text file of a pack: its SAUCE record, where its own
+// content ends, and whether it is a UTF-8 copy of code page 437 to read back as such.
+#pragma once
+
+#include <string_view>
+
+#include "console/dos_files.h"
+#include "console/sauce.h"
+
+struct ArtFileInfo {
+  SauceLayout sauce;
+  // No SAUCE block, and the content (up to its first Ctrl-Z) passes the UTF-8 survey.
+  bool utf8 = false;
+
+  TextContent Content() const { return {sauce.contentBytes, utf8}; }
+};
+
+// Reads the file's tail and, without a SAUCE block, its content once for the survey. A file
+// that cannot be opened gives an empty result; opening it to read says why.
+ArtFileInfo InspectArtFile(std::string_view dosName);
