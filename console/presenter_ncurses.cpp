@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -97,6 +98,35 @@ std::vector<std::string> WrapWords(const std::string& text, int width) {
   }
   if (!line.empty()) lines.push_back(line);
   return lines;
+}
+
+// A program run from the menu may leave any of these on: mouse reports (X10, normal,
+// highlight, button, any motion, focus; the UTF-8, SGR, urxvt and pixel encodings),
+// bracketed paste, application cursor keys and keypad, origin mode, wrap off, a colour.
+// Taking the terminal back sets them to the terminal's defaults; ncurses then sends its own
+// keypad mode again.
+constexpr char kChildModesReset[] =
+    "\x1b[?9l\x1b[?1000l\x1b[?1001l\x1b[?1002l\x1b[?1003l\x1b[?1004l"
+    "\x1b[?1005l\x1b[?1006l\x1b[?1015l\x1b[?1016l"
+    "\x1b[?2004l"
+    "\x1b[?1l\x1b>"
+    "\x1b[?6l\x1b[?7h"
+    "\x1b[0m";
+// The window title, saved on the terminal's title stack (xterm's window operations 22 and
+// 23) around a child that may set its own; terminals without the stack ignore both.
+constexpr char kPushTitle[] = "\x1b[22;0t";
+constexpr char kPopTitle[] = "\x1b[23;0t";
+
+void WriteToTerminal(const std::string& bytes) {
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = write(STDOUT_FILENO, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
 }
 
 // Follows a size change that ncurses has not been told about yet (one during a child program).
@@ -317,12 +347,16 @@ void CursesPresenter::Suspend() {
   def_prog_mode();
   endwin();
   std::fflush(stdout);
+  WriteToTerminal(kPushTitle);
   terminalIsOurs_ = 0;
   state_ = State::Suspended;
 }
 
 void CursesPresenter::Resume() {
   if (state_ != State::Suspended) return;
+  // The palette and default colours by the terminal's own strings (the Linux console's
+  // differ from xterm's), when it has them.
+  WriteToTerminal(kChildModesReset + Capability("oc") + Capability("op") + kPopTitle);
   reset_prog_mode();
   terminalIsOurs_ = 1;
   state_ = State::Active;

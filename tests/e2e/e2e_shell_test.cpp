@@ -575,4 +575,40 @@ TEST(ShellTerminal, ASmallTerminalGetsANoticeUntilItIsLargeEnough) {
   ASSERT_TRUE(ReachMenu(s)) << "the screen is shown again once the terminal is large enough";
 }
 
+// ---------------------------------------------------------------------------------------
+// Program items: the terminal as the child leaves it is not the viewer's.
+
+TEST(ShellProgramItem, TerminalModesAChildLeavesOnAreResetAndTheTitleRestored) {
+  ScratchPack pack;
+  pack.WriteFile("ZUL.DAT", CatalogueFile({{"CHILD.EXE", "A child", "leaves modes on"},
+                                           {"OTHER.ANS", "Second", "entry"}}));
+  // Title, mouse, bracketed paste, cursor keys and keypad, origin, wrap off, red.
+  pack.WriteFile("CHILD.EXE",
+                 "#!/bin/sh\n"
+                 "printf '\\033]2;CHILD TITLE\\007\\033[?1000h\\033[?1006h\\033[?2004h"
+                 "\\033[?1h\\033=\\033[?6h\\033[?7l\\033[31mCHILD RAN'\n");
+  std::filesystem::permissions(pack.Path() + "/CHILD.EXE", std::filesystem::perms::owner_all);
+  auto session = Launch(pack);
+  TerminalSession& s = *session;
+  ASSERT_TRUE(ReachMenu(s));
+  s.Press(Key::Enter);
+  ASSERT_TRUE(s.WaitForText(31, 25, "Display Speed:")) << s.Dump();
+  ASSERT_TRUE(s.WaitIdle()) << s.Dump();
+
+  const std::string& out = s.Output();
+  const std::size_t child = out.find("CHILD RAN");
+  ASSERT_NE(child, std::string::npos) << "the child did not run";
+  EXPECT_NE(out.rfind("\x1b[22;0t", child), std::string::npos) << "title pushed before the child";
+  const std::string after = out.substr(child);
+  for (const char* reset : {"\x1b[?1000l", "\x1b[?1006l", "\x1b[?2004l", "\x1b[?1l", "\x1b>", "\x1b[?6l",
+                            "\x1b[?7h", "\x1b[0m", "\x1b[23;0t"}) {
+    EXPECT_NE(after.find(reset), std::string::npos) << "no " << reset + 1 << " after the child";
+  }
+  // The viewer's own application keypad mode comes back after the reset, and keys act.
+  EXPECT_NE(after.find("\x1b[?1h", after.find("\x1b[?1l")), std::string::npos);
+  s.Press(Key::Down);
+  ASSERT_TRUE(s.WaitIdle()) << s.Dump();
+  EXPECT_EQ(s.Text(10, 16, 9), "OTHER.ANS") << s.Dump();
+}
+
 }  // namespace
