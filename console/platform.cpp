@@ -16,6 +16,7 @@
 namespace {
 
 ExitProc g_exitProc = nullptr;
+SignalCleanup g_signalCleanup = nullptr;
 HaltHook g_haltHook = nullptr;
 bool g_keepScreen = false;
 bool g_halting = false;
@@ -36,6 +37,10 @@ void RunExitProcs() {
 ExitProc GetExitProc() { return g_exitProc; }
 void SetExitProc(ExitProc handler) { g_exitProc = handler; }
 void SetHaltHook(HaltHook hook) { g_haltHook = hook; }
+void SetSignalCleanup(SignalCleanup cleanup) { g_signalCleanup = cleanup; }
+void RunSignalCleanup() {
+  if (g_signalCleanup != nullptr) g_signalCleanup();
+}
 void KeepScreenOnExit() { g_keepScreen = true; }
 void AddExitMessage(const std::string& text) { g_pendingReport += text; }
 

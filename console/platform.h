@@ -18,6 +18,12 @@ using ExitProc = void (*)();
 ExitProc GetExitProc();
 void SetExitProc(ExitProc handler);
 
+// What a signal that ends the program must still do after the terminal is given back (the
+// private folder's removal). Async-signal-safe calls only; one cleanup.
+using SignalCleanup = void (*)();
+void SetSignalCleanup(SignalCleanup cleanup);
+void RunSignalCleanup();
+
 // Ends the program: runs the exit handlers, gives the terminal back, exits with the code.
 [[noreturn]] void Halt(int exitCode);
 // Ends the program with "Runtime error NNN at SSSS:OOOO." on standard output (after the

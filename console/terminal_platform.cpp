@@ -61,6 +61,7 @@ void OnInterrupt(int signalNumber) {
 void OnFatalSignal(int signalNumber) {
   const int savedErrno = errno;
   if (g_terminalPresenter != nullptr) g_terminalPresenter->RestoreTerminalFromSignal();
+  RunSignalCleanup();
   raise(signalNumber);
   errno = savedErrno;
 }

@@ -1,0 +1,18 @@
+// A private working folder (mode 0700, under $TMPDIR or /tmp) that the program removes with
+// everything in it at every end: a normal end or any exit code, Ctrl-C, SIGTERM, SIGHUP,
+// SIGQUIT and the crash signals. Archives are unpacked into it.
+#pragma once
+
+#include <optional>
+#include <string>
+
+// Makes the folder and arranges its removal. One per run: a second call gives the same
+// folder. On failure returns nullopt and says why in `error`.
+std::optional<std::string> CreatePrivateFolder(std::string& error);
+
+// Removes the folder now (nothing when there is none); safe to call again.
+void RemovePrivateFolder();
+
+// Removes `path` and everything below it without following links, with async-signal-safe
+// calls only, so a signal handler may use it. Returns false when something stayed.
+bool RemoveTreeSignalSafe(const char* path);
