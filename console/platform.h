@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Platform start-up for the product: requires a terminal on standard output, forces a UTF-8
 // locale, starts the presenter and the terminal keyboard and installs the signal handlers.
@@ -59,6 +60,9 @@ std::string ProgramDirectory();
 // Runs `path` directly (no shell) with `argument` as its one argument, handing the terminal
 // to it in its normal mode. Returns 0 when it ran, else a DOS error number.
 int RunProgram(const std::string& path, const std::string& argument);
+// Same with a whole argument vector (`argv[0]` first). With `quiet`, the child's standard
+// output and error go to /dev/null: for a program that opens a window of its own.
+int RunProgramWithArguments(const std::string& path, const std::vector<std::string>& argv, bool quiet);
 
 // DOS-style memory blocks (functions 48h/49h): at most 65,535 paragraphs of 16 bytes.
 constexpr std::uint32_t kMaxDosParagraphs = 65535;

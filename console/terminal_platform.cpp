@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/dos_files.h"
 #include "console/keyboard.h"
@@ -126,13 +127,17 @@ class ChildWaitSignals {
 };
 
 // In the child, between fork and exec: async-signal-safe calls only.
-[[noreturn]] void ExecChild(const char* path, char* const argv[], int errorPipe) {
+[[noreturn]] void ExecChild(const char* path, char* const argv[], int errorPipe, int quietFd) {
   for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
     if (signalNumber != SIGKILL && signalNumber != SIGSTOP) signal(signalNumber, SIG_DFL);
   }
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
+  if (quietFd >= 0) {
+    dup2(quietFd, STDOUT_FILENO);
+    dup2(quietFd, STDERR_FILENO);
+  }
   execv(path, argv);
   const int error = errno;
   [[maybe_unused]] const ssize_t written = write(errorPipe, &error, sizeof error);
@@ -160,6 +165,10 @@ void StartTextConsole() {
 }
 
 int RunProgram(const std::string& path, const std::string& argument) {
+  return RunProgramWithArguments(path, {argument, argument}, false);
+}
+
+int RunProgramWithArguments(const std::string& path, const std::vector<std::string>& arguments, bool quiet) {
   const std::optional<std::string> resolved = ResolveDosName(path);
   if (!resolved) return DosError::FileNotFound;
   struct stat status {};
@@ -171,15 +180,18 @@ int RunProgram(const std::string& path, const std::string& argument) {
   if (pipe2(errorPipe, O_CLOEXEC) != 0) return DosError::TooManyOpenFiles;
 
   // Everything the child needs is ready before fork: after it only async-signal-safe calls.
-  std::string argumentCopy = argument;
-  char* const argv[] = {argumentCopy.data(), argumentCopy.data(), nullptr};
+  std::vector<std::string> argumentCopies = arguments;
+  std::vector<char*> argv;
+  for (std::string& argument : argumentCopies) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  const int quietFd = quiet ? open("/dev/null", O_WRONLY | O_CLOEXEC) : -1;
 
   SuspendPresenter();
   int result = 0;
   {
     ChildWaitSignals waitSignals;
     const pid_t child = fork();
-    if (child == 0) ExecChild(resolved->c_str(), argv, errorPipe[1]);
+    if (child == 0) ExecChild(resolved->c_str(), argv.data(), errorPipe[1], quietFd);
     close(errorPipe[1]);
     if (child < 0) {
       result = DosError::NotEnoughMemory;
@@ -196,6 +208,7 @@ int RunProgram(const std::string& path, const std::string& argument) {
     }
     close(errorPipe[0]);
   }
+  if (quietFd >= 0) close(quietFd);
   ResumePresenter();
   return result;
 }
