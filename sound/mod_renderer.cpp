@@ -114,3 +114,7 @@ int ModRenderer::CurrentRow() const {
 double ModRenderer::SongSeconds() const {
   return module_ != nullptr ? openmpt_module_get_duration_seconds(module_) : 0.0;
 }
+
+bool ModRendererPlaysExtension(const std::string& extension) {
+  return !extension.empty() && openmpt_is_extension_supported(extension.c_str()) != 0;
+}

@@ -7,8 +7,13 @@
 #include <cstdint>
 #include <span>
 
+#include <string>
+
 struct openmpt_module_ext;
 struct openmpt_module;
+
+// Whether the library loads modules of a file name extension ("s3m", "XM"; no dot).
+bool ModRendererPlaysExtension(const std::string& extension);
 
 class ModRenderer {
  public:
