@@ -8,10 +8,10 @@
 set -eu
 
 run_packages="g++ cmake ninja-build pkg-config libncurses-dev libsdl2-dev libopenmpt-dev
-libasound2-dev"
+libasound2-dev libarchive-dev"
 package_packages="dpkg-dev file"
 test_packages="libvterm-dev googletest libgtest-dev libbenchmark-dev sox python3 groff-base
-lintian"
+lintian dosbox"
 
 case "${1:-}" in
   --run) packages="$run_packages" ;;
