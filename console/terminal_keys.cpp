@@ -394,18 +394,38 @@ bool DecodeSequence(std::string_view s, ShiftedFunctionKeys layout, KeyWithModif
 
 }  // namespace
 
-DosKeyCodes DecodeEscapeSequence(std::string_view afterEscape, ShiftedFunctionKeys layout) {
-  if (afterEscape == "[Z") return DosKeyCodes::Extended(15);  // Shift+Tab
+DosKeyCodes DecodeEscapeSequence(std::string_view afterEscape, ShiftedFunctionKeys layout, bool alt) {
+  // Shift+Tab and the keypad have no Alt codes of their own.
+  if (afterEscape == "[Z") return alt ? DosKeyCodes{} : DosKeyCodes::Extended(15);  // Shift+Tab
   if (afterEscape.size() == 2 && afterEscape[0] == 'O') {
     // The numeric keypad in application mode gives its characters, as a PC keypad does.
     static constexpr std::string_view kFinals = "jklmnopqrstuvwxyMX";
     static constexpr std::string_view kKeys = "*+,-./0123456789\r=";
     const auto at = kFinals.find(afterEscape[1]);
-    if (at != std::string_view::npos) return DosKeyCodes::Plain(static_cast<std::uint8_t>(kKeys[at]));
+    if (at != std::string_view::npos) {
+      return alt ? DosKeyCodes{} : DosKeyCodes::Plain(static_cast<std::uint8_t>(kKeys[at]));
+    }
   }
   KeyWithModifiers key;
   if (!DecodeSequence(afterEscape, layout, key)) return {};
-  return Encode(key, false);
+  return Encode(key, alt);
+}
+
+DosKeyCodes DecodeAltCursesKey(int keyCode, ShiftedFunctionKeys layout, std::string_view name) {
+  switch (keyCode) {
+    case KEY_BACKSPACE: return DosKeyCodes::Extended(14);
+    case KEY_ENTER: return DosKeyCodes::Extended(166);  // Alt+keypad Enter
+    default: break;
+  }
+  KeyWithModifiers key;
+  if (NamedKeyOfCurses(keyCode, layout, name, key)) return Encode(key, true);
+  // A code handed to define_key stands for its sequence.
+  for (const ExtraKeySequence& extra : ExtraKeySequences()) {
+    if (keyCode == kPrivateKeyBase + extra.scanCode) {
+      return DecodeEscapeSequence(extra.sequence + 1, layout, true);
+    }
+  }
+  return {};
 }
 
 TerminalInput TerminalKeyDecoder::TakePending() {
@@ -415,6 +435,12 @@ TerminalInput TerminalKeyDecoder::TakePending() {
 }
 
 namespace {
+
+constexpr int kCtrlC = 3;
+
+bool IsCharacter(const TerminalInput& input, int ch) {
+  return input.kind == TerminalInput::Kind::Character && input.value == ch;
+}
 
 void Append(std::deque<std::uint8_t>& out, const DosKeyCodes& codes) {
   for (int i = 0; i < codes.count; ++i) out.push_back(codes.codes[i]);
@@ -441,8 +467,8 @@ void TerminalKeyDecoder::Decode(TerminalInput first, TerminalInputReader& reader
       return;
     case TerminalInput::Kind::Character:
       if (first.value == 27) {
-        DecodeAfterEscape(reader, out);
-      } else if (first.value == 3) {
+        DecodeAfterEscape(reader, out, breakPressed);
+      } else if (first.value == kCtrlC) {
         breakPressed = true;
       } else {
         Append(out, DecodeCharacter(static_cast<char32_t>(first.value)));
@@ -451,7 +477,8 @@ void TerminalKeyDecoder::Decode(TerminalInput first, TerminalInputReader& reader
   }
 }
 
-void TerminalKeyDecoder::DecodeAfterEscape(TerminalInputReader& reader, std::deque<std::uint8_t>& out) {
+void TerminalKeyDecoder::DecodeAfterEscape(TerminalInputReader& reader, std::deque<std::uint8_t>& out,
+                                           bool& breakPressed) {
   // ncurses hands out the Escape only after its escape delay, so whatever belongs to the
   // same key press is already waiting.
   const TerminalInput next = reader.Read(0);
@@ -459,18 +486,52 @@ void TerminalKeyDecoder::DecodeAfterEscape(TerminalInputReader& reader, std::deq
     out.push_back(27);
     return;
   }
-  if (next.kind == TerminalInput::Kind::KeyCode) {
-    // Some terminals send Alt+key as Escape and the key.
-    KeyWithModifiers key;
-    if (NamedKeyOfCurses(next.value, layout_, reader.KeyName(next.value), key)) {
-      Append(out, Encode(key, true));
-    } else {
+  if (next.kind == TerminalInput::Kind::KeyCode && next.value == KEY_RESIZE) {
+    // Not a key: the Escape stands alone and the resize is handled next.
+    out.push_back(27);
+    pending_ = next;
+    return;
+  }
+  if (IsCharacter(next, 27)) {
+    // Escape twice, or Alt with a key that sends an escape sequence of its own: Alt+Shift+Tab
+    // is "ESC ESC [ Z", rxvt's Alt+Up "ESC ESC [ A".
+    const TerminalInput after = reader.Read(0);
+    if (after.kind == TerminalInput::Kind::KeyCode || IsCharacter(after, '[') || IsCharacter(after, 'O') ||
+        IsCharacter(after, kCtrlC)) {
+      DecodeEscaped(after, true, reader, out, breakPressed);
+      return;
+    }
+    out.push_back(27);
+    if (after.kind == TerminalInput::Kind::Nothing) {
       out.push_back(27);
-      pending_ = next;
+    } else if (IsCharacter(after, 27)) {
+      out.push_back(27);
+      pending_ = after;  // the third may start a key of its own
+    } else {
+      DecodeEscaped(after, false, reader, out, breakPressed);  // Escape, then Alt with the key
     }
     return;
   }
-  const int ch = next.value;
+  DecodeEscaped(next, false, reader, out, breakPressed);
+}
+
+void TerminalKeyDecoder::DecodeEscaped(TerminalInput key, bool afterTwoEscapes, TerminalInputReader& reader,
+                                       std::deque<std::uint8_t>& out, bool& breakPressed) {
+  // A key without an Alt code gives nothing, as on the BIOS: handing out the Escape and then
+  // the key would make the pair act as Escape and a second key.
+  if (key.kind == TerminalInput::Kind::KeyCode) {
+    if (key.value == KEY_RESIZE) {
+      pending_ = key;
+      return;
+    }
+    Append(out, DecodeAltCursesKey(key.value, layout_, reader.KeyName(key.value)));
+    return;
+  }
+  const int ch = key.value;
+  if (ch == kCtrlC) {
+    breakPressed = true;  // Ctrl-C is Ctrl-Break whatever came before it
+    return;
+  }
   if (ch == '[' || ch == 'O') {
     // A sequence ncurses does not know: collect it to its final byte.
     std::string sequence(1, static_cast<char>(ch));
@@ -485,18 +546,10 @@ void TerminalKeyDecoder::DecodeAfterEscape(TerminalInputReader& reader, std::deq
     if (sequence == "O") {
       Append(out, DecodeAltCharacter('O'));  // Alt+O
     } else if (SequenceComplete(sequence)) {
-      Append(out, DecodeEscapeSequence(sequence, layout_));
+      Append(out, DecodeEscapeSequence(sequence, layout_, afterTwoEscapes));
     }
     return;  // an unknown or cut-off sequence means nothing
   }
-  if (ch == 27) {
-    // Escape pressed twice: the second may start a key of its own.
-    out.push_back(27);
-    pending_ = next;
-    return;
-  }
-  // Alt with a key that has no Alt code gives nothing, as on the BIOS: handing out 27 here
-  // would make it act as Escape.
   Append(out, DecodeAltCharacter(static_cast<char32_t>(ch)));
 }
 

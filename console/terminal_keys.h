@@ -49,9 +49,15 @@ DosKeyCodes DecodeCursesKey(int keyCode, ShiftedFunctionKeys layout, std::string
 DosKeyCodes DecodeCharacter(char32_t ch);
 // The key that Escape followed by `ch` stands for: Alt+letter, Alt+digit, Alt+- and Alt+=.
 DosKeyCodes DecodeAltCharacter(char32_t ch);
+// The key that Escape followed by an ncurses key code stands for: its Alt code, or nothing
+// when the BIOS has none (ESC 0x7F, which ncurses reports as its Backspace code, is
+// Alt+Backspace).
+DosKeyCodes DecodeAltCursesKey(int keyCode, ShiftedFunctionKeys layout, std::string_view name = {});
 // An escape sequence ncurses did not know, without its leading ESC: "[1;5P", "[25~",
-// "[[A", "O2P". Unknown ones give nothing.
-DosKeyCodes DecodeEscapeSequence(std::string_view afterEscape, ShiftedFunctionKeys layout);
+// "[[A", "O2P". Unknown ones give nothing. With `alt` (a second Escape came before it) the
+// key's Alt code, or nothing.
+DosKeyCodes DecodeEscapeSequence(std::string_view afterEscape, ShiftedFunctionKeys layout,
+                                 bool alt = false);
 
 // One unit of input as ncurses reports it.
 struct TerminalInput {
@@ -71,15 +77,16 @@ class TerminalInputReader {
 };
 
 // Turns a stream of terminal input into DOS codes. A lone Escape is told apart from
-// Escape + letter (Alt+letter) and from escape sequences by what is already waiting behind
-// it: ncurses has waited its escape delay before it hands out the Escape.
+// Escape + key (Alt+key) and from escape sequences by what is already waiting behind it:
+// ncurses has waited its escape delay before it hands out the Escape. Escape + key gives
+// the key's Alt code or nothing, never an Escape that would act on its own.
 class TerminalKeyDecoder {
  public:
   TerminalKeyDecoder(ShiftedFunctionKeys layout, int sequenceByteTimeoutMs)
       : layout_(layout), sequenceByteTimeoutMs_(sequenceByteTimeoutMs) {}
 
   // Decodes `first` and whatever belongs to it, appending DOS codes to `out`. Ctrl-C sets
-  // `breakPressed` instead. Input read ahead that belongs to the next key is kept back.
+  // `breakPressed` instead, also right behind an Escape. Input read ahead that belongs to the next key is kept back.
   void Decode(TerminalInput first, TerminalInputReader& reader, std::deque<std::uint8_t>& out,
               bool& breakPressed);
 
@@ -88,7 +95,10 @@ class TerminalKeyDecoder {
   void SetLayout(ShiftedFunctionKeys layout) { layout_ = layout; }
 
  private:
-  void DecodeAfterEscape(TerminalInputReader& reader, std::deque<std::uint8_t>& out);
+  void DecodeAfterEscape(TerminalInputReader& reader, std::deque<std::uint8_t>& out, bool& breakPressed);
+  // `key` came right after an Escape (after two with `afterTwoEscapes`).
+  void DecodeEscaped(TerminalInput key, bool afterTwoEscapes, TerminalInputReader& reader,
+                     std::deque<std::uint8_t>& out, bool& breakPressed);
 
   ShiftedFunctionKeys layout_;
   int sequenceByteTimeoutMs_;

@@ -144,12 +144,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::deque<std::uint8_t> codes;
     bool breakPressed = false;
     const int readsBefore = input.reads();
+    const int ctrlCsBefore = input.ctrlCs();
     decoder.Decode(next, input, codes, breakPressed);
-    // After an Escape: one look at what waits, then at most the rest of a 32-byte sequence.
-    Require(input.reads() - readsBefore <= 32, "one key read too far ahead");
+    // After an Escape: one look at what waits, one more after a second Escape, then at most
+    // the rest of a 32-byte sequence.
+    Require(input.reads() - readsBefore <= 33, "one key read too far ahead");
     CheckKeys(codes);
     if (breakPressed) ++breaks;
-    Require(!breakPressed || next == TerminalInput{TerminalInput::Kind::Character, 3},
+    // The Ctrl-C that gave the break came first or was read behind an Escape in this call.
+    Require(!breakPressed || next == TerminalInput{TerminalInput::Kind::Character, 3} ||
+                input.ctrlCs() > ctrlCsBefore,
             "a break from something other than Ctrl-C");
   }
   Require(!decoder.HasPending(), "input kept back at the end");

@@ -228,7 +228,17 @@ TEST(TerminalKeyDecoder, EscapeStreams) {
       {"bracketed paste start is dropped, the text stays", Chars("\x1b[200~hi"), {'h', 'i'}},
       {"Escape before a cursor key is Alt", {Char(27), Key(KEY_UP)}, {0, 152}},
       {"Escape before F1 is Alt+F1", {Char(27), Key(KEY_F(1))}, {0, 104}},
-      {"Escape before a key without Alt form", {Char(27), Key(KEY_BACKSPACE)}, {27, 8}},
+      {"Escape before Backspace (ESC 0x7F as ncurses reports it) is Alt+Backspace",
+       {Char(27), Key(KEY_BACKSPACE)}, {0, 14}},
+      {"Escape before a key without Alt code gives nothing", {Char(27), Key(KEY_BTAB)}, {}},
+      {"Escape before a define_key code is Alt of its key", {Char(27), Key(kPrivateKeyBase + 71)}, {0, 151}},
+      {"Alt+Shift+Tab in pieces gives nothing", Chars("\x1b\x1b[Z"), {}},
+      {"Alt+Shift+Tab as ncurses reports it gives nothing", {Char(27), Char(27), Key(KEY_BTAB)}, {}},
+      {"rxvt's Alt+Up", Chars("\x1b\x1b[A"), {0, 152}},
+      {"Escape twice before a key code is Alt of it", {Char(27), Char(27), Key(KEY_UP)}, {0, 152}},
+      {"Escape, then Alt+X", Chars("\x1b\x1bx"), {27, 0, 45}},
+      {"three Escapes", Chars("\x1b\x1b\x1b"), {27, 27, 27}},
+      {"a resize right after Escape leaves the Escape alone", {Char(27), Key(KEY_RESIZE)}, {27}},
       {"Escape O alone is Alt+O", Chars("\x1bO"), {0, 24}},
       {"a cut-off sequence means nothing", Chars("\x1b[1;"), {}},
       {"a sequence cut by a key keeps the key", {Char(27), Char('['), Char('1'), Key(KEY_DOWN)}, {0, 80}},
@@ -244,11 +254,25 @@ TEST(TerminalKeyDecoder, EscapeStreams) {
   }
 }
 
-TEST(TerminalKeyDecoder, CtrlCIsABreakNotAKey) {
-  ScriptedInput input({Char('a'), Char(3), Char('b')});
-  const Decoded decoded = DecodeAll(input);
-  EXPECT_TRUE(decoded.breakPressed);
-  EXPECT_EQ(decoded.codes, (Codes{'a', 'b'}));
+TEST(TerminalKeyDecoder, CtrlCIsABreakWhateverComesBeforeIt) {
+  const struct {
+    const char* what;
+    std::vector<TerminalInput> inputs;
+    Codes expected;
+  } cases[] = {
+      {"between keys", Chars("a\x03" "b"), {'a', 'b'}},
+      // The key fuzzer's finding (corpus/terminal_keys_fuzzer/escape-then-ctrl-c).
+      {"right after Escape (Alt+Ctrl-C, or both in one read)", Chars("\x1b\x03"), {}},
+      {"after two Escapes", Chars("\x1b\x1b\x03"), {}},
+      {"inside a sequence", Chars("\x1b[1\x03" "b"), {'b'}},
+  };
+  for (const auto& c : cases) {
+    ScriptedInput input(c.inputs);
+    const Decoded decoded = DecodeAll(input);
+    EXPECT_TRUE(decoded.breakPressed) << c.what;
+    EXPECT_EQ(decoded.codes, c.expected) << c.what;
+    EXPECT_EQ(input.Left(), 0u) << c.what;
+  }
 }
 
 TEST(TerminalKeyDecoder, EscapeLooksOnlyAtWhatIsAlreadyThere) {

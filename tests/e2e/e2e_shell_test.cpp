@@ -339,6 +339,30 @@ TEST(ShellMenu, EscapeLeavesThroughTheExitPictureAndTheCredits) {
   EXPECT_TRUE(s.ScreenContains(" - Quillfern :  Textviewer")) << s.Dump();
 }
 
+// Keys whose bytes begin with an Escape (Alt+key) must never act as an Escape of their own:
+// the menu would end and the key after it would skip the exit picture.
+TEST(ShellMenu, AltKeysWithoutAMenuMeaningKeepTheMenu) {
+  ScratchPack pack(DemoPackDirectory());
+  auto session = Launch(pack);
+  TerminalSession& s = *session;
+  ASSERT_TRUE(ReachMenu(s));
+  const struct {
+    const char* what;
+    const char* bytes;
+  } keys[] = {
+      {"Alt+Backspace", "\x1b\x7f"},
+      {"Alt+Shift+Tab", "\x1b\x1b[Z"},
+      {"Alt+Up as rxvt sends it", "\x1b\x1b[A"},
+  };
+  for (const auto& key : keys) {
+    SCOPED_TRACE(key.what);
+    s.SendRaw(key.bytes);
+    ASSERT_TRUE(s.WaitIdle()) << s.Dump();
+    EXPECT_FALSE(s.Exited()) << s.Dump();
+    EXPECT_EQ(s.Text(31, 25, 14), "Display Speed:") << s.Dump();
+  }
+}
+
 TEST(ShellMenu, AnEmptyCatalogueGivesAnEmptyListThatIgnoresMovesAndEnter) {
   ScratchPack pack;
   pack.WriteFile("ZUL.DAT", CatalogueFile({}));
@@ -510,6 +534,16 @@ TEST(ShellBreak, CtrlCEndsWithCaretCAndExitCode255) {
     EXPECT_TRUE(GivenBack(s));
     EXPECT_TRUE(s.ScreenContains("^C")) << s.Dump();
   }
+}
+
+TEST(ShellBreak, CtrlCInTheSameReadAsAnEscapeStillBreaks) {
+  ScratchPack pack(DemoPackDirectory());
+  auto session = Launch(pack);
+  TerminalSession& s = *session;
+  ASSERT_TRUE(ReachMenu(s));
+  s.SendRaw("\x1b\x03");  // Alt+Ctrl-C, or Escape and Ctrl-C together over a slow line
+  EXPECT_EQ(s.WaitExit(), 255) << s.Dump();
+  EXPECT_TRUE(GivenBack(s));
 }
 
 TEST(ShellBreak, SignalsGiveTheTerminalBack) {
