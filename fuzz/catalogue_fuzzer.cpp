@@ -1,9 +1,10 @@
-// Fuzz target for the catalogue reader: the input is written as ZUL.DAT into a scratch
-// directory and loaded as at start-up, with the program's end turned into an exception. A
-// catalogue that loads has 0..13 entries, its terminating record in the slot after the last
-// one, every record as the file holds it, and still passes the start-up check for the file.
-// A catalogue that ends the program does so with the code a record-by-record reading of the
-// file predicts: 100 for a short record, 0 for too many entries.
+// Fuzz target for the catalogue reader: the input is read by the codec, and written as
+// ZUL.DAT into a scratch directory and loaded as at start-up, with the program's end turned
+// into an exception. The codec reads at most 20 records, every one as the file holds it,
+// with the terminating record (only) last when it found one. A catalogue that loads has
+// 0..13 entries, each item the text of its record, and still passes the start-up check for
+// the file. A catalogue that ends the program does so with the code a record-by-record
+// reading of the file predicts: 100 for a short record, 0 for too many entries.
 #include <unistd.h>
 
 #include <cstddef>
@@ -16,13 +17,14 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/platform.h"
 #include "shell/catalogue.h"
 
 namespace {
 
-constexpr std::size_t kRecordBytes = sizeof(CatalogueEntry);
+constexpr std::size_t kRecordBytes = kCatalogueRecordBytes;
 
 std::filesystem::path g_directory;  // the scratch directory ZUL.DAT is written into
 std::filesystem::path g_home;       // where the fuzzer was started: inputs and findings
@@ -143,8 +145,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!out) Fail("cannot write ZUL.DAT");
   }
   const Expected expected = Predict(data, size);
-  std::memset(&Catalogue, 0xA5, sizeof Catalogue);
-  EntryCount = -1;
+  const CatalogueReading reading =
+      ReadCatalogueRecords(std::string_view(reinterpret_cast<const char*>(data), size));
+  Require(reading.records.size() <= static_cast<std::size_t>(kCatalogueSlots), "read more than 20 records");
+  Require(size >= reading.records.size() * kRecordBytes, "read more records than the file has");
+  for (std::size_t index = 0; index < reading.records.size(); ++index) {
+    Require(std::memcmp(&reading.records[index], data + index * kRecordBytes, kRecordBytes) == 0,
+            "a record differs from the file's");
+    const bool terminator = static_cast<int>(index) == reading.entryCount;
+    Require((reading.records[index].fileName.View() == kEndFileMarker) == terminator,
+            "the terminating record is not (only) the one after the last entry");
+  }
+  Require((reading.error == CatalogueError::None) == expected.loads, "the codec and the prediction differ");
+
+  Catalogue.Fill(std::vector<CatalogueItem>(kCatalogueSlots, CatalogueItem{"LEFT.OVER", "", "", EntryKind::AnsiArt}));
   try {
     LoadCatalogue();
   } catch (const ProgramHalted& halted) {
@@ -153,17 +167,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   Require(expected.loads, "a catalogue that should end the program loaded");
-  Require(EntryCount >= 0 && EntryCount <= kMaxEntries, "entry count outside 0..13");
-  Require(EntryCount == expected.entries, "wrong entry count");
-  Require(size >= static_cast<std::size_t>(EntryCount + 1) * kRecordBytes, "loaded more records than the file has");
-  for (int number = 1; number <= EntryCount + 1; ++number) {
-    Require(std::memcmp(&Catalogue[number], data + (number - 1) * kRecordBytes, kRecordBytes) == 0,
-            "a slot differs from its record in the file");
-    const bool last = number == EntryCount + 1;
-    Require((Catalogue[number].fileName.View() == kEndFileMarker) == last,
-            "the terminating record is not (only) in the slot after the last entry");
-    const auto kind = static_cast<std::uint16_t>(ClassifyEntry(Catalogue[number].fileName.View()));
+  Require(Catalogue.EntryCount() >= 0 && Catalogue.EntryCount() <= kMaxEntries, "entry count outside 0..13");
+  Require(Catalogue.EntryCount() == expected.entries, "wrong entry count");
+  Require(reading.entryCount == expected.entries, "the codec's entry count is wrong");
+  for (int number = 1; number <= Catalogue.EntryCount(); ++number) {
+    const CatalogueItem& item = Catalogue[number];
+    const CatalogueEntry& record = reading.records[static_cast<std::size_t>(number - 1)];
+    Require(item.fileName == record.fileName.View() && item.description1 == record.description1.View() &&
+                item.description2 == record.description2.View(),
+            "an item differs from its record");
+    const auto kind = static_cast<std::uint16_t>(item.kind);
     Require(kind >= 1 && kind <= 6, "an entry classified outside the item kinds");
+    Require(item.kind == ClassifyEntry(item.fileName), "an item's kind is not its name's");
   }
   // The start-up check that precedes the load must still find the file.
   try {

@@ -1,21 +1,15 @@
-// Loading the catalogue file into the entry table, and classifying entries by file name.
+// Loading "ZUL.DAT" into the catalogue, and classifying its entries by file name.
 #include "shell/catalogue.h"
 
-#include <algorithm>
-#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "console/dos_files.h"
 #include "console/platform.h"
 #include "console/text_console.h"
 
-CatalogueTable Catalogue;
-std::int16_t EntryCount = 0;
-
-void ShortString::Assign(std::string_view value) {
-  std::size_t size = std::min(value.size(), sizeof(text));
-  length = static_cast<std::uint8_t>(size);
-  std::memcpy(text, value.data(), size);
-}
+CatalogueList Catalogue;
 
 namespace {
 
@@ -40,25 +34,28 @@ void RequireDataFile(std::string_view name) {
 
 void LoadCatalogue() {
   RecordFile file;
-  file.Open(kCatalogueFileName, sizeof(CatalogueEntry));
-  CatalogueEntry record{};
-  record.fileName.Assign(" ");
-  int slot = 1;
-  // The terminating record is stored too, in the slot after the last entry. Read errors
-  // therefore come before the entry limit for every catalogue that fits the table.
-  while (record.fileName.View() != kEndFileMarker) {
-    if (slot > kCatalogueSlots) {
-      StopTooManyEntries();  // 20 records read and none of them the terminator
-    }
-    file.Read(&record);
-    Catalogue[slot] = record;
-    ++slot;
-  }
+  file.Open(kCatalogueFileName, kCatalogueRecordBytes);
+  // The table's 20 records are all the reader may look at.
+  std::string bytes(kCatalogueSlots * kCatalogueRecordBytes, '\0');
+  bytes.resize(file.ReadBlock(bytes.data(), bytes.size()));
   file.Close();
-  if (slot > kMaxEntries + 2) {
-    StopTooManyEntries();
+  const CatalogueReading reading = ReadCatalogueRecords(bytes, kCatalogueSlots);
+  switch (reading.error) {
+    case CatalogueError::None:
+      break;
+    case CatalogueError::TooManyEntries:
+      StopTooManyEntries();
+    case CatalogueError::NoTerminator:
+    case CatalogueError::EndsInsideRecord:
+      RunTimeError(DosError::DiskRead);  // reading ran past the end of the file
   }
-  EntryCount = static_cast<std::int16_t>(slot - 2);
+  std::vector<CatalogueItem> items;
+  for (int index = 0; index < reading.entryCount; ++index) {
+    const CatalogueEntry& record = reading.records[static_cast<std::size_t>(index)];
+    items.push_back({std::string(record.fileName.View()), std::string(record.description1.View()),
+                     std::string(record.description2.View()), ClassifyEntry(record.fileName.View())});
+  }
+  Catalogue.Fill(std::move(items));
 }
 
 EntryKind ClassifyEntry(std::string_view fileName) {

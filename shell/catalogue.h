@@ -1,46 +1,16 @@
-// The pack's catalogue "ZUL.DAT": its 768-byte records, the in-memory table filled once at
-// start-up, and the kind of item an entry's file name stands for.
+// The pack's catalogue: the items the menu offers, whichever source listed them, and the
+// loading of the pack's "ZUL.DAT" into it (the file's bytes are read in catalogue_file.h).
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
-// A string of one length byte and at most 255 characters of code page 437, in 256 bytes.
-struct ShortString {
-  std::uint8_t length;
-  char text[255];
+#include "shell/catalogue_file.h"
 
-  std::string_view View() const { return std::string_view(text, length); }
-  void Assign(std::string_view value);
-};
-static_assert(sizeof(ShortString) == 256);
-
-// One record of the catalogue file, byte for byte.
-struct CatalogueEntry {
-  ShortString fileName;
-  ShortString description1;
-  ShortString description2;
-};
-static_assert(sizeof(CatalogueEntry) == 768);
-
-inline constexpr std::string_view kCatalogueFileName = "ZUL.DAT";
-inline constexpr std::string_view kEndFileMarker = "ENDFILEMARKER";
-inline constexpr int kCatalogueSlots = 20;
-inline constexpr int kMaxEntries = 13;
-
-// The table of 20 slots numbered from 1. Slots 1..EntryCount hold the entries; the slot
-// after the last entry holds the terminating record as read.
-struct CatalogueTable {
-  CatalogueEntry slots[kCatalogueSlots];
-
-  CatalogueEntry& operator[](int number) { return slots[number - 1]; }
-  const CatalogueEntry& operator[](int number) const { return slots[number - 1]; }
-};
-
-extern CatalogueTable Catalogue;
-extern std::int16_t EntryCount;  // 0..13
-
-// What Enter does with an entry, from the first character after the first dot of its name.
+// What Enter does with an entry.
 enum class EntryKind : std::uint16_t {
   Unclassified = 0,  // start-up value only
   AnsiArt = 1,       // "A", and every character not listed here
@@ -51,14 +21,43 @@ enum class EntryKind : std::uint16_t {
   Program = 6,       // "E"
 };
 
+// One item of the menu.
+struct CatalogueItem {
+  std::string fileName;      // opened by exactly this name, relative to the pack's folder
+  std::string description1;  // the two description rows; every byte shows as its glyph
+  std::string description2;
+  EntryKind kind = EntryKind::AnsiArt;
+};
+
+// The items in menu order, numbered from 1. A source fills it once at start-up (LoadCatalogue
+// from "ZUL.DAT", which holds at most 13; other sources any number) and the menu only reads
+// it, so the menu does not care where the items came from.
+class CatalogueList {
+ public:
+  void Fill(std::vector<CatalogueItem> items) { items_ = std::move(items); }
+  int EntryCount() const { return static_cast<int>(items_.size()); }
+  bool Holds(int number) const { return number >= 1 && number <= EntryCount(); }
+  const CatalogueItem& operator[](int number) const { return items_[static_cast<std::size_t>(number - 1)]; }
+  // For a source that completes its items after listing them (descriptions found later).
+  CatalogueItem& operator[](int number) { return items_[static_cast<std::size_t>(number - 1)]; }
+
+ private:
+  std::vector<CatalogueItem> items_;
+};
+
+extern CatalogueList Catalogue;
+
 // Returns only if an ordinary file of that name exists; otherwise clears the screen, writes
 // "Error in accessing DAT files -=- Exit code: 2" and ends the program with exit code 2.
 void RequireDataFile(std::string_view name);
 
-// Reads "ZUL.DAT" into `Catalogue` and sets `EntryCount`. Returns only on success: read
-// errors end the program with their run-time error, 14 or more entries with exit code 0.
+// Fills `Catalogue` from "ZUL.DAT" in the current directory. Returns only on success: a
+// file that cannot be read, or ends before its terminating record, ends the program with
+// its run-time error (100 for a short file); 14 or more entries clear the screen and end
+// it with exit code 0.
 void LoadCatalogue();
 
-// The kind of an entry's file name. A name without a dot, or whose first dot is its last
-// character, has nothing to classify and counts as AnsiArt.
+// The kind of a "ZUL.DAT" entry, from the first character after the first dot of its name.
+// A name without a dot, or whose first dot is its last character, has nothing to classify
+// and counts as AnsiArt.
 EntryKind ClassifyEntry(std::string_view fileName);

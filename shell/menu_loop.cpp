@@ -79,11 +79,11 @@ void RunProgramEntry(const std::string& fileName) {
 }
 
 void OpenSelectedEntry() {
-  if (EntryCount < 1 || SelectedEntry < 1 || SelectedEntry > EntryCount) {
+  if (!Catalogue.Holds(SelectedEntry)) {
     return;
   }
-  const std::string fileName(Catalogue[SelectedEntry].fileName.View());
-  LastEntryKind = ClassifyEntry(fileName);
+  const std::string fileName = Catalogue[SelectedEntry].fileName;
+  LastEntryKind = Catalogue[SelectedEntry].kind;
   const EnterPlan plan = PlanEnter(LastEntryKind, DisplaySpeed, SoundCardFlag);
   switch (plan) {
     case EnterPlan::Nothing:
@@ -129,7 +129,8 @@ void OpenSelectedEntry() {
 }
 
 void DispatchKey(std::uint8_t code) {
-  MenuStep step = NextMenuStep(MenuState{SelectedEntry, DisplaySpeed}, code, EntryCount);
+  MenuStep step = NextMenuStep(MenuState{SelectedEntry, DisplaySpeed}, code,
+                               static_cast<std::int16_t>(Catalogue.EntryCount()));
   SelectedEntry = step.state.selectedEntry;
   DisplaySpeed = step.state.displaySpeed;
   switch (step.action) {
@@ -170,7 +171,7 @@ void RunMenuLoop() {
     PaintMenu();
     FullRepaint = false;
     while (!FullRepaint) {
-      DrawEntryList(Catalogue, EntryCount, SelectedEntry);
+      DrawEntryList(Catalogue, SelectedEntry);
       DispatchKey(static_cast<std::uint8_t>(ReadKey()));
     }
   }

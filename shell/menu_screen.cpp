@@ -40,23 +40,23 @@ void ClearEntryList() {
   WriteBlanksAt(kDescriptionColumn, kDescription2Row, kDescription2Width);
 }
 
-void DrawEntryList(const CatalogueTable& catalogue, std::int16_t entryCount, std::int16_t selectedEntry) {
+void DrawEntryList(const CatalogueList& catalogue, int selectedEntry) {
   if (selectedEntry != 1) {
     ClearEntryList();  // in whatever colours are current
   }
-  if (entryCount < 1 || selectedEntry < 1 || selectedEntry > entryCount) {
-    return;  // an empty catalogue: nothing to show, and the terminator is never shown
+  if (!catalogue.Holds(selectedEntry)) {
+    return;  // an empty catalogue: nothing to show
   }
-  const CatalogueEntry& selected = catalogue[selectedEntry];
+  const CatalogueItem& selected = catalogue[selectedEntry];
   SetTextColor(kDescriptionColor);
   SetTextBackground(0);
-  WriteCatalogueTextAt(kDescriptionColumn, kDescription1Row, selected.description1.View());
-  WriteCatalogueTextAt(kDescriptionColumn, kDescription2Row, selected.description2.View());
+  WriteCatalogueTextAt(kDescriptionColumn, kDescription1Row, selected.description1);
+  WriteCatalogueTextAt(kDescriptionColumn, kDescription2Row, selected.description2);
   SetTextColor(kListColor);
   SetTextBackground(0);
   int row = kFirstListRow;
-  for (int number = selectedEntry; number <= entryCount && row <= kLastListRow; ++number, ++row) {
-    WriteCatalogueTextAt(kListColumn, row, catalogue[number].fileName.View());
+  for (int number = selectedEntry; catalogue.Holds(number) && row <= kLastListRow; ++number, ++row) {
+    WriteCatalogueTextAt(kListColumn, row, catalogue[number].fileName);
   }
 }
 

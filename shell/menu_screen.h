@@ -8,7 +8,7 @@
 
 // The selected entry's two description lines and up to six file names from it on, the
 // selected one always in row 16.
-void DrawEntryList(const CatalogueTable& catalogue, std::int16_t entryCount, std::int16_t selectedEntry);
+void DrawEntryList(const CatalogueList& catalogue, int selectedEntry);
 // Blanks the list column (rows 16..21) and the two description lines.
 void ClearEntryList();
 // Ordinary files in the current directory matching "ZULINFO*.*".

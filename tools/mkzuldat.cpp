@@ -10,26 +10,21 @@
 #include <getopt.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "console/cp437.h"
 #include "console/program_version.h"
+#include "shell/catalogue_file.h"
 
 namespace {
 
-constexpr std::size_t kSlotBytes = 256;
-constexpr std::size_t kRecordBytes = 3 * kSlotBytes;
-constexpr std::size_t kMaxText = 255;
-constexpr std::size_t kMaxEntries = 13;
-constexpr std::string_view kEndFileMarker = "ENDFILEMARKER";
+constexpr std::size_t kMaxText = sizeof(ShortString::text);
 // What the menu has room for: the list column and the blanked description widths.
 constexpr std::size_t kNameWidth = 12, kDescription1Width = 42, kDescription2Width = 20;
 
@@ -80,13 +75,6 @@ std::optional<std::string> Utf8ToCp437(std::string_view text, std::size_t& badCo
     return std::nullopt;
   }
   return out;
-}
-
-void PutSlot(std::vector<std::uint8_t>& out, std::string_view text) {
-  std::uint8_t slot[kSlotBytes] = {};
-  slot[0] = static_cast<std::uint8_t>(text.size());
-  std::memcpy(slot + 1, text.data(), text.size());
-  out.insert(out.end(), slot, slot + kSlotBytes);
 }
 
 bool ParseList(std::istream& in, const std::string& listName, std::vector<Entry>& entries) {
@@ -155,7 +143,7 @@ bool ParseList(std::istream& in, const std::string& listName, std::vector<Entry>
       fail("unknown field '" + key + "'");
     }
   }
-  if (entries.size() > kMaxEntries) {
+  if (entries.size() > static_cast<std::size_t>(kMaxEntries)) {
     std::cerr << listName << ": " << entries.size() << " entries; the viewer takes at most " << kMaxEntries
               << "\n";
     ok = false;
@@ -173,17 +161,13 @@ int Build(const std::string& listName, const std::string& outputName) {
   if (!ParseList(in, listName, entries)) {
     return 1;
   }
-  std::vector<std::uint8_t> bytes;
+  std::string bytes;
   for (const Entry& entry : entries) {
-    PutSlot(bytes, entry.fileName);
-    PutSlot(bytes, entry.description1);
-    PutSlot(bytes, entry.description2);
+    AppendCatalogueRecord(bytes, entry.fileName, entry.description1, entry.description2);
   }
-  PutSlot(bytes, kEndFileMarker);
-  PutSlot(bytes, "");
-  PutSlot(bytes, "");
+  AppendCatalogueTerminator(bytes);
   std::ofstream out(outputName, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   out.close();
   if (!out) {
     std::cerr << "mkzuldat: cannot write " << outputName << "\n";
@@ -193,9 +177,7 @@ int Build(const std::string& listName, const std::string& outputName) {
   return 0;
 }
 
-std::string SlotText(const std::uint8_t* slot) {
-  return Cp437ToUtf8(std::string_view(reinterpret_cast<const char*>(slot + 1), slot[0]));
-}
+std::string SlotText(const ShortString& slot) { return Cp437ToUtf8(slot.View()); }
 
 int Dump(const std::string& catalogueName) {
   std::ifstream in(catalogueName, std::ios::binary);
@@ -203,22 +185,21 @@ int Dump(const std::string& catalogueName) {
     std::cerr << "mkzuldat: cannot read " << catalogueName << "\n";
     return 1;
   }
-  std::vector<std::uint8_t> record(kRecordBytes);
-  int number = 0;
-  while (in.read(reinterpret_cast<char*>(record.data()), static_cast<std::streamsize>(kRecordBytes))) {
-    std::string_view name(reinterpret_cast<const char*>(record.data() + 1), record[0]);
-    if (name == kEndFileMarker) {
-      return 0;
-    }
-    ++number;
+  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  // Every entry, however many: the list shows what the file holds, the viewer's limits aside.
+  const CatalogueReading reading = ReadCatalogueRecords(bytes, kNoRecordLimit);
+  for (int number = 1; number <= reading.entryCount; ++number) {
+    const CatalogueEntry& entry = reading.records[static_cast<std::size_t>(number - 1)];
     std::cout << "# entry " << number << "\n"
-              << "file: " << SlotText(record.data()) << "\n"
-              << "desc1: " << SlotText(record.data() + kSlotBytes) << "\n"
-              << "desc2: " << SlotText(record.data() + 2 * kSlotBytes) << "\n";
+              << "file: " << SlotText(entry.fileName) << "\n"
+              << "desc1: " << SlotText(entry.description1) << "\n"
+              << "desc2: " << SlotText(entry.description2) << "\n";
   }
-  std::cerr << "mkzuldat: " << catalogueName << " has no ENDFILEMARKER record"
-            << (in.gcount() > 0 ? " and ends inside a record" : "") << "\n";
-  return 1;
+  if (reading.error == CatalogueError::NoTerminator || reading.error == CatalogueError::EndsInsideRecord) {
+    std::cerr << "mkzuldat: " << catalogueName << " " << CatalogueErrorText(reading.error) << "\n";
+    return 1;
+  }
+  return 0;
 }
 
 // Prints `text` to standard output and returns the exit status: 0, or 1 when it could not be

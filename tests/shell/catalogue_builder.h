@@ -1,19 +1,17 @@
-// Builds catalogue file bytes for tests: records of three length-prefixed strings in
-// 256-byte slots, with or without the terminating record.
+// Builds catalogue file bytes for tests through the codec, with or without the terminating
+// record, and with the unused bytes of every slot set to 0xEE: no reader may look at them.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "shell/catalogue_file.h"
 
 class CatalogueBytes {
  public:
   CatalogueBytes& Entry(std::string_view fileName, std::string_view description1 = "",
                         std::string_view description2 = "") {
-    Slot(fileName);
-    Slot(description1);
-    Slot(description2);
+    AppendCatalogueRecord(bytes_, fileName, description1, description2, kUnused);
     return *this;
   }
   // `count` entries named ITEM01.ANS, ITEM02.ANS, ...
@@ -24,19 +22,17 @@ class CatalogueBytes {
     }
     return *this;
   }
-  CatalogueBytes& Terminator() { return Entry("ENDFILEMARKER"); }
-  CatalogueBytes& Raw(std::string_view bytes) {
-    bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+  CatalogueBytes& Terminator() {
+    AppendCatalogueTerminator(bytes_, kUnused);
     return *this;
   }
-  const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
+  CatalogueBytes& Raw(std::string_view bytes) {
+    bytes_.append(bytes);
+    return *this;
+  }
+  const std::string& Bytes() const { return bytes_; }
 
  private:
-  void Slot(std::string_view text) {
-    std::vector<std::uint8_t> slot(256, 0xEE);  // unused bytes of a slot may hold anything
-    slot[0] = static_cast<std::uint8_t>(text.size());
-    std::copy(text.begin(), text.end(), slot.begin() + 1);
-    bytes_.insert(bytes_.end(), slot.begin(), slot.end());
-  }
-  std::vector<std::uint8_t> bytes_;
+  static constexpr char kUnused = '\xEE';
+  std::string bytes_;
 };

@@ -1,9 +1,11 @@
-// The catalogue loader's limits and stops, and the classification of entry names.
+// The catalogue loader's limits and stops, the records the codec reads for it, and the
+// classification of entry names.
 #include "shell/catalogue.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "console/platform.h"
 #include "console/screen_buffer.h"
@@ -19,8 +21,7 @@ class CatalogueTest : public ConsoleTest {
  protected:
   void SetUp() override {
     ConsoleTest::SetUp();
-    Catalogue = CatalogueTable{};
-    EntryCount = -1;
+    Catalogue.Fill(std::vector<CatalogueItem>(20, CatalogueItem{"LEFT.OVER", "", "", EntryKind::AnsiArt}));  // no load gives 20
   }
   TempDirectory dir;
 };
@@ -32,12 +33,16 @@ constexpr int kLoaded = -1;  // HaltCodeOf: LoadCatalogue returned
 TEST_F(CatalogueTest, LoadsUpToThirteenEntriesAndStoresTheTerminator) {
   dir.Write("ZUL.DAT", CatalogueBytes().Entries(13).Terminator().Bytes());
   ASSERT_EQ(HaltCodeOf(LoadCatalogue), kLoaded);
-  EXPECT_EQ(EntryCount, 13);
-  EXPECT_EQ(Catalogue[1].fileName.View(), "ITEM01.ANS");
-  EXPECT_EQ(Catalogue[13].fileName.View(), "ITEM13.ANS");
-  EXPECT_EQ(Catalogue[13].description1.View(), "Description one of 13");
-  EXPECT_EQ(Catalogue[13].description2.View(), "two of 13");
-  EXPECT_EQ(Catalogue[14].fileName.View(), "ENDFILEMARKER");
+  EXPECT_EQ(Catalogue.EntryCount(), 13);
+  EXPECT_EQ(Catalogue[1].fileName, "ITEM01.ANS");
+  EXPECT_EQ(Catalogue[13].fileName, "ITEM13.ANS");
+  EXPECT_EQ(Catalogue[13].description1, "Description one of 13");
+  EXPECT_EQ(Catalogue[13].description2, "two of 13");
+  EXPECT_EQ(Catalogue[13].kind, EntryKind::AnsiArt);
+
+  const CatalogueReading reading = ReadCatalogueRecords(CatalogueBytes().Entries(13).Terminator().Bytes());
+  ASSERT_EQ(reading.records.size(), 14u);
+  EXPECT_EQ(reading.records[13].fileName.View(), "ENDFILEMARKER");
 }
 
 TEST_F(CatalogueTest, StopsAndLimits) {
@@ -70,23 +75,27 @@ TEST_F(CatalogueTest, StopsAndLimits) {
     WriteString("old screen");
     EXPECT_EQ(HaltCodeOf(LoadCatalogue), c.haltCode) << c.what;
     if (c.haltCode == kLoaded) {
-      EXPECT_EQ(EntryCount, c.entryCount) << c.what;
-      EXPECT_EQ(Catalogue[EntryCount + 1].fileName.View(), "ENDFILEMARKER") << c.what;
+      EXPECT_EQ(Catalogue.EntryCount(), c.entryCount) << c.what;
+      const CatalogueReading reading = ReadCatalogueRecords(c.file.Bytes());
+      ASSERT_EQ(reading.records.size(), static_cast<std::size_t>(c.entryCount + 1)) << c.what;
+      EXPECT_EQ(reading.records.back().fileName.View(), "ENDFILEMARKER") << c.what;
     } else if (c.haltCode == 0) {
       EXPECT_EQ(ScreenRowText(5), std::string(80, ' ')) << c.what << ": the screen is cleared";
     }
   }
 }
 
-TEST_F(CatalogueTest, NoRecordIsStoredBeyondSlotTwenty) {
-  dir.Write("ZUL.DAT", CatalogueBytes().Entries(25).Terminator().Bytes());
-  ASSERT_EQ(HaltCodeOf(LoadCatalogue), 0);
-  EXPECT_EQ(Catalogue[20].fileName.View(), "ITEM20.ANS");
-
-  SetUp();
-  dir.Write("ZUL.DAT", CatalogueBytes().Entries(19).Terminator().Bytes());
-  ASSERT_EQ(HaltCodeOf(LoadCatalogue), 0);
-  EXPECT_EQ(Catalogue[20].fileName.View(), "ENDFILEMARKER");
+TEST_F(CatalogueTest, NoRecordIsReadBeyondTheTwentieth) {
+  for (int entries : {25, 19}) {
+    SetUp();
+    const CatalogueBytes file = CatalogueBytes().Entries(entries).Terminator();
+    dir.Write("ZUL.DAT", file.Bytes());
+    ASSERT_EQ(HaltCodeOf(LoadCatalogue), 0) << entries;
+    const CatalogueReading reading = ReadCatalogueRecords(file.Bytes());
+    EXPECT_EQ(reading.error, CatalogueError::TooManyEntries) << entries;
+    ASSERT_EQ(reading.records.size(), 20u) << entries;
+    EXPECT_EQ(reading.records[19].fileName.View(), entries == 25 ? "ITEM20.ANS" : "ENDFILEMARKER");
+  }
 }
 
 TEST_F(CatalogueTest, RequireDataFileStopsWithItsMessageAndExitCode2) {
@@ -118,7 +127,7 @@ TEST_F(CatalogueTest, LowerCaseFileNameOnDiskLoads) {
               LoadCatalogue();
             }),
             kLoaded);
-  EXPECT_EQ(EntryCount, 1);
+  EXPECT_EQ(Catalogue.EntryCount(), 1);
 }
 
 TEST_F(CatalogueTest, StartUpStopsLeaveTheCursorHidden) {

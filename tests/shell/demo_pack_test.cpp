@@ -61,15 +61,16 @@ TEST_F(DemoPackTest, PackLoadsWithEveryKindInOrder) {
       {"ZULKTUNE.MOD", EntryKind::ModMusic}, {"FLYER.PCX", EntryKind::Picture},
       {"HELLO.EXE", EntryKind::Program},
   };
-  ASSERT_EQ(EntryCount, static_cast<std::int16_t>(std::size(expected)));
-  for (int i = 0; i < EntryCount; ++i) {
-    const CatalogueEntry& entry = Catalogue[i + 1];
-    EXPECT_EQ(entry.fileName.View(), expected[i].name);
-    EXPECT_EQ(ClassifyEntry(entry.fileName.View()), expected[i].kind) << expected[i].name;
-    EXPECT_LE(entry.fileName.length, 12) << expected[i].name;
-    EXPECT_GT(entry.description1.length, 0) << expected[i].name;
-    EXPECT_LE(entry.description1.length, 42) << expected[i].name;
-    EXPECT_LE(entry.description2.length, 20) << expected[i].name;
+  ASSERT_EQ(Catalogue.EntryCount(), static_cast<int>(std::size(expected)));
+  for (int i = 0; i < Catalogue.EntryCount(); ++i) {
+    const CatalogueItem& entry = Catalogue[i + 1];
+    EXPECT_EQ(entry.fileName, expected[i].name);
+    EXPECT_EQ(ClassifyEntry(entry.fileName), expected[i].kind) << expected[i].name;
+    EXPECT_EQ(entry.kind, expected[i].kind) << expected[i].name;
+    EXPECT_LE(entry.fileName.size(), 12u) << expected[i].name;
+    EXPECT_GT(entry.description1.size(), 0u) << expected[i].name;
+    EXPECT_LE(entry.description1.size(), 42u) << expected[i].name;
+    EXPECT_LE(entry.description2.size(), 20u) << expected[i].name;
   }
 }
 

@@ -146,8 +146,7 @@ TEST_F(MenuLoopTest, PageAndLineWalks) {
     EXPECT_FALSE(Run());
     EXPECT_EQ(SelectedEntry, c.to) << c.what;
     EXPECT_EQ(g_repaints, c.repaints) << c.what;
-    EXPECT_EQ(ListName(16).substr(0, Catalogue[c.to].fileName.length),
-              std::string(Catalogue[c.to].fileName.View()))
+    EXPECT_EQ(ListName(16).substr(0, Catalogue[c.to].fileName.size()), Catalogue[c.to].fileName)
         << c.what << ": the selected entry stands in row 16";
   }
 }
@@ -298,7 +297,7 @@ TEST_F(MenuLoopTest, EscapeEndsTheLoop) {
 
 TEST_F(MenuLoopTest, EmptyCatalogueHasNothingToMoveOrOpen) {
   Load(CatalogueBytes().Terminator());
-  ASSERT_EQ(EntryCount, 0);
+  ASSERT_EQ(Catalogue.EntryCount(), 0);
   for (int row = 16; row <= 21; ++row) {
     Fill(10, 21, row, 'X');
   }
@@ -314,7 +313,7 @@ TEST_F(MenuLoopTest, ListFromEntryTenOfThirteen) {
   for (int row = 16; row <= 21; ++row) {
     Fill(1, 79, row, 'X');
   }
-  DrawEntryList(Catalogue, EntryCount, 10);
+  DrawEntryList(Catalogue, 10);
   EXPECT_EQ(ScreenText(9, 16, 14), "XART10.ANS   X");
   EXPECT_EQ(ScreenText(9, 17, 14), "XART11.ANS   X");
   EXPECT_EQ(ScreenText(9, 18, 14), "XART12.ANS   X");
@@ -366,7 +365,7 @@ TEST_F(MenuLoopTest, SevenInfoFilesLightNoneYetF1StillOpens) {
 
 TEST_F(MenuLoopTest, ControlBytesInCatalogueTextShowAsGlyphs) {
   Load(CatalogueBytes().Entry("A\rB\nC\bD\a.ANS", "\x1b[2Jdesc\r\n", "\a\b").Terminator());
-  DrawEntryList(Catalogue, EntryCount, 1);
+  DrawEntryList(Catalogue, 1);
   EXPECT_EQ(ScreenText(10, 16, 12), "A♪B◙C◘D•.ANS");
   EXPECT_EQ(ScreenText(28, 17, 10), "←[2Jdesc♪◙");
   EXPECT_EQ(ScreenText(28, 19, 2), "•◘");

@@ -1,5 +1,5 @@
-// Builds catalogue files ("ZUL.DAT") for test packs: 768-byte records of three
-// length-prefixed strings in 256-byte slots, ended by the "ENDFILEMARKER" record.
+// Catalogue files ("ZUL.DAT") for test packs, written and read back through the viewer's
+// own codec (shell/catalogue_file.h).
 #pragma once
 
 #include <string>

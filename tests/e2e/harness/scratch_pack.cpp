@@ -4,8 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
+#include "shell/catalogue_file.h"
 #include "tests/e2e/harness/catalogue_file.h"
 #include "tests/e2e/harness/terminal_session.h"
 
@@ -46,37 +48,30 @@ std::string DemoPackDirectory() {
 
 std::string CatalogueRecord(std::string_view fileName, std::string_view description1,
                             std::string_view description2) {
-  std::string record(768, '\0');
-  size_t slot = 0;
-  for (std::string_view text : {fileName, description1, description2}) {
-    const size_t length = text.size() < 255 ? text.size() : 255;
-    record[slot] = static_cast<char>(length);
-    record.replace(slot + 1, length, text.substr(0, length));
-    slot += 256;
-  }
+  std::string record;
+  AppendCatalogueRecord(record, fileName, description1, description2);
   return record;
 }
 
 std::string CatalogueFile(const std::vector<CatalogueItem>& items, bool terminated) {
   std::string bytes;
   for (const CatalogueItem& item : items) {
-    bytes += CatalogueRecord(item.fileName, item.description1, item.description2);
+    AppendCatalogueRecord(bytes, item.fileName, item.description1, item.description2);
   }
-  if (terminated) bytes += CatalogueRecord("ENDFILEMARKER");
+  if (terminated) AppendCatalogueTerminator(bytes);
   return bytes;
 }
 
 std::vector<CatalogueItem> ReadCatalogue(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("ReadCatalogue: cannot open " + path);
+  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  const CatalogueReading reading = ReadCatalogueRecords(bytes, kNoRecordLimit);
   std::vector<CatalogueItem> items;
-  std::string record(768, '\0');
-  while (in.read(record.data(), static_cast<std::streamsize>(record.size()))) {
-    auto field = [&](size_t slot) {
-      return record.substr(slot + 1, static_cast<unsigned char>(record[slot]));
-    };
-    if (field(0) == "ENDFILEMARKER") break;
-    items.push_back({field(0), field(256), field(512)});
+  for (int index = 0; index < reading.entryCount; ++index) {
+    const CatalogueEntry& record = reading.records[static_cast<size_t>(index)];
+    items.push_back({std::string(record.fileName.View()), std::string(record.description1.View()),
+                     std::string(record.description2.View())});
   }
   return items;
 }
