@@ -286,18 +286,35 @@ TextFile::~TextFile() {
   }
 }
 
-void TextFile::Open(std::string_view name, TextContent content) {
+int TextFile::TryOpen(std::string_view name, TextContent content) {
   if (handle_ >= 0) {
     Close();
   }
   int handle = OpenReadOnly(name);
   if (handle < 0) {
-    RunTimeError(-handle);
+    return -handle;
+  }
+  // A file that opens but cannot be read fails at its first byte already.
+  std::uint8_t first;
+  ssize_t got;
+  do {
+    got = ::pread(handle, &first, 1, 0);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) {
+    ::close(handle);
+    return DosError::DiskRead;
   }
   handle_ = handle;
   buffer_.resize(kTextBufferBytes);
   content_ = content;
   Reset();
+  return 0;
+}
+
+void TextFile::Open(std::string_view name, TextContent content) {
+  if (const int error = TryOpen(name, content); error != 0) {
+    RunTimeError(error);
+  }
 }
 
 bool TextFile::IsOpen() const { return handle_ >= 0; }

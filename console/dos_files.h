@@ -40,7 +40,9 @@ class TextFile {
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
 
-  void Open(std::string_view name, TextContent content = {});  // run-time error 2/3/5 on failure
+  void Open(std::string_view name, TextContent content = {});  // run-time error 2/3/5/100 on failure
+  // Same, but reports the DOS error number instead of ending the program (0 on success).
+  int TryOpen(std::string_view name, TextContent content = {});
   void ReadLine(std::string& line, std::size_t keep = kLineLimit);
   bool Eof();
   void Reset();   // back to the start

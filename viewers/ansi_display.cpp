@@ -60,17 +60,16 @@ void MissingFile(PagerMode mode) {
 }
 
 void ShowAnsi(PagerMode mode, const std::string& fileName, int speed) {
-  if (!OrdinaryFileExists(fileName)) {
+  // The art ends before its SAUCE record; a UTF-8 copy is read as code page 437. A file
+  // that cannot be opened or read (no permission, a name with wildcards) counts as missing.
+  TextFile file;
+  if (!OrdinaryFileExists(fileName) || file.TryOpen(fileName, InspectArtFile(fileName).Content()) != 0) {
     MissingFile(mode);
     return;
   }
   const ReopenedStandardChannels channels;
   // What another file left half-read is not this art's beginning.
   AnsiDriverDropUnfinishedSequence();
-  // The art ends before its SAUCE record; a UTF-8 copy is read as code page 437.
-  const ArtFileInfo art = InspectArtFile(fileName);
-  TextFile file;
-  file.Open(fileName, art.Content());
 
   const int delayMs = LineDelayMs(speed);
   std::int64_t deadlineMs = MonotonicMs();

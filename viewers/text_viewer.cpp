@@ -102,9 +102,9 @@ void DrawViewerWindow(const ViewerWindow& window, int lastIndex) {
   }
 }
 
-void DrawViewerFrame(const std::string& fileName) {
+bool DrawViewerFrame(const std::string& fileName) {
   // Text files carry SAUCE records too, and UTF-8 copies are read as code page 437.
-  g_reader.Open(fileName, InspectArtFile(fileName).Content());
+  if (g_reader.TryOpen(fileName, InspectArtFile(fileName).Content()) != 0) return false;
   struct Piece {
     int column;
     int row;
@@ -130,6 +130,7 @@ void DrawViewerFrame(const std::string& fileName) {
     SetTextColor(piece.color);
     WriteString(piece.text);
   }
+  return true;
 }
 
 void LoadFirstScreen() {
@@ -173,8 +174,9 @@ void ScrollBack() {
 }
 
 void ViewTextFile(const std::string& fileName) {
-  if (!OrdinaryFileExists(fileName)) return;  // not reported: the shell repaints the menu
-  DrawViewerFrame(fileName);
+  // Not reported: the shell repaints the menu. A file that cannot be opened or read is
+  // taken as a missing one.
+  if (!OrdinaryFileExists(fileName) || !DrawViewerFrame(fileName)) return;
   LoadFirstScreen();
   g_reader.Close();
   ClearScreen();

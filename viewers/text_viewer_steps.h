@@ -22,7 +22,9 @@ enum class ViewerAction { Leave, ScrollBack, ShowTop, ScrollForward, ShowEof, Ig
 // reader is at the end of the file or BottomLine is the last line the counter can hold.
 ViewerAction ViewerKeyAction(int key, bool atTop, bool atEnd);
 
-void DrawViewerFrame(const std::string& fileName);
+// Opens the reader and draws rows 24 and 25; false, with nothing drawn, when the file cannot
+// be opened or read.
+bool DrawViewerFrame(const std::string& fileName);
 void LoadFirstScreen();
 void DrawViewerWindow(const ViewerWindow& window, int lastIndex);
 std::string PadLine(std::string line);

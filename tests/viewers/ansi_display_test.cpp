@@ -14,6 +14,7 @@
 #include "console/text_console.h"
 #include "tests/support/console_fixture.h"
 #include "tests/support/temp_directory.h"
+#include "tests/viewers/unreadable_files.h"
 #include "viewers/ansi_display.h"
 
 namespace {
@@ -356,24 +357,29 @@ TEST_F(AnsiDisplayTest, AnUnfinishedSequenceEndsWithItsFile) {
   EXPECT_EQ(ScreenText(1, 12, 9), "Next file") << ScreenDump();
 }
 
-TEST_F(AnsiDisplayTest, MissingFileShowsTheErrorBox) {
-  for (bool timed : {false, true}) {
-    SCOPED_TRACE(timed ? "timed" : "paged");
-    ScreenClear(0x07);
-    MoveCursor(1, 1);
-    WriteString("MENU");
-    keys.Push({'x', 'y'});
-    if (timed) {
-      ShowAnsiTimed("NOPE.ANS", 2);
-    } else {
-      ShowAnsiPaged("NOPE.ANS");
+TEST_F(AnsiDisplayTest, MissingOrUnreadableFileShowsTheErrorBox) {
+  std::vector<std::string> names = MakeUnreadableFiles(dir, "ANS");
+  names.insert(names.begin(), "NOPE.ANS");
+  for (const std::string& name : names) {
+    for (bool timed : {false, true}) {
+      SCOPED_TRACE(name + (timed ? " timed" : " paged"));
+      ScreenClear(0x07);
+      MoveCursor(1, 1);
+      WriteString("MENU");
+      keys.Push({'x', 'y'});
+      if (timed) {
+        ShowAnsiTimed(name, 2);
+      } else {
+        ShowAnsiPaged(name);
+      }
+      EXPECT_TRUE(KeyCodesQueued());  // one key taken, the second left
+      EXPECT_TRUE(ScreenHas("Something has")) << ScreenDump();
+      EXPECT_EQ(ScreenHas("MENU"), timed);  // only the paged mode clears first
+      EXPECT_FALSE(ScreenHas("End of File"));
+      ExpectChannelsOnTheConsole();
+      keys.Clear();
+      FlushKeyboard();
     }
-    EXPECT_TRUE(KeyCodesQueued());  // one key taken, the second left
-    EXPECT_TRUE(ScreenHas("Something has")) << ScreenDump();
-    EXPECT_EQ(ScreenHas("MENU"), timed);  // only the paged mode clears first
-    EXPECT_FALSE(ScreenHas("End of File"));
-    keys.Clear();
-    FlushKeyboard();
   }
 }
 

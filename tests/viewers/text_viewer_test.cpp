@@ -10,6 +10,7 @@
 #include "console/text_console.h"
 #include "tests/support/console_fixture.h"
 #include "tests/support/temp_directory.h"
+#include "tests/viewers/unreadable_files.h"
 #include "viewers/text_viewer.h"
 #include "viewers/text_viewer_steps.h"
 
@@ -146,12 +147,18 @@ TEST_F(TextViewerTest, EscapeClosesAndClearsTheScreen) {
   EXPECT_EQ(CursorRow(), 1);
 }
 
-TEST_F(TextViewerTest, MissingFileDrawsNothingAndWaitsForNothing) {
-  const auto before = VirtualScreen().cells;
-  keys.Push({'x'});
-  ViewTextFile("NOPE.NFO");
-  EXPECT_EQ(VirtualScreen().cells, before);
-  EXPECT_EQ(keys.Remaining(), 1u);
+TEST_F(TextViewerTest, MissingOrUnreadableFileDrawsNothingAndWaitsForNothing) {
+  std::vector<std::string> names = MakeUnreadableFiles(dir, "NFO");
+  names.insert(names.begin(), "NOPE.NFO");
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const auto before = VirtualScreen().cells;
+    keys.Clear();
+    keys.Push({'x'});
+    ViewTextFile(name);
+    EXPECT_EQ(VirtualScreen().cells, before);
+    EXPECT_EQ(keys.Remaining(), 1u);
+  }
 }
 
 TEST_F(TextViewerTest, DownStopsAtLine32767) {
