@@ -23,6 +23,7 @@
 #include "console/cp437.h"
 #include "console/screen_buffer.h"
 #include "console/terminal_colors.h"
+#include "console/terminal_type.h"
 
 
 namespace {
@@ -117,17 +118,47 @@ constexpr char kChildModesReset[] =
 constexpr char kPushTitle[] = "\x1b[22;0t";
 constexpr char kPopTitle[] = "\x1b[23;0t";
 
-void WriteToTerminal(const std::string& bytes) {
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t n = write(STDOUT_FILENO, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    p += n;
-    left -= static_cast<std::size_t>(n);
+[[noreturn]] void ExitWithUnusableTerminal(const char* why) {
+  const char* term = std::getenv("TERM");
+  std::fprintf(stderr, "zulk: cannot use the terminal type \"%s\"%s\n", term != nullptr ? term : "", why);
+  std::exit(1);
+}
+
+// A terminal that cannot place the cursor (TERM=dumb, a printing terminal) would show an
+// empty screen: it is refused before anything is sent to it. An unknown type is left to
+// newterm, which refuses it in the same words.
+void RequireCursorAddressing() {
+  if (LookUpTerminalType() == TerminalTypeKind::CannotMoveCursor) {
+    ExitWithUnusableTerminal(": it cannot move the cursor");
   }
 }
+
+bool TerminalSize(int& rows, int& columns) {
+  struct winsize size {};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return false;
+  rows = size.ws_row;
+  columns = size.ws_col;
+  return true;
+}
+
+// xterm's window-size request in characters, which VTE terminals and xterm honour where
+// they are allowed to; other terminals pass over it.
+std::string WindowSizeRequest(int rows, int columns) {
+  return "\x1b[8;" + std::to_string(rows) + ";" + std::to_string(columns) + "t";
+}
+
+// Async-signal-safe.
+void WriteToTerminal(const char* bytes, std::size_t length) {
+  while (length > 0) {
+    const ssize_t n = write(STDOUT_FILENO, bytes, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes += n;
+    length -= static_cast<std::size_t>(n);
+  }
+}
+
+void WriteToTerminal(const std::string& bytes) { WriteToTerminal(bytes.data(), bytes.size()); }
 
 // Follows a size change that ncurses has not been told about yet (one during a child program).
 void CatchUpWithTerminalSize() {
@@ -160,6 +191,10 @@ class CursesPresenter final : public TerminalPresenter {
   };
 
   void PrepareSignalRestore();
+  void AskForFullSize();
+  bool TerminalFollowedSizeRequest() const;
+  void GiveBackSize();
+  void LeaveCursorOnLastFrame();
   void SetUpColors();
   void MakeCell(cchar_t& cell, std::uint8_t ch, std::uint8_t attribute) const;
   void SetCursorMode(int mode);
@@ -183,8 +218,15 @@ class CursesPresenter final : public TerminalPresenter {
   std::uint64_t shownChangeCount_ = 0;  // the cursor's moves and shape count as changes too
   int cursorMode_ = -1;                 // what curs_set was last asked for
 
+  // A terminal smaller than 80x25 is asked once to grow; this is its own size, given back
+  // at the end if it followed.
+  bool askedForSize_ = false;
+  int ownRows_ = 0, ownColumns_ = 0, askedRows_ = 0, askedColumns_ = 0;
+
   // For the signal-time restore: prepared at start-up, used with write() and tcsetattr() only.
   char restoreBytes_[512] = {};
+  char giveBackBytes_[32] = {};
+  std::size_t giveBackLength_ = 0;
   std::size_t restoreLength_ = 0;
   struct termios startupModes_[2] = {};
   bool haveStartupModes_[2] = {false, false};
@@ -200,6 +242,46 @@ void CursesPresenter::PrepareSignalRestore() {
   bytes += Capability("rmcup");
   restoreLength_ = std::min(bytes.size(), sizeof restoreBytes_);
   std::memcpy(restoreBytes_, bytes.data(), restoreLength_);
+}
+
+void CursesPresenter::AskForFullSize() {
+  if (!TerminalSize(ownRows_, ownColumns_)) return;
+  if (ownRows_ >= kScreenRows && ownColumns_ >= kScreenColumns) return;
+  // Only what is short grows: a wide terminal keeps its width.
+  askedRows_ = std::max(ownRows_, kScreenRows);
+  askedColumns_ = std::max(ownColumns_, kScreenColumns);
+  askedForSize_ = true;
+  const std::string request = WindowSizeRequest(askedRows_, askedColumns_);
+  WriteToTerminal(request.data(), request.size());
+  const std::string giveBack = WindowSizeRequest(ownRows_, ownColumns_);
+  giveBackLength_ = std::min(giveBack.size(), sizeof giveBackBytes_);
+  std::memcpy(giveBackBytes_, giveBack.data(), giveBackLength_);
+}
+
+// Async-signal-safe. The terminal has the size it was asked for; one that did not follow,
+// or that the user has sized since, is left as it is.
+bool CursesPresenter::TerminalFollowedSizeRequest() const {
+  int rows = 0, columns = 0;
+  return askedForSize_ && TerminalSize(rows, columns) && rows == askedRows_ && columns == askedColumns_;
+}
+
+// Async-signal-safe.
+void CursesPresenter::GiveBackSize() {
+  if (TerminalFollowedSizeRequest()) WriteToTerminal(giveBackBytes_, giveBackLength_);
+}
+
+// Without an alternate screen the last frame stays where it is, and the shell goes on from
+// the cursor: endwin has put it on the bottom row, where the prompt's line end would scroll
+// the frame's first row away. It goes back to where the frame's text ended.
+void CursesPresenter::LeaveCursorOnLastFrame() {
+  if (hasAlternateScreen_ || showsNotice_) return;
+  const std::string move = Capability("cup");
+  if (move.empty()) return;
+  const ScreenBuffer& screen = VirtualScreen();
+  const int row = top_ + std::clamp(screen.cursorRow, 1, kScreenRows) - 1;
+  const int column = left_ + std::clamp(screen.cursorColumn, 1, kScreenColumns) - 1;
+  const char* bytes = tiparm(move.c_str(), row, column);
+  if (bytes != nullptr) WriteToTerminal(bytes, std::strlen(bytes));
 }
 
 void CursesPresenter::SetUpColors() {
@@ -290,16 +372,14 @@ void CursesPresenter::Start() {
   ForceUtf8Locale();
   for (int fd = 0; fd < 2; ++fd) haveStartupModes_[fd] = tcgetattr(fd, &startupModes_[fd]) == 0;
 
+  RequireCursorAddressing();
   screen_ = newterm(nullptr, stdout, stdin);
-  if (screen_ == nullptr) {
-    const char* term = std::getenv("TERM");
-    std::fprintf(stderr, "zulk: cannot use the terminal type \"%s\"\n", term != nullptr ? term : "");
-    std::exit(1);
-  }
+  if (screen_ == nullptr) ExitWithUnusableTerminal("");
   set_term(screen_);
   terminalIsOurs_ = 1;
-  PrepareSignalRestore();
   hasAlternateScreen_ = !Capability("rmcup").empty();
+  AskForFullSize();
+  PrepareSignalRestore();
 
   raw();  // Ctrl-C arrives as a byte; the keyboard turns it into a break
   noecho();
@@ -385,19 +465,15 @@ void CursesPresenter::ShutDown(bool keepScreen) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
   }
+  if (keepScreen) LeaveCursorOnLastFrame();
+  GiveBackSize();
 }
 
 void CursesPresenter::RestoreTerminalFromSignal() {
   if (!terminalIsOurs_) return;
   terminalIsOurs_ = 0;
-  const char* p = restoreBytes_;
-  std::size_t left = restoreLength_;
-  while (left > 0) {
-    const ssize_t n = write(STDOUT_FILENO, p, left);
-    if (n <= 0) break;
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
+  WriteToTerminal(restoreBytes_, restoreLength_);
+  GiveBackSize();
   for (int fd = 0; fd < 2; ++fd) {
     if (haveStartupModes_[fd]) tcsetattr(fd, TCSANOW, &startupModes_[fd]);
   }

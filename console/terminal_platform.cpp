@@ -10,8 +10,10 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/dos_files.h"
@@ -147,10 +149,14 @@ class ChildWaitSignals {
 }  // namespace
 
 void StartTextConsole() {
-  if (isatty(STDOUT_FILENO) == 0) {
-    static constexpr char kMessage[] = "zulk: standard output is not a terminal\n";
-    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
-    std::exit(1);
+  // The screen goes out on standard output and the keys come in on standard input: both
+  // must be the terminal, checked before anything is sent to it.
+  for (const auto& [fd, message] : {std::pair{STDOUT_FILENO, "zulk: standard output is not a terminal\n"},
+                                    std::pair{STDIN_FILENO, "zulk: standard input is not a terminal\n"}}) {
+    if (isatty(fd) == 0) {
+      [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, message, std::strlen(message));
+      std::exit(1);
+    }
   }
   TerminalPresenter& presenter = NcursesPresenter();
   g_terminalPresenter = &presenter;

@@ -1,0 +1,8 @@
+// What the terminfo entry of $TERM says about the terminal, read before the presenter sends
+// it anything.
+#pragma once
+
+enum class TerminalTypeKind { Unknown, CannotMoveCursor, Usable };
+
+// Looks $TERM up for the terminal on standard output; nothing is written to it.
+TerminalTypeKind LookUpTerminalType();

@@ -1,0 +1,148 @@
+// End to end in a terminal: what a new user meets first. A terminal smaller than 80x25 is
+// asked once to grow and gets its own size back; terminals the viewer cannot use, and an
+// input that is no terminal, get one line and exit 1; without an alternate screen the
+// closing credits and the catalogue's stop leave the cursor where their text ends.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <regex>
+#include <string>
+
+#include "tests/e2e/harness/terminal_session.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* kPrompt = "Do you have a Soundblaster Compatible Sound Card";
+constexpr const char* kGrow = "\x1b[8;25;80t";
+
+std::unique_ptr<TerminalSession> Launch(const ScratchPack& pack, int rows, int columns,
+                                        const std::string& term = "xterm-256color") {
+  SessionOptions options;
+  options.workingDirectory = pack.Path();
+  options.rows = rows;
+  options.columns = columns;
+  options.environment = {{"TERM", term}};
+  return std::make_unique<TerminalSession>(options);
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+TEST(FirstMinuteEndToEnd, ASmallTerminalIsAskedOnceToGrowAndGetsItsSizeBack) {
+  ScratchPack pack(DemoPackDirectory());
+  auto s = Launch(pack, 24, 80);
+  ASSERT_TRUE(s->WaitForScreenText("needs an 80x25 terminal")) << s->Dump();
+  EXPECT_EQ(Occurrences(s->Output(), kGrow), 1u) << "asked " << Occurrences(s->Output(), kGrow) << " times";
+  // The terminal follows, as xterm and VTE do where they may.
+  s->Resize(25, 80);
+  ASSERT_TRUE(s->WaitForText(8, 20, kPrompt)) << s->Dump();
+  s->Press(Key::CtrlC);
+  EXPECT_EQ(s->WaitExit(), 255) << s->Dump();
+  EXPECT_EQ(Occurrences(s->Output(), kGrow), 1u);
+  const std::string output = s->Output();
+  const std::size_t back = output.rfind("\x1b[8;24;80t");
+  ASSERT_NE(back, std::string::npos) << "the size was not given back";
+  EXPECT_GT(back, output.rfind(kGrow));
+}
+
+TEST(FirstMinuteEndToEnd, ATerminalThatDoesNotGrowKeepsTheNoticeAndIsNotResizedAtTheEnd) {
+  ScratchPack pack(DemoPackDirectory());
+  auto s = Launch(pack, 24, 100);  // only the rows are short: the width is not touched
+  ASSERT_TRUE(s->WaitForScreenText("needs an 80x25 terminal")) << s->Dump();
+  ASSERT_TRUE(s->WaitIdle());
+  EXPECT_EQ(Occurrences(s->Output(), "\x1b[8;25;100t"), 1u) << s->Dump();
+  EXPECT_TRUE(s->ScreenContains("needs an 80x25 terminal")) << s->Dump();
+  s->Press(Key::CtrlC);
+  EXPECT_EQ(s->WaitExit(), 255) << s->Dump();
+  EXPECT_EQ(Occurrences(s->Output(), "\x1b[8;24;100t"), 0u);
+}
+
+TEST(FirstMinuteEndToEnd, ALargeEnoughTerminalIsNotAskedToChange) {
+  ScratchPack pack(DemoPackDirectory());
+  auto s = Launch(pack, 25, 80);
+  ASSERT_TRUE(s->WaitForText(8, 20, kPrompt)) << s->Dump();
+  s->Press(Key::CtrlC);
+  EXPECT_EQ(s->WaitExit(), 255) << s->Dump();
+  EXPECT_FALSE(std::regex_search(s->Output(), std::regex("\x1b\\[8;[0-9]+;[0-9]+t")));
+}
+
+TEST(FirstMinuteEndToEnd, TerminalsThatCannotMoveTheCursorGetOneLineAndExitOne) {
+  ScratchPack pack(DemoPackDirectory());
+  for (const char* term : {"dumb", "no-such-terminal-type"}) {
+    auto s = Launch(pack, 25, 80, term);
+    EXPECT_EQ(s->WaitExit(), 1) << term << "\n" << s->Dump();
+    const std::string expected = std::string("zulk: cannot use the terminal type \"") + term + "\"";
+    EXPECT_EQ(s->Output().rfind(expected, 0), 0u) << term << ": " << s->Output();
+    EXPECT_EQ(Occurrences(s->Output(), "\n"), 1u) << term << ": " << s->Output();
+  }
+}
+
+TEST(FirstMinuteEndToEnd, InputThatIsNoTerminalGetsOneLineAndExitOne) {
+  // Output and errors on a pseudo-terminal of their own, input from /dev/null.
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const std::string slave = ptsname(master);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, slave.c_str(), O_RDWR | O_NOCTTY, 0);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  std::string program = std::getenv("ZULK_BINARY");
+  char* argv[] = {program.data(), nullptr};
+  pid_t pid = -1;
+  ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  char text[512] = {};
+  const ssize_t got = read(master, text, sizeof text - 1);
+  close(master);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(std::string(text, got > 0 ? static_cast<std::size_t>(got) : 0),
+            "zulk: standard input is not a terminal\r\n");
+}
+
+// vt100 has no alternate screen: what the viewer leaves is what the user goes on from.
+TEST(FirstMinuteEndToEnd, WithoutAnAlternateScreenTheCreditsLeaveTheCursorOnRow18) {
+  ScratchPack pack(DemoPackDirectory());
+  auto s = Launch(pack, 25, 80, "vt100");
+  ASSERT_TRUE(s->WaitForText(8, 20, kPrompt)) << s->Dump();
+  s->Type("n");
+  ASSERT_TRUE(s->WaitForText(39, 24, " -Slam any key!-")) << s->Dump();
+  s->Type(" ");
+  ASSERT_TRUE(s->WaitForText(31, 25, "Display Speed:")) << s->Dump();
+  ASSERT_TRUE(s->WaitIdle());
+  s->Press(Key::Escape);
+  ASSERT_TRUE(s->WaitForScreenText("Press any key to leave the viewer")) << s->Dump();
+  ASSERT_TRUE(s->WaitIdle());
+  s->Press(Key::Enter);
+  ASSERT_EQ(s->WaitExit(), 0) << s->Dump();
+  EXPECT_TRUE(s->ScreenContains("Concept and Code by: Kelvoran")) << s->Dump();
+  EXPECT_EQ(s->CursorRow(), 18) << s->Dump();
+  EXPECT_EQ(s->CursorColumn(), 1) << s->Dump();
+  EXPECT_TRUE(s->ScrollbackRows().empty()) << "row 1 scrolled away";
+}
+
+TEST(FirstMinuteEndToEnd, WithoutAnAlternateScreenTheDatStopLeavesTheCursorBelowItsLine) {
+  ScratchPack empty;
+  auto s = Launch(empty, 25, 80, "vt100");
+  ASSERT_EQ(s->WaitExit(), 2) << s->Dump();
+  EXPECT_EQ(s->RowText(1).rfind("Error in accessing DAT files -=- Exit code: 2", 0), 0u) << s->Dump();
+  EXPECT_EQ(s->CursorRow(), 2) << s->Dump();
+  EXPECT_EQ(s->CursorColumn(), 1) << s->Dump();
+}
+
+}  // namespace
