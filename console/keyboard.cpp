@@ -14,6 +14,25 @@ std::deque<std::uint8_t> g_codes;
 KeySource* g_source = nullptr;
 KeySource* g_defaultSource = nullptr;
 volatile sig_atomic_t g_breakRequested = 0;
+KeyAction g_screenshotAction = nullptr;
+
+constexpr std::uint8_t kScreenshotScanCode = 134;  // F12
+
+// Takes the screenshot key out of the codes appended from `first` on (whole keys only).
+void TakeScreenshotKeys(std::size_t first) {
+  std::size_t i = first;
+  while (i + 1 < g_codes.size()) {
+    if (g_codes[i] != 0) {
+      ++i;
+    } else if (g_codes[i + 1] == kScreenshotScanCode) {
+      g_codes.erase(g_codes.begin() + static_cast<std::ptrdiff_t>(i),
+                    g_codes.begin() + static_cast<std::ptrdiff_t>(i + 2));
+      g_screenshotAction();
+    } else {
+      i += 2;
+    }
+  }
+}
 
 KeySource* Source() { return g_source != nullptr ? g_source : g_defaultSource; }
 
@@ -22,7 +41,9 @@ void FetchCodes(int timeoutMs, int wakeFd) {
   KeySource* source = Source();
   if (source == nullptr) return;
   bool breakPressed = false;
+  const std::size_t before = g_codes.size();
   source->Fetch(timeoutMs, wakeFd, g_codes, breakPressed);
+  if (g_screenshotAction != nullptr) TakeScreenshotKeys(before);
   if (breakPressed) RequestBreak();
 }
 
@@ -30,6 +51,7 @@ void FetchCodes(int timeoutMs, int wakeFd) {
 
 void SetKeySource(KeySource* source) { g_source = source; }
 void SetDefaultKeySource(KeySource* source) { g_defaultSource = source; }
+void SetScreenshotKeyAction(KeyAction action) { g_screenshotAction = action; }
 bool KeySourceInstalled() { return Source() != nullptr; }
 
 void FlushKeyboard() { g_codes.clear(); }

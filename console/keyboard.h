@@ -34,6 +34,11 @@ bool KeySourceInstalled();
 void FlushKeyboard();
 bool KeyCodesQueued();  // without asking the source
 
+// F12 is nobody's key in the program: when an action is set, every F12 (0, 134) that a
+// source delivers calls it and is dropped; without one F12 passes as usual.
+using KeyAction = void (*)();
+void SetScreenshotKeyAction(KeyAction action);
+
 // Raised by SIGINT or a Ctrl-C byte; acted on at the next key read or console write.
 void RequestBreak();  // async-signal-safe
 bool BreakPending();

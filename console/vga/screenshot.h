@@ -1,0 +1,31 @@
+// F12 in either mode: the current screen as a PNG in the current directory, drawn as the
+// window draws it (blinking text in its shown phase, no cursor), named after what is shown.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "console/vga/vga_frame.h"
+
+// What the screen shows, for the file name: an item's or information file's name, or
+// "menu". Set by the shell as it opens and leaves things.
+void SetScreenshotSubject(const std::string& name);
+const std::string& ScreenshotSubject();
+
+// The file name for `subject`: its last path part without the extension ("ART/ZULK.ANS"
+// gives "ZULK"), characters other than letters, digits, '-' and '_' as '_', then ".png".
+// `attempt` 2, 3, ... gives "ZULK-2.png", "ZULK-3.png", ...
+std::string ScreenshotFileName(const std::string& subject, int attempt);
+
+// Writes 640x400 pixels as an 8-bit RGB PNG into a file that must not exist yet. False,
+// with nothing left behind, when the file exists or cannot be written.
+bool WritePngFile(const std::string& path, std::span<const std::uint32_t, kFramePixels> pixels);
+
+// Draws the virtual screen and writes it under the first free name in the current
+// directory (never over an existing file). Returns the name, or nothing on failure.
+std::optional<std::string> SaveScreenshot();
+
+// Makes F12 save a screenshot in whatever mode runs (installs the keyboard's hook).
+void EnableScreenshotKey();

@@ -1,0 +1,124 @@
+// F12 screenshots: the PNG holds the frame as drawn, names come from what is shown, no file
+// is ever overwritten, and the key never reaches the program.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "console/keyboard.h"
+#include "console/screen_buffer.h"
+#include "console/vga/screenshot.h"
+#include "tests/support/console_fixture.h"
+#include "tests/support/temp_directory.h"
+
+namespace {
+
+// The PNG's pixels as 0x00RRGGBB, read with libpng's simplified API.
+std::vector<std::uint32_t> ReadPng(const std::string& path, int& width, int& height) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return {};
+  image.format = PNG_FORMAT_RGB;
+  std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) == 0) return {};
+  width = static_cast<int>(image.width);
+  height = static_cast<int>(image.height);
+  std::vector<std::uint32_t> pixels(rgb.size() / 3);
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    pixels[i] = (std::uint32_t{rgb[3 * i]} << 16) | (std::uint32_t{rgb[3 * i + 1]} << 8) | rgb[3 * i + 2];
+  }
+  return pixels;
+}
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class ScreenshotTest : public ConsoleTest {
+ protected:
+  void SetUp() override {
+    ConsoleTest::SetUp();
+    SetScreenshotSubject("menu");
+  }
+  void TearDown() override {
+    SetScreenshotKeyAction(nullptr);
+    ConsoleTest::TearDown();
+  }
+  TempDirectory directory;
+};
+
+TEST(ScreenshotFileName, ComesFromTheShownItemsName) {
+  struct Case {
+    const char* subject;
+    int attempt;
+    const char* name;
+  } const cases[] = {
+      {"menu", 1, "menu.png"},          {"ZULK.ANS", 1, "ZULK.png"},
+      {"ART\\LOGO.ANS", 2, "LOGO-2.png"}, {"sub/dir/x y.txt", 1, "x_y.png"},
+      {"../..", 1, "_.png"},            {".hidden", 3, "_hidden-3.png"},
+      {"", 1, "screen.png"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ScreenshotFileName(c.subject, c.attempt), c.name) << c.subject;
+}
+
+TEST_F(ScreenshotTest, ThePngHoldsTheScreenAsTheWindowDrawsIt) {
+  ScreenPutCell(1, 1, 0xDB, 0x0E);
+  ScreenPutCell(2, 1, 'A', 0x9F);  // blinking: drawn in the shown phase
+  ScreenPutCell(80, 25, 0xB1, 0x4A);
+  SetScreenshotSubject("ZULK.ANS");
+  const std::optional<std::string> name = SaveScreenshot();
+  ASSERT_EQ(name, "ZULK.png");
+
+  std::vector<std::uint32_t> expected(kFramePixels);
+  RenderFrame(VirtualScreen().cells, FrameLook{},
+              std::span<std::uint32_t, kFramePixels>(expected.data(), kFramePixels));
+  int width = 0, height = 0;
+  const std::vector<std::uint32_t> got = ReadPng(*name, width, height);
+  EXPECT_EQ(width, 640);
+  EXPECT_EQ(height, 400);
+  EXPECT_TRUE(got == expected);
+  EXPECT_EQ(got.at(0), 0xFFFF55u);
+}
+
+TEST_F(ScreenshotTest, AnExistingFileIsNeverOverwritten) {
+  { std::ofstream("menu.png") << "mine"; }
+  { std::ofstream("menu-2.png") << "mine too"; }
+  EXPECT_EQ(SaveScreenshot(), "menu-3.png");
+  EXPECT_EQ(SaveScreenshot(), "menu-4.png");
+  EXPECT_EQ(FileText("menu.png"), "mine");
+  EXPECT_EQ(FileText("menu-2.png"), "mine too");
+  // A directory that cannot be written to: no screenshot, nothing left behind.
+  std::filesystem::create_directory("locked");
+  std::filesystem::current_path("locked");
+  std::filesystem::permissions(".", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  if (::access(".", W_OK) != 0) {
+    EXPECT_EQ(SaveScreenshot(), std::nullopt);  // as root the directory stays writable
+    EXPECT_TRUE(std::filesystem::is_empty("."));
+  }
+  std::filesystem::permissions(".", std::filesystem::perms::owner_all);
+  std::filesystem::current_path("..");
+}
+
+TEST_F(ScreenshotTest, F12TakesAScreenshotAndNeverReachesTheProgram) {
+  // Without the action F12 is an ordinary key.
+  keys.Push({0, 134});
+  EXPECT_EQ(ReadKey(), 0);
+  EXPECT_EQ(ReadKey(), 134);
+  EXPECT_FALSE(std::filesystem::exists("menu.png"));
+
+  keys.Push({'a', 0, 134, 0, 72, 0, 134, 'b'});
+  EnableScreenshotKey();
+  const std::vector<int> expected = {'a', 0, 72, 'b'};
+  std::vector<int> read;
+  for (std::size_t i = 0; i < expected.size(); ++i) read.push_back(ReadKey());
+  EXPECT_EQ(read, expected);
+  EXPECT_TRUE(std::filesystem::exists("menu.png"));
+  EXPECT_TRUE(std::filesystem::exists("menu-2.png"));
+  EXPECT_FALSE(std::filesystem::exists("menu-3.png"));
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+// The frame renderer: colours, blink and iCE, the cursor, and the VGA's blink timing.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "console/vga/vga_frame.h"
+
+namespace {
+
+class Frame {
+ public:
+  Frame() : pixels_(kFramePixels), cells_{} {}
+  void Put(int column, int row, std::uint8_t ch, std::uint8_t attribute) {
+    cells_[CellOffset(column, row)] = ch;
+    cells_[CellOffset(column, row) + 1] = attribute;
+  }
+  void Render(const FrameLook& look, int firstRow = 1, int lastRow = kScreenRows) {
+    RenderFrameRows(cells_, look, firstRow, lastRow,
+                    std::span<std::uint32_t, kFramePixels>(pixels_.data(), kFramePixels));
+  }
+  // Pixel (x, y) of the cell at column, row.
+  std::uint32_t At(int column, int row, int x, int y) const {
+    return pixels_[((row - 1) * kGlyphHeight + y) * kFrameWidth + (column - 1) * kGlyphWidth + x];
+  }
+  // Pixels of the cell that show `colour`.
+  int Count(int column, int row, std::uint32_t colour) const {
+    int n = 0;
+    for (int y = 0; y < kGlyphHeight; ++y) {
+      for (int x = 0; x < kGlyphWidth; ++x) n += At(column, row, x, y) == colour ? 1 : 0;
+    }
+    return n;
+  }
+
+ private:
+  std::vector<std::uint32_t> pixels_;
+  std::array<std::uint8_t, kScreenCellBytes> cells_;
+};
+
+constexpr std::uint32_t kBlack = 0x000000, kBlue = 0x0000AA, kBrown = 0xAA5500,
+                        kWhite = 0xFFFFFF, kBrightCyan = 0x55FFFF, kYellow = 0xFFFF55;
+
+TEST(VgaFrame, CellsShowTheVgaColoursOfTheirAttribute) {
+  Frame frame;
+  frame.Put(1, 1, 0xDB, 0x06);  // brown block
+  frame.Put(80, 25, 0xDF, 0x1E);  // yellow upper half on blue
+  frame.Put(2, 1, 0xDC, 0x0F);
+  frame.Render({});
+  EXPECT_EQ(frame.Count(1, 1, kBrown), 128);
+  EXPECT_EQ(frame.At(80, 25, 0, 0), kYellow);
+  EXPECT_EQ(frame.At(80, 25, 7, 15), kBlue);
+  // Row 1 of a blank screen cell (0, attribute 0) is black.
+  EXPECT_EQ(frame.Count(40, 12, kBlack), 128);
+  EXPECT_EQ(frame.Count(2, 1, kWhite), 64);
+}
+
+TEST(VgaFrame, BlinkHidesTheForegroundInOnePhaseUnlessIceShowsBrightBackgrounds) {
+  Frame frame;
+  frame.Put(5, 5, 0xDB, 0x9B);  // blinking bright cyan on blue
+  frame.Render({.blinkShown = true});
+  EXPECT_EQ(frame.Count(5, 5, kBrightCyan), 128);
+  frame.Render({.blinkShown = false});
+  EXPECT_EQ(frame.Count(5, 5, kBlue), 128);
+  // iCE: bit 7 is the background's intensity, nothing blinks.
+  frame.Put(6, 5, ' ', 0xF0);
+  frame.Render({.blinkShown = false, .iceColors = true});
+  EXPECT_EQ(frame.Count(5, 5, kBrightCyan), 128);
+  EXPECT_EQ(frame.Count(6, 5, kWhite), 128);
+}
+
+TEST(VgaFrame, TheCursorIsAnUnderlineInTheCellsForeground) {
+  Frame frame;
+  frame.Put(10, 3, ' ', 0x1E);
+  frame.Render({.cursorShown = true, .cursorColumn = 10, .cursorRow = 3});
+  for (int y = 0; y < kGlyphHeight; ++y) {
+    const bool underline = y >= kCursorFirstLine && y <= kCursorLastLine;
+    EXPECT_EQ(frame.At(10, 3, 0, y), underline ? kYellow : kBlue) << "row " << y;
+    EXPECT_EQ(frame.At(10, 3, 7, y), underline ? kYellow : kBlue) << "row " << y;
+  }
+  frame.Render({.cursorShown = false, .cursorColumn = 10, .cursorRow = 3});
+  EXPECT_EQ(frame.Count(10, 3, kBlue), 128);
+}
+
+TEST(VgaFrame, BlinkAndCursorPhasesFollowTheSeventyHertzFrameCount) {
+  // Frame n starts at n * 1000 / 70 ms: blink flips after 16 frames (228.6 ms), the
+  // cursor after 8 (114.3 ms).
+  struct Case {
+    std::int64_t ms;
+    bool blink, cursor;
+  } const cases[] = {
+      {0, true, true},      {114, true, true},     {115, true, false},  {228, true, false},
+      {229, false, true},   {457, false, false},   {458, true, true},   {1000000, false, true},  // frame 70000
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(BlinkShownAt(c.ms), c.blink) << c.ms << " ms";
+    EXPECT_EQ(CursorShownAt(c.ms), c.cursor) << c.ms << " ms";
+  }
+  EXPECT_EQ(NextPhaseChangeMs(0), 115);
+  EXPECT_EQ(NextPhaseChangeMs(114), 115);
+  EXPECT_EQ(NextPhaseChangeMs(115), 229);
+  for (std::int64_t ms = 0; ms < 2000; ms = NextPhaseChangeMs(ms)) {
+    EXPECT_NE(CursorShownAt(ms), CursorShownAt(NextPhaseChangeMs(ms))) << ms;
+    EXPECT_EQ(CursorShownAt(ms), CursorShownAt(NextPhaseChangeMs(ms) - 1)) << ms;
+  }
+}
+
+TEST(VgaFrame, OnlyTheAskedRowsAreDrawnAndBlinkingIsDetected) {
+  Frame frame;
+  frame.Render({});
+  for (int row = 1; row <= 3; ++row) frame.Put(1, row, 0xDB, 0x0F);
+  frame.Render({}, 2, 2);
+  EXPECT_EQ(frame.Count(1, 1, kBlack), 128);
+  EXPECT_EQ(frame.Count(1, 2, kWhite), 128);
+  EXPECT_EQ(frame.Count(1, 3, kBlack), 128);
+
+  std::array<std::uint8_t, kScreenCellBytes> cells{};
+  EXPECT_FALSE(ScreenHasBlinkingCells(cells));
+  cells[CellOffset(80, 25) + 1] = 0x87;
+  EXPECT_TRUE(ScreenHasBlinkingCells(cells));
+}
+
+}  // namespace
