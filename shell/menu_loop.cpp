@@ -1,6 +1,7 @@
 // The menu loop and the effects of each key: viewers, players, boxes and program items.
 #include "shell/menu_loop.h"
 
+#include <filesystem>
 #include <optional>
 
 #include "console/dos_files.h"
@@ -53,6 +54,17 @@ void ShowBoxAndWait(void (*showBox)()) {
   ReadKey();
 }
 
+// Where `path` really is (links followed) lies below the current folder.
+bool InsideCurrentFolder(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::canonical(".", error);
+  if (error) return false;
+  const std::filesystem::path file = std::filesystem::canonical(path, error);
+  if (error) return false;
+  const std::filesystem::path relative = file.lexically_relative(folder);
+  return !relative.empty() && *relative.begin() != "..";
+}
+
 }  // namespace
 
 void PaintMenu() {
@@ -63,10 +75,14 @@ void PaintMenu() {
 }
 
 void RunProgramEntry(const std::string& fileName) {
-  // A program that cannot be found or started returns to the menu without a message.
+  // A program that cannot be found or started returns to the menu without a message. Only
+  // the pack's own programs run: a name or a link leading out of its folder cannot start.
   std::optional<std::string> path;
-  if (OrdinaryFileExists(fileName)) {
+  if (ProgramNameStaysInPack(fileName) && OrdinaryFileExists(fileName)) {
     path = ResolveDosName(fileName);
+  }
+  if (path && !InsideCurrentFolder(*path)) {
+    path.reset();
   }
   if (path) {
     // A bare name would be looked up along PATH; the item is the one in this directory.

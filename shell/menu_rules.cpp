@@ -111,3 +111,23 @@ EnterPlan PlanEnter(EntryKind kind, std::int16_t displaySpeed, std::int16_t soun
 }
 
 bool EnterRepaints(EntryKind kind) { return kind != EntryKind::Picture && kind != EntryKind::Unclassified; }
+
+bool ProgramNameStaysInPack(std::string_view fileName) {
+  const auto isSeparator = [](char c) { return c == '\\' || c == '/'; };
+  if (fileName.empty() || isSeparator(fileName.front())) return false;
+  if (fileName.size() >= 2 && fileName[1] == ':') return false;  // "C:..." names a drive
+  int depth = 0;
+  std::size_t start = 0;
+  while (start <= fileName.size()) {
+    std::size_t end = start;
+    while (end < fileName.size() && !isSeparator(fileName[end])) ++end;
+    const std::string_view part = fileName.substr(start, end - start);
+    if (part == "..") {
+      if (--depth < 0) return false;
+    } else if (!part.empty() && part != ".") {
+      ++depth;
+    }
+    start = end + 1;
+  }
+  return true;
+}

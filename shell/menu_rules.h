@@ -61,3 +61,7 @@ enum class EnterPlan : std::uint8_t {
 EnterPlan PlanEnter(EntryKind kind, std::int16_t displaySpeed, std::int16_t soundCardFlag);
 // Whether the menu is painted again after Enter on an entry of this kind.
 bool EnterRepaints(EntryKind kind);
+
+// A program entry's name that stays inside the pack's folder: relative (no leading '\' or
+// '/', no drive letter) and its ".." parts never climb above the folder. Subfolders are fine.
+bool ProgramNameStaysInPack(std::string_view fileName);

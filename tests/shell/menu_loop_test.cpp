@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -282,6 +283,40 @@ TEST_F(MenuLoopTest, MissingProgramReturnsToTheMenu) {
   EXPECT_FALSE(Run());
   EXPECT_TRUE(g_log.empty());
   EXPECT_EQ(g_repaints, 2);
+}
+
+TEST_F(MenuLoopTest, OnlyProgramsInsideThePackFolderRun) {
+  // The pack is PACK/ inside the scratch folder; OUT.EXE lies beside it. A name is a program
+  // by the letter after its first dot, so ".." can only follow a folder with a dot in it.
+  dir.Write("OUT.EXE", "#!/bin/sh\n");
+  dir.Write("PACK/TOOLS/RUN.EXE", "#!/bin/sh\n");
+  std::filesystem::create_directory(dir.Path() / "PACK/RUN.E");
+  std::filesystem::create_symlink("../OUT.EXE", dir.Path() / "PACK/LINK.EXE");
+  std::filesystem::create_directory_symlink("..", dir.Path() / "PACK/UP");
+  std::filesystem::current_path(dir.Path() / "PACK");
+  const struct {
+    std::string name;
+    bool runs;
+  } cases[] = {
+      {"TOOLS\\RUN.EXE", true},
+      {"RUN.E\\..\\TOOLS\\RUN.EXE", true},
+      {"RUN.E\\..\\..\\OUT.EXE", false},
+      {(dir.Path() / "OUT.EXE").string(), false},
+      {"LINK.EXE", false},
+      {"UP\\OUT.EXE", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.Write("PACK/ZUL.DAT", CatalogueBytes().Entry(c.name, "A program", "somewhere").Terminator().Bytes());
+    Load(CatalogueBytes().Entry(c.name, "A program", "somewhere").Terminator());
+    HideCursor();
+    keys.Push({13});
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(LastEntryKind, EntryKind::Program);
+    ASSERT_EQ(g_log.size(), c.runs ? 1u : 0u);
+    if (c.runs) EXPECT_TRUE(g_log[0].starts_with("run ") && g_log[0].ends_with("RUN.EXE " + c.name)) << g_log[0];
+    EXPECT_EQ(g_repaints, 2);
+  }
 }
 
 TEST_F(MenuLoopTest, EscapeEndsTheLoop) {

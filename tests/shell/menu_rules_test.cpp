@@ -151,3 +151,19 @@ TEST(MenuRules, EnterTable) {
     EXPECT_EQ(EnterRepaints(c.kind), c.repaint) << int(c.kind);
   }
 }
+
+TEST(MenuRules, ProgramNamesThatStayInThePack) {
+  const struct {
+    const char* name;
+    bool inside;
+  } cases[] = {
+      {"HELLO.EXE", true},         {"TOOLS\\RUN.EXE", true},    {"tools/run.exe", true},
+      {"TOOLS\\..\\HELLO.EXE", true}, {".\\HELLO.EXE", true},   {"A\\B\\..\\..\\HELLO.EXE", true},
+      {"..\\HELLO.EXE", false},    {"../hello.exe", false},     {"TOOLS\\..\\..\\HELLO.EXE", false},
+      {"A\\..\\..\\B\\HELLO.EXE", false}, {"\\DOS\\HELLO.EXE", false}, {"/bin/true", false},
+      {"C:\\HELLO.EXE", false},    {"C:HELLO.EXE", false},      {"", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ProgramNameStaysInPack(c.name), c.inside) << c.name;
+  }
+}
