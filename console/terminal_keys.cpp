@@ -553,6 +553,37 @@ void TerminalKeyDecoder::DecodeEscaped(TerminalInput key, bool afterTwoEscapes, 
   Append(out, DecodeAltCharacter(static_cast<char32_t>(ch)));
 }
 
+TerminalInput Utf8InputReader::Read(int timeoutMs) {
+  decoder_.Reset();
+  for (;;) {
+    TerminalInput unit = held_;
+    held_ = {};
+    if (unit.kind == TerminalInput::Kind::Nothing) {
+      // The rest of a character comes with its first byte; a pause ends it.
+      unit = bytes_.Read(decoder_.InsideSequence() ? continuationTimeoutMs_ : timeoutMs);
+    }
+    if (unit.kind != TerminalInput::Kind::Character) {
+      const bool cutOff = decoder_.InsideSequence();
+      decoder_.Reset();
+      // A character cut off by a pause is dropped; the wait goes on as asked.
+      if (unit.kind == TerminalInput::Kind::Nothing && cutOff) continue;
+      return unit;
+    }
+    char32_t ch = 0;
+    bool retry = false;
+    switch (decoder_.Take(static_cast<std::uint8_t>(unit.value), ch, retry)) {
+      case Utf8Decoder::Step::NeedMore:
+        break;
+      case Utf8Decoder::Step::Character:
+        return {TerminalInput::Kind::Character, static_cast<int>(ch)};
+      case Utf8Decoder::Step::Malformed:
+        // Dropped alone: the byte that showed the character broken counts on its own.
+        if (retry) held_ = unit;
+        break;
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------------------
 // The key source over ncurses.
 
@@ -560,17 +591,17 @@ namespace {
 
 constexpr int kSequenceByteTimeoutMs = 40;
 
-class CursesInputReader : public TerminalInputReader {
+// Bytes and key codes as ncurses reads them; Utf8InputReader makes characters of the bytes.
+class CursesByteReader : public TerminalInputReader {
  public:
   TerminalInput Read(int timeoutMs) override {
     wtimeout(stdscr, timeoutMs);
-    wint_t ch = 0;
     errno = 0;
-    const int result = wget_wch(stdscr, &ch);
+    const int result = wgetch(stdscr);
     lastErrno_ = errno;
-    if (result == KEY_CODE_YES) return {TerminalInput::Kind::KeyCode, static_cast<int>(ch)};
-    if (result == OK) return {TerminalInput::Kind::Character, static_cast<int>(ch)};
-    return {};
+    if (result == ERR) return {};
+    if (result >= KEY_MIN) return {TerminalInput::Kind::KeyCode, result};
+    return {TerminalInput::Kind::Character, result};
   }
   std::string_view KeyName(int keyCode) override {
     const char* name = keyname(keyCode);
@@ -612,7 +643,7 @@ class TerminalKeySource : public KeySource {
       TerminalInput input = decoder_.HasPending() ? decoder_.TakePending() : reader_.Read(-1);
       if (input.kind == TerminalInput::Kind::Nothing) {
         // A signal (the caller checks for a break) or the end of the input.
-        if (reader_.LastErrno() != EINTR && InputAtEnd()) KeyboardGone();
+        if (bytes_.LastErrno() != EINTR && InputAtEnd()) KeyboardGone();
         return;
       }
       if (Handle(input, out, breakPressed)) return;
@@ -660,7 +691,8 @@ class TerminalKeySource : public KeySource {
   }
 
   TerminalDisplay* display_ = nullptr;
-  CursesInputReader reader_;
+  CursesByteReader bytes_;
+  Utf8InputReader reader_{bytes_, kSequenceByteTimeoutMs};
   TerminalKeyDecoder decoder_{ShiftedFunctionKeys::FromF13, kSequenceByteTimeoutMs};
 };
 

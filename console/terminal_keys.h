@@ -9,6 +9,8 @@
 #include <span>
 #include <string_view>
 
+#include "console/utf8_to_cp437.h"
+
 class KeySource;
 
 // Where Shift+F1 lands among the terminal's function keys: F13 on xterm, VTE and tmux,
@@ -74,6 +76,24 @@ class TerminalInputReader {
   virtual TerminalInput Read(int timeoutMs) = 0;
   // ncurses' name for a key code above KEY_MAX.
   virtual std::string_view KeyName(int /*keyCode*/) { return {}; }
+};
+
+// Characters out of the bytes and key codes ncurses reads: UTF-8 taken strictly. A byte that
+// cannot start a character (a lone 9Bh, FFh) is dropped alone, and so is a character cut off
+// by another unit or a pause, so the key behind it still acts.
+class Utf8InputReader : public TerminalInputReader {
+ public:
+  // `bytes` gives each byte as a Character unit (0-255) and key codes as they are.
+  Utf8InputReader(TerminalInputReader& bytes, int continuationTimeoutMs)
+      : bytes_(bytes), continuationTimeoutMs_(continuationTimeoutMs) {}
+  TerminalInput Read(int timeoutMs) override;
+  std::string_view KeyName(int keyCode) override { return bytes_.KeyName(keyCode); }
+
+ private:
+  TerminalInputReader& bytes_;
+  int continuationTimeoutMs_;
+  Utf8Decoder decoder_;
+  TerminalInput held_;  // read behind a broken character: the next unit
 };
 
 // Turns a stream of terminal input into DOS codes. A lone Escape is told apart from

@@ -197,7 +197,7 @@ struct Decoded {
 };
 
 // Decodes the whole script the way the key source does: pending input first.
-Decoded DecodeAll(ScriptedInput& input, ShiftedFunctionKeys layout = kXterm) {
+Decoded DecodeAll(TerminalInputReader& input, ShiftedFunctionKeys layout = kXterm) {
   TerminalKeyDecoder decoder(layout, 40);
   std::deque<std::uint8_t> out;
   Decoded result;
@@ -287,6 +287,36 @@ TEST(TerminalKeyDecoder, EscapeLooksOnlyAtWhatIsAlreadyThere) {
   ScriptedInput sequence(Chars("\x1b[25~"));
   EXPECT_EQ(DecodeAll(sequence, kLinux).codes, (Codes{0, 86}));
   EXPECT_EQ(sequence.timeouts[2], 40);
+}
+
+// Bytes as the terminal sends them, through the UTF-8 reader the key source reads with.
+TEST(TerminalKeyDecoder, StrayBytesAreDroppedAloneAndTheNextKeyActs) {
+  const TerminalInput pause{};
+  const struct {
+    const char* what;
+    std::vector<TerminalInput> bytes;
+    Codes expected;
+  } cases[] = {
+      {"a whole character", Chars("\xc3\xa4"), {0x84}},
+      {"a lone 9Bh before Alt+]", Chars("\x9b\x1b]"), {0, 27}},
+      {"a lone FFh", Chars("\xff" "a"), {'a'}},
+      {"a continuation byte alone", Chars("\x80" "b"), {'b'}},
+      {"a lead byte before a plain key", Chars("\xc3" "x"), {'x'}},
+      {"a lead byte before Escape", Chars("\xe2\x96\x1b]"), {0, 27}},
+      {"a character cut off by a key code", {Char(0xe2), Char(0x96), Key(KEY_UP)}, {0, 72}},
+      {"a character cut off by a pause", {Char(0xc3), pause, Char('a')}, {'a'}},
+      {"an overlong form", Chars("\xc0\x80" "c"), {'c'}},
+      {"a UTF-16 surrogate", Chars("\xed\xa0\x80" "d"), {'d'}},
+      {"a lead byte before Ctrl-C", Chars("\xc3\x03"), {}},
+  };
+  for (const auto& c : cases) {
+    ScriptedInput bytes(c.bytes);
+    Utf8InputReader input(bytes, 40);
+    const Decoded decoded = DecodeAll(input);
+    EXPECT_EQ(decoded.codes, c.expected) << c.what;
+    EXPECT_EQ(decoded.breakPressed, c.bytes.back() == Char(3)) << c.what;
+    EXPECT_EQ(bytes.Left(), 0u) << c.what;
+  }
 }
 
 }  // namespace

@@ -363,6 +363,24 @@ TEST(ShellMenu, AltKeysWithoutAMenuMeaningKeepTheMenu) {
   }
 }
 
+TEST(ShellMenu, AStrayByteIsDroppedAloneAndTheNextKeyActs) {
+  // Alt+] gives 0 and 27, and the menu takes the 27 as Escape: the exit picture comes.
+  for (const char* stray : {"\x9b", "\xff", "\xc3"}) {
+    SCOPED_TRACE(testing::PrintToString(std::string(stray)));
+    ScratchPack pack(DemoPackDirectory());
+    auto session = Launch(pack);
+    TerminalSession& s = *session;
+    ASSERT_TRUE(ReachMenu(s));
+    s.SendRaw(stray);
+    ASSERT_TRUE(s.WaitIdle()) << s.Dump();
+    s.PressAlt(U']');
+    ASSERT_TRUE(s.WaitIdle()) << s.Dump();
+    EXPECT_NE(s.Text(31, 25, 14), "Display Speed:") << "still in the menu\n" << s.Dump();
+    s.Type("k");
+    EXPECT_EQ(s.WaitExit(), 0) << s.Dump();
+  }
+}
+
 TEST(ShellMenu, AnEmptyCatalogueGivesAnEmptyListThatIgnoresMovesAndEnter) {
   ScratchPack pack;
   pack.WriteFile("ZUL.DAT", CatalogueFile({}));
