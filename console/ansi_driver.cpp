@@ -64,13 +64,13 @@ void CursorDown(const AnsiControlSequence& s) {
   ScreenSetCursor(Column(), std::min(kScreenRows, Row() + Count(s)));
 }
 void CursorForward(const AnsiControlSequence& s) {
-  ScreenSetCursor(std::min(kScreenColumns, Column() + Count(s)), Row());
+  ScreenSetCursor(std::min(ScreenColumns(), Column() + Count(s)), Row());
 }
 void CursorBack(const AnsiControlSequence& s) { ScreenSetCursor(std::max(1, Column() - Count(s)), Row()); }
 
 void CursorPosition(const AnsiControlSequence& s) {
   const int row = std::max<int>(1, s.Parameter(0));
-  const int column = std::clamp<int>(s.Parameter(1), 1, kScreenColumns);
+  const int column = std::clamp<int>(s.Parameter(1), 1, ScreenColumns());
   if (row > kScreenRows) return;  // ANSI.SYS ignores the whole move
   ScreenSetCursor(column, row);
 }
@@ -151,11 +151,11 @@ struct SequenceRow {
 constexpr SequenceRow kSequenceTable[] = {
     {'A', CursorUp},                // CUU: up n rows, stops at row 1
     {'B', CursorDown},              // CUD: down n rows, stops at row 25
-    {'C', CursorForward},           // CUF: right n columns, stops at column 80, never wraps
+    {'C', CursorForward},           // CUF: right n columns, stops at the last column, never wraps
     {'D', CursorBack},              // CUB: left n columns, stops at column 1, never wraps
     {'H', CursorPosition},          // CUP: to row;column, column clamped, a row past 25 ignored
     {'J', EraseDisplay},            // ED: any parameter clears the whole screen and homes
-    {'K', EraseLine},               // EL: any parameter clears from the cursor to column 80
+    {'K', EraseLine},               // EL: any parameter clears from the cursor to the last column
     {'f', CursorPosition},          // HVP: same as CUP
     {'h', ModeOn},                  // SM: mode 7 turns the wrap on; video modes not switched
     {'l', ModeOff},                 // RM: mode 7 turns the wrap off

@@ -4,10 +4,14 @@
 #include "console/ansi_driver.h"
 #include "console/art_file.h"
 #include "console/dos_files.h"
+#include "console/screen_buffer.h"
 
-long ReplayAnsiFile(const std::string& fileName) {
+long ReplayAnsiFile(const std::string& fileName, const ArtOverrides& overrides) {
+  const ArtFileInfo art = InspectArtFile(fileName);
+  ScreenSetColumns(overrides.columns.value_or(art.ScreenColumns()));
+  ScreenSetIceColors(overrides.iceColors.value_or(art.IceColors()));
   TextFile file;
-  file.Open(fileName, InspectArtFile(fileName).Content());
+  file.Open(fileName, art.Content());
   std::string line;
   long lines = 0;
   // Like the timed display, an empty file still gives one empty line.

@@ -7,9 +7,12 @@
 #include <cstddef>
 #include <string>
 
+#include "console/art_file.h"
+
 // Art lines are written whole; only a line beyond this length (a file with no line ends at
 // all, many times larger than any screen) loses its tail, so memory stays bounded.
 constexpr std::size_t kAnsiWholeLineLimit = std::size_t{1} << 20;
 
-// Returns the number of file lines written.
-long ReplayAnsiFile(const std::string& fileName);
+// Returns the number of file lines written. The screen takes the art's width and iCE
+// colours (or the overrides') and keeps them afterwards, for the caller to look at.
+long ReplayAnsiFile(const std::string& fileName, const ArtOverrides& overrides = {});

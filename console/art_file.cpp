@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "console/screen_buffer.h"
 #include "console/utf8_to_cp437.h"
 
 namespace {
@@ -38,4 +39,18 @@ ArtFileInfo InspectArtFile(std::string_view dosName) {
   info.sauce = ReadSauce(dosName);
   info.utf8 = !info.sauce.blockFound && SurveySaysUtf8(dosName, info.sauce.contentBytes);
   return info;
+}
+
+int ArtFileInfo::ScreenColumns() const { return sauce.record ? SauceScreenColumns(*sauce.record) : kScreenColumns; }
+
+bool ArtFileInfo::IceColors() const { return sauce.record && sauce.record->IceColors(); }
+
+ArtScreenMode::ArtScreenMode(const ArtFileInfo& art, const ArtOverrides& overrides) {
+  ScreenSetColumns(overrides.columns.value_or(art.ScreenColumns()));
+  ScreenSetIceColors(overrides.iceColors.value_or(art.IceColors()));
+}
+
+ArtScreenMode::~ArtScreenMode() {
+  ScreenSetIceColors(false);
+  ScreenSetColumns(kScreenColumns);
 }

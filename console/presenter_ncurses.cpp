@@ -22,6 +22,7 @@
 
 #include "console/cp437.h"
 #include "console/screen_buffer.h"
+#include "console/screen_view.h"
 #include "console/terminal_colors.h"
 #include "console/terminal_type.h"
 
@@ -62,15 +63,16 @@ std::string Capability(const char* name) {
   return out;
 }
 
-bool DefinePairs(TerminalColorMode mode) {
+bool DefinePairs(TerminalColorMode mode, bool iceColors) {
   if (mode == TerminalColorMode::Monochrome) return true;
   if (mode == TerminalColorMode::Eight) {
     // Pair 0 cannot be defined; telling ncurses the default colours are black on black
     // makes it black on black, written with explicit colours.
     if (assume_default_colors(COLOR_BLACK, COLOR_BLACK) != OK) return false;
   }
-  for (int attribute = 0; attribute < 128; ++attribute) {
-    const CellRendition r = RenditionOf(static_cast<std::uint8_t>(attribute), mode);
+  // iCE colours use the blink bit's 128 attributes for the bright backgrounds' pairs.
+  for (int attribute = 0; attribute < (iceColors ? 256 : 128); ++attribute) {
+    const CellRendition r = RenditionOf(static_cast<std::uint8_t>(attribute), mode, iceColors);
     if (r.pair == 0) continue;
     const int result = mode == TerminalColorMode::Direct
                            ? init_extended_pair(r.pair, r.foreground, r.background)
@@ -196,24 +198,26 @@ class CursesPresenter final : public TerminalPresenter {
   void GiveBackSize();
   void LeaveCursorOnLastFrame();
   void SetUpColors();
-  void MakeCell(cchar_t& cell, std::uint8_t ch, std::uint8_t attribute) const;
+  void MakeCell(cchar_t& cell, std::uint8_t ch, std::uint8_t attribute, bool iceColors = false) const;
   void SetCursorMode(int mode);
   void BlankTerminal();
   void DrawSizeNotice();
-  void LayOut();
+  void LayOut(const ScreenBuffer& screen);
   void DrawFrame(const ScreenBuffer& screen);
 
   State state_ = State::NotStarted;
   SCREEN* screen_ = nullptr;
   TerminalColorMode colorMode_ = TerminalColorMode::Monochrome;
   bool hasAlternateScreen_ = false;
-  std::array<CursesRendition, 256> renditions_{};
+  // By attribute, for blinking [0] and iCE colours [1].
+  std::array<std::array<CursesRendition, 256>, 2> renditions_{};
 
   // What the terminal shows now.
   bool layoutValid_ = false;
   bool frameValid_ = false;
   bool showsNotice_ = false;
-  int layoutLines_ = 0, layoutColumns_ = 0;
+  int layoutLines_ = 0, layoutColumns_ = 0, layoutScreenColumns_ = 0;
+  ScreenView view_;
   int top_ = 0, left_ = 0;
   std::uint64_t shownChangeCount_ = 0;  // the cursor's moves and shape count as changes too
   int cursorMode_ = -1;                 // what curs_set was last asked for
@@ -289,22 +293,28 @@ void CursesPresenter::SetUpColors() {
   if (has_colors() && start_color() == OK) {
     colorMode_ = ChooseColorMode(COLORS, COLOR_PAIRS);
     // A terminal that refuses the pairs gets the next smaller scheme.
-    while (colorMode_ != TerminalColorMode::Monochrome && !DefinePairs(colorMode_)) {
+    while (colorMode_ != TerminalColorMode::Monochrome && !DefinePairs(colorMode_, false)) {
       colorMode_ = static_cast<TerminalColorMode>(static_cast<int>(colorMode_) - 1);
     }
   }
-  for (int attribute = 0; attribute < 256; ++attribute) {
-    const CellRendition r = RenditionOf(static_cast<std::uint8_t>(attribute), colorMode_);
-    CursesRendition& c = renditions_[attribute];
-    c.pair = static_cast<short>(r.pair);
-    c.attrs = (r.bold ? A_BOLD : A_NORMAL) | (r.blink ? A_BLINK : A_NORMAL) |
-              (r.reverse ? A_REVERSE : A_NORMAL);
+  // Without room for the bright backgrounds' pairs, iCE art shows its dark backgrounds
+  // (as the 8-colour and monochrome schemes do), still without blinking.
+  const bool brightBackgrounds = HighestPairUsed(colorMode_, true) < COLOR_PAIRS && DefinePairs(colorMode_, true);
+  for (int ice = 0; ice < 2; ++ice) {
+    for (int attribute = 0; attribute < 256; ++attribute) {
+      const auto code = static_cast<std::uint8_t>(ice && !brightBackgrounds ? attribute & 0x7F : attribute);
+      const CellRendition r = RenditionOf(code, colorMode_, ice != 0 && brightBackgrounds);
+      CursesRendition& c = renditions_[ice][attribute];
+      c.pair = static_cast<short>(r.pair);
+      c.attrs = (r.bold ? A_BOLD : A_NORMAL) | (r.blink ? A_BLINK : A_NORMAL) |
+                (r.reverse ? A_REVERSE : A_NORMAL);
+    }
   }
 }
 
-void CursesPresenter::MakeCell(cchar_t& cell, std::uint8_t ch, std::uint8_t attribute) const {
+void CursesPresenter::MakeCell(cchar_t& cell, std::uint8_t ch, std::uint8_t attribute, bool iceColors) const {
   const wchar_t text[2] = {static_cast<wchar_t>(kCp437ToUnicode[ch]), L'\0'};
-  const CursesRendition& r = renditions_[attribute];
+  const CursesRendition& r = renditions_[iceColors ? 1 : 0][attribute];
   setcchar(&cell, text, r.attrs, r.pair, nullptr);
 }
 
@@ -338,12 +348,15 @@ void CursesPresenter::DrawSizeNotice() {
   }
 }
 
-void CursesPresenter::LayOut() {
+void CursesPresenter::LayOut(const ScreenBuffer& screen) {
   layoutLines_ = LINES;
   layoutColumns_ = COLS;
+  layoutScreenColumns_ = screen.columns;
   showsNotice_ = LINES < kScreenRows || COLS < kScreenColumns;
+  // Wide art is shown whole where it fits, else through an 80-column window.
+  view_ = ViewOfScreen(screen, COLS);
   top_ = showsNotice_ ? 0 : (LINES - kScreenRows) / 2;
-  left_ = showsNotice_ ? 0 : (COLS - kScreenColumns) / 2;
+  left_ = showsNotice_ ? 0 : (COLS - view_.columns) / 2;
   BlankTerminal();
   if (showsNotice_) {
     DrawSizeNotice();
@@ -355,16 +368,20 @@ void CursesPresenter::LayOut() {
 }
 
 void CursesPresenter::DrawFrame(const ScreenBuffer& screen) {
-  cchar_t row[kScreenColumns];
+  view_ = ViewOfScreen(screen, COLS);  // the view column moves without a new layout
+  std::array<cchar_t, kWidestScreenColumns> row;
+  std::array<std::uint8_t, kWidestScreenColumns * 2> cells;
   for (int y = 0; y < kScreenRows; ++y) {
-    const std::uint8_t* cells = screen.cells.data() + y * kScreenColumns * 2;
-    for (int x = 0; x < kScreenColumns; ++x) MakeCell(row[x], cells[2 * x], cells[2 * x + 1]);
-    mvadd_wchnstr(top_ + y, left_, row, kScreenColumns);
+    ViewRowCells(screen, view_, y + 1, cells.data());
+    for (int x = 0; x < view_.columns; ++x) MakeCell(row[x], cells[2 * x], cells[2 * x + 1], screen.iceColors);
+    mvadd_wchnstr(top_ + y, left_, row.data(), view_.columns);
   }
-  const int column = std::clamp(screen.cursorColumn, 1, kScreenColumns);
+  // A cursor outside the window is not shown at its edge.
+  const int column = screen.cursorColumn - view_.firstColumn + 1;
+  const bool inView = column >= 1 && column <= view_.columns;
   const int cursorRow = std::clamp(screen.cursorRow, 1, kScreenRows);
-  wmove(stdscr, top_ + cursorRow - 1, left_ + column - 1);
-  SetCursorMode(screen.cursorVisible ? 1 : 0);
+  wmove(stdscr, top_ + cursorRow - 1, left_ + std::clamp(column, 1, view_.columns) - 1);
+  SetCursorMode(screen.cursorVisible && inView ? 1 : 0);
 }
 
 void CursesPresenter::Start() {
@@ -404,7 +421,9 @@ void CursesPresenter::Present(ScreenBuffer& screen) {
   const bool ring = screen.pendingBells > 0;
   screen.pendingBells = 0;
 
-  if (!layoutValid_ || layoutLines_ != LINES || layoutColumns_ != COLS) LayOut();
+  if (!layoutValid_ || layoutLines_ != LINES || layoutColumns_ != COLS || layoutScreenColumns_ != screen.columns) {
+    LayOut(screen);
+  }
   if (!showsNotice_) {
     if (!frameValid_ || screen.changeCount != shownChangeCount_) {
       DrawFrame(screen);

@@ -15,12 +15,28 @@ ScreenBuffer MakeBlankScreen() {
   return screen;
 }
 
+// The cells in use: the 80x25 block, or the wide art's.
+std::uint8_t* Cells(ScreenBuffer& screen) {
+  return screen.wideCells.empty() ? screen.cells.data() : screen.wideCells.data();
+}
+int RowBytes(const ScreenBuffer& screen) { return screen.columns * 2; }
+int CellBytes(const ScreenBuffer& screen) { return RowBytes(screen) * kScreenRows; }
+int Offset(const ScreenBuffer& screen, int column, int row) {
+  return (row - 1) * RowBytes(screen) + (column - 1) * 2;
+}
+
 void FillCells(int fromOffset, int toOffset, std::uint8_t attr) {
-  auto& cells = VirtualScreen().cells;
+  std::uint8_t* cells = Cells(VirtualScreen());
   for (int i = fromOffset; i < toOffset; i += 2) {
     cells[i] = ' ';
     cells[i + 1] = attr;
   }
+}
+
+void Changed(ScreenBuffer& screen) {
+  screen.changes.MarkAll();
+  screen.changes.MarkCursorOrBell();
+  ++screen.changeCount;
 }
 
 }  // namespace
@@ -36,14 +52,66 @@ ScreenChanges TakeScreenChanges(ScreenBuffer& screen) {
   return changes;
 }
 
-std::uint8_t CellChar(int column, int row) { return VirtualScreen().cells[CellOffset(column, row)]; }
-std::uint8_t CellAttr(int column, int row) { return VirtualScreen().cells[CellOffset(column, row) + 1]; }
+const std::uint8_t* ScreenRowCells(const ScreenBuffer& screen, int row) {
+  const std::uint8_t* cells = screen.wideCells.empty() ? screen.cells.data() : screen.wideCells.data();
+  return cells + (row - 1) * RowBytes(screen);
+}
+
+int ScreenColumns() { return VirtualScreen().columns; }
+
+void ScreenSetColumns(int columns) {
+  if (columns <= kScreenColumns || columns > kWidestScreenColumns) columns = kScreenColumns;
+  ScreenBuffer& screen = VirtualScreen();
+  if (columns == screen.columns) return;
+  std::vector<std::uint8_t> next(static_cast<std::size_t>(columns * 2 * kScreenRows));
+  for (std::size_t i = 0; i < next.size(); i += 2) {
+    next[i] = ' ';
+    next[i + 1] = 0x07;
+  }
+  const int keptBytes = std::min(columns, screen.columns) * 2;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    std::memcpy(next.data() + (row - 1) * columns * 2, ScreenRowCells(screen, row), static_cast<std::size_t>(keptBytes));
+  }
+  if (columns == kScreenColumns) {
+    std::memcpy(screen.cells.data(), next.data(), kScreenCellBytes);
+    screen.wideCells.clear();
+    screen.wideCells.shrink_to_fit();
+  } else {
+    screen.wideCells = std::move(next);
+  }
+  screen.columns = columns;
+  screen.cursorColumn = std::min(screen.cursorColumn, columns);
+  screen.viewColumn = 1;
+  Changed(screen);
+}
+
+void ScreenSetViewColumn(int column) {
+  ScreenBuffer& screen = VirtualScreen();
+  screen.viewColumn = std::clamp(column, 1, std::max(1, screen.columns - kScreenColumns + 1));
+  Changed(screen);
+}
+
+void ScreenSetIceColors(bool on) {
+  ScreenBuffer& screen = VirtualScreen();
+  if (screen.iceColors == on) return;
+  screen.iceColors = on;
+  Changed(screen);
+}
+
+std::uint8_t CellChar(int column, int row) {
+  ScreenBuffer& screen = VirtualScreen();
+  return Cells(screen)[Offset(screen, column, row)];
+}
+std::uint8_t CellAttr(int column, int row) {
+  ScreenBuffer& screen = VirtualScreen();
+  return Cells(screen)[Offset(screen, column, row) + 1];
+}
 
 void ScreenPutCell(int column, int row, std::uint8_t ch, std::uint8_t attr) {
   auto& screen = VirtualScreen();
-  const int offset = CellOffset(column, row);
-  screen.cells[offset] = ch;
-  screen.cells[offset + 1] = attr;
+  std::uint8_t* cell = Cells(screen) + Offset(screen, column, row);
+  cell[0] = ch;
+  cell[1] = attr;
   screen.changes.MarkRow(row);
   ++screen.changeCount;
 }
@@ -51,25 +119,28 @@ void ScreenPutCell(int column, int row, std::uint8_t ch, std::uint8_t attr) {
 void ScreenScrollUp(std::uint8_t fillAttr) { ScreenDeleteRow(1, fillAttr); }
 
 void ScreenClear(std::uint8_t fillAttr) {
-  FillCells(0, kScreenCellBytes, fillAttr);
+  FillCells(0, CellBytes(VirtualScreen()), fillAttr);
   VirtualScreen().changes.MarkAll();
   ++VirtualScreen().changeCount;
 }
 
 void ScreenDeleteRow(int row, std::uint8_t fillAttr) {
-  auto& cells = VirtualScreen().cells;
-  const int from = CellOffset(1, row);
-  const int rowBytes = kScreenColumns * 2;
-  std::memmove(cells.data() + from, cells.data() + from + rowBytes, kScreenCellBytes - from - rowBytes);
-  FillCells(kScreenCellBytes - rowBytes, kScreenCellBytes, fillAttr);
-  VirtualScreen().changes.RecordScroll(row);
-  ++VirtualScreen().changeCount;
+  auto& screen = VirtualScreen();
+  std::uint8_t* cells = Cells(screen);
+  const int from = Offset(screen, 1, row);
+  const int rowBytes = RowBytes(screen);
+  const int total = CellBytes(screen);
+  std::memmove(cells + from, cells + from + rowBytes, static_cast<std::size_t>(total - from - rowBytes));
+  FillCells(total - rowBytes, total, fillAttr);
+  screen.changes.RecordScroll(row);
+  ++screen.changeCount;
 }
 
 void ScreenClearRowFrom(int column, int row, std::uint8_t fillAttr) {
-  FillCells(CellOffset(column, row), CellOffset(1, row) + kScreenColumns * 2, fillAttr);
-  VirtualScreen().changes.MarkRow(row);
-  ++VirtualScreen().changeCount;
+  auto& screen = VirtualScreen();
+  FillCells(Offset(screen, column, row), Offset(screen, 1, row) + RowBytes(screen), fillAttr);
+  screen.changes.MarkRow(row);
+  ++screen.changeCount;
 }
 
 void ScreenSetCursor(int column, int row) {
@@ -81,6 +152,8 @@ void ScreenSetCursor(int column, int row) {
 }
 
 void ScreenCopyCells(const std::uint8_t* cells4000) {
+  // Pictures are 80x25: the screen goes back to that width first.
+  ScreenSetColumns(kScreenColumns);
   std::memcpy(VirtualScreen().cells.data(), cells4000, kScreenCellBytes);
   VirtualScreen().changes.MarkAll();
   ++VirtualScreen().changeCount;
@@ -110,7 +183,7 @@ void ScreenLineFeed(std::uint8_t fillAttr) {
 void ScreenPutGlyph(std::uint8_t ch, std::uint8_t attr, bool wrap) {
   const auto& screen = VirtualScreen();
   ScreenPutCell(screen.cursorColumn, screen.cursorRow, ch, attr);
-  if (screen.cursorColumn < kScreenColumns) {
+  if (screen.cursorColumn < screen.columns) {
     ScreenSetCursor(screen.cursorColumn + 1, screen.cursorRow);
   } else if (wrap) {
     ScreenSetCursor(1, screen.cursorRow);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "console/screen_changes.h"
 #include "console/screen_geometry.h"
@@ -19,7 +20,18 @@ struct ScreenBuffer {
   unsigned pendingBells = 0;   // bells rung since the presenter last looked
   std::uint64_t changeCount = 0;  // bumped by every change, so the presenter can skip idle frames
   ScreenChanges changes;          // rows changed since the presenter last took them
+
+  // Wide art: while the ANSI display shows it, the screen has `columns` (81..255) cells a
+  // row, kept in `wideCells`; otherwise 80, in `cells`, and `wideCells` is empty.
+  int columns = kScreenColumns;
+  std::vector<std::uint8_t> wideCells;
+  // The first column a presenter narrower than `columns` shows; it keeps it in range.
+  int viewColumn = 1;
+  // iCE colours: attribute bit 7 selects a bright background (colours 8-15), not blink.
+  bool iceColors = false;
 };
+
+inline constexpr int kWidestScreenColumns = 255;
 
 // The one screen of the process.
 ScreenBuffer& VirtualScreen();
@@ -27,6 +39,17 @@ ScreenBuffer& VirtualScreen();
 // The changes since the last call, for a presenter that sends only what changed; the record
 // starts afresh.
 ScreenChanges TakeScreenChanges(ScreenBuffer& screen);
+
+// The cells of a row (1..25) of whatever width the screen has.
+const std::uint8_t* ScreenRowCells(const ScreenBuffer& screen, int row);
+
+// The width the writers wrap and clamp at: 80, or the wide art's while it is shown.
+int ScreenColumns();
+// Sets the width (80..255; anything else is 80). The left 80 columns carry over both ways,
+// the new ones are blank, the cursor column is clamped; everything is redrawn.
+void ScreenSetColumns(int columns);
+void ScreenSetViewColumn(int column);
+void ScreenSetIceColors(bool on);
 
 std::uint8_t CellChar(int column, int row);
 std::uint8_t CellAttr(int column, int row);
@@ -37,7 +60,7 @@ void ScreenPutCell(int column, int row, std::uint8_t ch, std::uint8_t attr);
 void ScreenScrollUp(std::uint8_t fillAttr);               // rows 2..25 move up, row 25 blank
 void ScreenClear(std::uint8_t fillAttr);                  // all cells blank, cursor unchanged
 void ScreenDeleteRow(int row, std::uint8_t fillAttr);     // rows below move up, row 25 blank
-void ScreenClearRowFrom(int column, int row, std::uint8_t fillAttr);  // to column 80
+void ScreenClearRowFrom(int column, int row, std::uint8_t fillAttr);  // to the last column
 void ScreenSetCursor(int column, int row);                // clamps nothing: callers validate
 void ScreenCopyCells(const std::uint8_t* cells4000);      // whole-screen block copy
 void ScreenSetCursorVisible(bool visible);
@@ -46,7 +69,7 @@ void ScreenRingBell();
 // The writers' cursor rules. A line feed goes down one row, the column kept; on row 25 the
 // screen scrolls instead, the new row blank in `fillAttr`.
 void ScreenLineFeed(std::uint8_t fillAttr);
-// `ch` at the cursor, which moves right. Writing column 80 moves it to column 1 of the next
-// row at once (scrolling on row 25, the new row in `attr`); with `wrap` off it stays on
-// column 80 and the next glyph overwrites that cell.
+// `ch` at the cursor, which moves right. Writing the last column (80, or the wide art's)
+// moves it to column 1 of the next row at once (scrolling on row 25, the new row in
+// `attr`); with `wrap` off it stays on the last column and the next glyph overwrites it.
 void ScreenPutGlyph(std::uint8_t ch, std::uint8_t attr, bool wrap);

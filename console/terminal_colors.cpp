@@ -33,11 +33,13 @@ TerminalColorMode ChooseColorMode(int colors, int colorPairs) {
   return TerminalColorMode::Monochrome;
 }
 
-CellRendition RenditionOf(std::uint8_t attribute, TerminalColorMode mode) {
+CellRendition RenditionOf(std::uint8_t attribute, TerminalColorMode mode, bool iceColors) {
   const int fg = attribute & 15;
-  const int bg = (attribute >> 4) & 7;
+  const bool bit7 = (attribute & 0x80) != 0;
+  const bool wideMode = mode != TerminalColorMode::Eight && mode != TerminalColorMode::Monochrome;
+  const int bg = ((attribute >> 4) & 7) | (iceColors && bit7 && wideMode ? 8 : 0);
   CellRendition r;
-  r.blink = (attribute & 0x80) != 0;
+  r.blink = bit7 && !iceColors;
   // With 16 or more colours every fg/bg combination has its own pair.
   const int widePair = 1 + bg * 16 + fg;
   switch (mode) {
@@ -71,16 +73,16 @@ CellRendition RenditionOf(std::uint8_t attribute, TerminalColorMode mode) {
   return r;
 }
 
-int HighestPairUsed(TerminalColorMode mode) {
+int HighestPairUsed(TerminalColorMode mode, bool iceColors) {
   switch (mode) {
     case TerminalColorMode::Monochrome: return 0;
     case TerminalColorMode::Eight: return 63;
-    default: return 128;
+    default: return iceColors ? 256 : 128;
   }
 }
 
-std::string SgrFor(std::uint8_t attribute, TerminalColorMode mode) {
-  const CellRendition r = RenditionOf(attribute, mode);
+std::string SgrFor(std::uint8_t attribute, TerminalColorMode mode, bool iceColors) {
+  const CellRendition r = RenditionOf(attribute, mode, iceColors);
   std::string sgr = "\x1b[0";
   auto add = [&sgr](const std::string& part) { sgr += ';' + part; };
   switch (mode) {
@@ -99,7 +101,7 @@ std::string SgrFor(std::uint8_t attribute, TerminalColorMode mode) {
       break;
     case TerminalColorMode::Sixteen:
       add(std::to_string(r.foreground < 8 ? 30 + r.foreground : 90 + r.foreground - 8));
-      add(std::to_string(40 + r.background));
+      add(std::to_string(r.background < 8 ? 40 + r.background : 100 + r.background - 8));
       break;
     case TerminalColorMode::Eight:
       add(std::to_string(30 + r.foreground));
@@ -115,12 +117,10 @@ std::string SgrFor(std::uint8_t attribute, TerminalColorMode mode) {
 }
 
 std::string ScreenAsColoredText(const ScreenBuffer& screen, TerminalColorMode mode) {
-  auto cellChar = [&screen](int column, int row) { return screen.cells[CellOffset(column, row)]; };
-  auto cellAttr = [&screen](int column, int row) {
-    return screen.cells[CellOffset(column, row) + 1];
-  };
+  auto cellChar = [&screen](int column, int row) { return ScreenRowCells(screen, row)[(column - 1) * 2]; };
+  auto cellAttr = [&screen](int column, int row) { return ScreenRowCells(screen, row)[(column - 1) * 2 + 1]; };
   auto lastShownColumn = [&](int row) {
-    for (int column = kScreenColumns; column >= 1; --column) {
+    for (int column = screen.columns; column >= 1; --column) {
       if (!IsBlankCell(cellChar(column, row), cellAttr(column, row))) return column;
     }
     return 0;
@@ -142,7 +142,7 @@ std::string ScreenAsColoredText(const ScreenBuffer& screen, TerminalColorMode mo
     for (int column = 1; column <= lastColumn; ++column) {
       const std::uint8_t attr = cellAttr(column, row);
       if (attr != currentAttr) {
-        text += SgrFor(attr, mode);
+        text += SgrFor(attr, mode, screen.iceColors);
         currentAttr = attr;
       }
       AppendUtf8(text, Cp437ToUnicode(cellChar(column, row)));

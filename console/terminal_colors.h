@@ -28,14 +28,16 @@ struct CellRendition {
   bool reverse = false;
 };
 
-// `attribute`: bits 0-3 foreground, 4-6 background, 7 blink.
-CellRendition RenditionOf(std::uint8_t attribute, TerminalColorMode mode);
+// `attribute`: bits 0-3 foreground, 4-6 background, 7 blink. With `iceColors` bit 7 makes
+// the background bright (colours 8-15, pairs 129-256) and nothing blinks; Eight and
+// Monochrome have no bright backgrounds and show the dark one.
+CellRendition RenditionOf(std::uint8_t attribute, TerminalColorMode mode, bool iceColors = false);
 
 // Highest pair number the mode uses (pairs 1..n, or 0..63 in Eight).
-int HighestPairUsed(TerminalColorMode mode);
+int HighestPairUsed(TerminalColorMode mode, bool iceColors = false);
 
 // The SGR sequence that sets all of the attribute's rendition at once ("\x1b[0;...m").
-std::string SgrFor(std::uint8_t attribute, TerminalColorMode mode);
+std::string SgrFor(std::uint8_t attribute, TerminalColorMode mode, bool iceColors = false);
 
 // The screen as lines of UTF-8 text with SGR colours, down to its last row that shows
 // anything; trailing blank cells of a row are left out. Every line ends with a colour reset

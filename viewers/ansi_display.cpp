@@ -10,6 +10,7 @@
 #include "console/dos_files.h"
 #include "console/keyboard.h"
 #include "console/presenter.h"
+#include "console/screen_buffer.h"
 #include "console/standard_channels.h"
 #include "console/text_console.h"
 #include "console/timer.h"
@@ -21,6 +22,9 @@ namespace {
 // Lag beyond which the timed mode stops catching up (after the process was stopped, say)
 // and paces from now on instead of rushing out the lines it owes.
 constexpr std::int64_t kMaxCatchUpMs = 250;
+
+// How far Left and Right move the window over wide art.
+constexpr int kPanColumns = 8;
 
 // Both standard channels on the system handles while it lives, back on the console library
 // on every way out.
@@ -53,6 +57,23 @@ void WriteLine(const std::string& line) {
   PresentScreen();  // the art scrolls on the terminal line by line
 }
 
+// A key at "Pause" or "End of File". Over wide art Left and Right move the window 8 columns
+// and the wait goes on; any other extended key counts as one key, its 0.
+int ReadPromptKey() {
+  for (;;) {
+    const int key = ReadKey();
+    if (ScreenColumns() <= kScreenColumns || key != 0) return key;
+    const int code = ReadKey();
+    if (code == ScanCode::Left) {
+      ScreenSetViewColumn(VirtualScreen().viewColumn - kPanColumns);
+    } else if (code == ScanCode::Right) {
+      ScreenSetViewColumn(VirtualScreen().viewColumn + kPanColumns);
+    } else {
+      return 0;
+    }
+  }
+}
+
 void MissingFile(PagerMode mode) {
   if (mode == PagerMode::Paged) ClearScreen();
   ShowErrorBox();
@@ -62,14 +83,17 @@ void MissingFile(PagerMode mode) {
 void ShowAnsi(PagerMode mode, const std::string& fileName, int speed) {
   // The art ends before its SAUCE record; a UTF-8 copy is read as code page 437. A file
   // that cannot be opened or read (no permission, a name with wildcards) counts as missing.
+  const ArtFileInfo art = InspectArtFile(fileName);
   TextFile file;
-  if (!OrdinaryFileExists(fileName) || file.TryOpen(fileName, InspectArtFile(fileName).Content()) != 0) {
+  if (!OrdinaryFileExists(fileName) || file.TryOpen(fileName, art.Content()) != 0) {
     MissingFile(mode);
     return;
   }
   const ReopenedStandardChannels channels;
   // What another file left half-read is not this art's beginning.
   AnsiDriverDropUnfinishedSequence();
+  // The art's own screen: its SAUCE width and iCE colours, for the time of the display.
+  const ArtScreenMode screenMode(art);
 
   const int delayMs = LineDelayMs(speed);
   std::int64_t deadlineMs = MonotonicMs();
@@ -95,7 +119,7 @@ void ShowAnsi(PagerMode mode, const std::string& fileName, int speed) {
         break;
       case PagerPhase::Paused:
       case PagerPhase::Closing:
-        event.key = ReadKey();
+        event.key = ReadPromptKey();
         break;
       case PagerPhase::Aborted:
         file.Close();

@@ -100,6 +100,8 @@ void FakeClock::SleepUntilMs(std::int64_t deadlineMs) {
 
 void ConsoleTest::SetUp() {
   auto& screen = VirtualScreen();
+  ScreenSetColumns(kScreenColumns);
+  ScreenSetIceColors(false);
   ScreenSetCursor(1, 1);
   SetTextAttribute(0x07);
   ClearScreen();

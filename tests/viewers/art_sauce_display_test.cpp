@@ -2,11 +2,13 @@
 // viewer: the SAUCE record and comments never shown, UTF-8 copies shown as the originals.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
 #include "console/ansi_driver.h"
 #include "console/cp437.h"
+#include "console/keyboard.h"
 #include "console/screen_buffer.h"
 #include "console/standard_channels.h"
 #include "console/text_console.h"
@@ -125,4 +127,85 @@ TEST_F(ArtSauceDisplayTest, TheTextViewerShowsNeitherRecordNorMojibake) {
     EXPECT_EQ(ScreenRowText(2).substr(0, c.row2.size()), c.row2);
     EXPECT_FALSE(ScreenShows("SAUCE"));
   }
+}
+
+namespace {
+
+// Keys handed out one code per read, each read noting the screen's width, view column and
+// iCE mode as they were while the display waited.
+class ScreenWatchingKeys : public KeySource {
+ public:
+  struct Seen {
+    int columns, viewColumn;
+    bool ice;
+    bool operator==(const Seen&) const = default;
+  };
+  explicit ScreenWatchingKeys(std::vector<std::uint8_t> codes) : codes_(codes.begin(), codes.end()) {}
+  void Fetch(int, int, std::deque<std::uint8_t>& out, bool& breakPressed) override {
+    breakPressed = false;
+    if (codes_.empty()) throw KeysExhausted{};
+    const ScreenBuffer& screen = VirtualScreen();
+    seen.push_back({screen.columns, screen.viewColumn, screen.iceColors});
+    out.push_back(codes_.front());
+    codes_.pop_front();
+  }
+  std::vector<Seen> seen;
+
+ private:
+  std::deque<std::uint8_t> codes_;
+};
+
+SauceFields Wide(int columns, std::uint8_t flags = 0) {
+  SauceFields fields;
+  fields.tInfo1 = static_cast<std::uint16_t>(columns);
+  fields.flags = flags;
+  return fields;
+}
+
+}  // namespace
+
+TEST_F(ArtSauceDisplayTest, WideArtHasItsWidthAndLeftRightMoveTheWindow) {
+  const std::string row(132, '#');
+  dir.Write("WIDE.ANS", WithSauce(ESC + "[2J" + row + "end\r\n", Wide(132)));
+  // Right 8 times (in steps of 8, stopping at column 53), Left, then F1, which ends the
+  // wait as one key.
+  std::vector<std::uint8_t> codes;
+  for (int i = 0; i < 8; ++i) codes.insert(codes.end(), {0, ScanCode::Right});
+  codes.insert(codes.end(), {0, ScanCode::Left, 0, ScanCode::F1});
+  ScreenWatchingKeys watching(codes);
+  SetKeySource(&watching);
+  ShowAnsiPaged("WIDE.ANS");
+  using Seen = ScreenWatchingKeys::Seen;
+  const std::vector<Seen> expected = {{132, 1, false}, {132, 1, false},  {132, 9, false},  {132, 9, false},
+                                      {132, 17, false}, {132, 17, false}, {132, 25, false}, {132, 25, false},
+                                      {132, 33, false}, {132, 33, false}, {132, 41, false}, {132, 41, false},
+                                      {132, 49, false}, {132, 49, false}, {132, 53, false}, {132, 53, false},
+                                      {132, 53, false}, {132, 53, false}, {132, 45, false}, {132, 45, false}};
+  EXPECT_EQ(watching.seen, expected);
+  // The art wrapped at 132, not at 80; afterwards the screen is 80 columns again.
+  EXPECT_EQ(ScreenColumns(), kScreenColumns);
+  EXPECT_EQ(ScreenText(1, 2, 3), "end");
+  SetKeySource(&keys);
+}
+
+TEST_F(ArtSauceDisplayTest, IceArtShowsBrightBackgroundsForItsDisplayOnly) {
+  for (const bool ice : {true, false}) {
+    SCOPED_TRACE(ice);
+    dir.Write("ICE.ANS", WithSauce(ESC + "[5;44mbright\r\n", Wide(80, ice ? 0x01 : 0x00)));
+    ScreenWatchingKeys watching({'x'});
+    SetKeySource(&watching);
+    ShowAnsiPaged("ICE.ANS");
+    EXPECT_EQ(watching.seen, (std::vector<ScreenWatchingKeys::Seen>{{80, 1, ice}}));
+    EXPECT_FALSE(VirtualScreen().iceColors);
+    SetKeySource(&keys);
+  }
+}
+
+TEST_F(ArtSauceDisplayTest, LeftAndRightOverNarrowArtAreKeysAsBefore) {
+  dir.Write("NARROW.ANS", WithSauce("narrow\r\n", Wide(80)));
+  keys.PushExtended(ScanCode::Right);
+  ShowAnsiPaged("NARROW.ANS");
+  // The 0 answered "End of File"; the scan code is left for the menu.
+  ASSERT_TRUE(KeyPressed());
+  EXPECT_EQ(ReadKey(), ScanCode::Right);
 }

@@ -1,0 +1,32 @@
+// The window onto wide art and its position tag.
+#include "console/screen_view.h"
+
+#include <algorithm>
+#include <cstring>
+
+ScreenView ViewOfScreen(const ScreenBuffer& screen, int displayColumns) {
+  ScreenView view;
+  if (screen.columns <= kScreenColumns || displayColumns >= screen.columns) {
+    view.columns = screen.columns;
+    return view;
+  }
+  view.firstColumn = std::clamp(screen.viewColumn, 1, screen.columns - kScreenColumns + 1);
+  view.panned = true;
+  return view;
+}
+
+std::string ViewPositionTag(const ScreenBuffer& screen, const ScreenView& view) {
+  return " \x11 " + std::to_string(view.firstColumn) + "-" + std::to_string(view.firstColumn + view.columns - 1) +
+         " of " + std::to_string(screen.columns) + " \x10 ";
+}
+
+void ViewRowCells(const ScreenBuffer& screen, const ScreenView& view, int row, std::uint8_t* out) {
+  std::memcpy(out, ScreenRowCells(screen, row) + (view.firstColumn - 1) * 2, static_cast<std::size_t>(view.columns * 2));
+  if (!view.panned || row != kScreenRows) return;
+  const std::string tag = ViewPositionTag(screen, view);
+  const int start = view.columns - static_cast<int>(tag.size());
+  for (int i = 0; i < static_cast<int>(tag.size()); ++i) {
+    out[(start + i) * 2] = static_cast<std::uint8_t>(tag[static_cast<std::size_t>(i)]);
+    out[(start + i) * 2 + 1] = kViewTagAttribute;
+  }
+}

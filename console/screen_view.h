@@ -1,0 +1,27 @@
+// What a presenter shows of a screen wider than its display: all of it when the display is
+// wide enough, else an 80-column window from the screen's view column, with a tag on the
+// bottom row that says where the window stands. The terminal and the window presenter
+// both take it from here.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "console/screen_buffer.h"
+
+struct ScreenView {
+  int firstColumn = 1;  // the screen column shown leftmost
+  int columns = kScreenColumns;
+  bool panned = false;  // fewer columns shown than the screen has: the tag is drawn
+};
+
+// `displayColumns`: how many columns the display has room for.
+ScreenView ViewOfScreen(const ScreenBuffer& screen, int displayColumns);
+
+// The tag, in code page 437 (" ◄ 9-88 of 132 ► "), right-aligned on row 25 of the window.
+std::string ViewPositionTag(const ScreenBuffer& screen, const ScreenView& view);
+inline constexpr std::uint8_t kViewTagAttribute = 0x70;  // black on light grey
+
+// The cells of one row as shown: the view's columns, the tag drawn over row 25 when panned.
+// `out` receives view.columns character/attribute pairs.
+void ViewRowCells(const ScreenBuffer& screen, const ScreenView& view, int row, std::uint8_t* out);
