@@ -218,17 +218,26 @@ TEST(SoundEndToEnd, ModItemPlaysOverTheLogoAndAKeyReturnsToTheMenu) {
   EXPECT_EQ(FileBytes(play.Disk()), stopped);
 }
 
-TEST(SoundEndToEnd, DriverIsFoundBesideTheRealBinaryThroughASymlink) {
-  ScratchPack bin;
-  const std::string link = bin.Path() + "/zulk";
-  fs::create_symlink(fs::canonical(std::getenv("ZULK_BINARY")), link);
-  SoundSession play(link);
+namespace {
+
+// `program` finds its driver file: the VOC item plays and a key returns to the menu.
+void ExpectVocItemPlays(const std::string& program) {
+  SoundSession play(program);
   ASSERT_TRUE(play.ReachMenuWithSoundCard());
   ASSERT_TRUE(play.Open("ZULKSND.VOC"));
   ASSERT_TRUE(play.ShowsLogo());
   EXPECT_TRUE(WaitForSound(play.Disk(), 11111)) << play.s().Dump();
   play.s().Type("x");
   EXPECT_TRUE(play.AtMenu());
+}
+
+}  // namespace
+
+TEST(SoundEndToEnd, DriverIsFoundBesideTheRealBinaryThroughASymlink) {
+  ScratchPack bin;
+  const std::string link = bin.Path() + "/zulk";
+  fs::create_symlink(fs::canonical(std::getenv("ZULK_BINARY")), link);
+  ExpectVocItemPlays(link);
 }
 
 // An installed tree: PREFIX/bin/zulk finds PREFIX/share/zulk/CT-VOICE.DRV.
@@ -240,13 +249,7 @@ TEST(SoundEndToEnd, DriverIsFoundInTheInstalledDataFolder) {
   const std::string program = prefix.Path() + "/bin/zulk";
   fs::copy_file(build / "zulk", program);
   fs::copy_file(build / "CT-VOICE.DRV", prefix.Path() + "/share/zulk/CT-VOICE.DRV");
-  SoundSession play(program);
-  ASSERT_TRUE(play.ReachMenuWithSoundCard());
-  ASSERT_TRUE(play.Open("ZULKSND.VOC"));
-  ASSERT_TRUE(play.ShowsLogo());
-  EXPECT_TRUE(WaitForSound(play.Disk(), 11111)) << play.s().Dump();
-  play.s().Type("x");
-  EXPECT_TRUE(play.AtMenu());
+  ExpectVocItemPlays(program);
 }
 
 TEST(SoundEndToEnd, WithoutTheDriverFileTheVocItemShowsTheErrorBox) {
