@@ -306,7 +306,7 @@ void CursesPresenter::SetUpColors() {
       const CellRendition r = RenditionOf(code, colorMode_, ice != 0 && brightBackgrounds);
       CursesRendition& c = renditions_[ice][attribute];
       c.pair = static_cast<short>(r.pair);
-      c.attrs = (r.bold ? A_BOLD : A_NORMAL) | (r.blink ? A_BLINK : A_NORMAL) |
+      c.attrs = (r.bold ? A_BOLD : A_NORMAL) | (r.dim ? A_DIM : A_NORMAL) | (r.blink ? A_BLINK : A_NORMAL) |
                 (r.reverse ? A_REVERSE : A_NORMAL);
     }
   }

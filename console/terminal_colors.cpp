@@ -15,6 +15,12 @@ int PackedRgb(int dosColor) {
   return (c.r << 16) | (c.g << 8) | c.b;
 }
 
+// Perceived brightness of a VGA colour (ITU-R BT.601 weights), 0..255000.
+int Brightness(int dosColor) {
+  const Rgb& c = kVgaPalette[dosColor & 15];
+  return 299 * c.r + 587 * c.g + 114 * c.b;
+}
+
 bool IsBlankCell(std::uint8_t ch, std::uint8_t attribute) {
   const bool blankGlyph = ch == 0x00 || ch == 0x20 || ch == 0xFF;
   return blankGlyph && (attribute & 0x70) == 0;
@@ -66,8 +72,12 @@ CellRendition RenditionOf(std::uint8_t attribute, TerminalColorMode mode, bool i
       r.bold = fg >= 8;
       break;
     case TerminalColorMode::Monochrome:
-      r.bold = fg >= 8;
-      r.reverse = bg != 0 && (fg & 7) == 0;
+      // Brightness is all there is: the bright colours bold, light grey plain, dark grey
+      // and the dark colours dim, and a background lighter than its text turns the cell
+      // round. A reversed cell is not dimmed: its field is the text colour then.
+      r.reverse = Brightness(bg) > Brightness(fg);
+      r.bold = fg >= 9;
+      r.dim = !r.reverse && fg != 7 && fg < 9;
       break;
   }
   return r;
@@ -111,6 +121,7 @@ std::string SgrFor(std::uint8_t attribute, TerminalColorMode mode, bool iceColor
       break;
   }
   if (r.bold) add("1");
+  if (r.dim) add("2");
   if (r.blink) add("5");
   if (r.reverse) add("7");
   return sgr + 'm';

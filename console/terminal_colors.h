@@ -9,7 +9,7 @@
 #include "console/screen_buffer.h"
 
 enum class TerminalColorMode {
-  Monochrome,  // no colours: bold for the bright half, reverse for a lit background
+  Monochrome,  // no colours: bold, plain or dim by brightness, reverse for a lighter background
   Eight,       // 8 colours in 64 pairs, bold for the bright half
   Sixteen,     // the terminal's 16 colours (brown is the theme's yellow)
   Xterm256,    // fixed xterm-256 indices nearest to the VGA colours
@@ -24,6 +24,7 @@ struct CellRendition {
   int foreground = 0;  // terminal colour: index, or 0xRRGGBB in Direct
   int background = 0;
   bool bold = false;
+  bool dim = false;  // only in Monochrome; ignored where the terminal has no dim mode
   bool blink = false;
   bool reverse = false;
 };

@@ -74,6 +74,39 @@ TEST(TerminalColors, IndexedColoursReadBackAsTheirDosColour) {
   }
 }
 
+// Without colours only brightness tells the colours apart: the menu's inactive keys (dark
+// grey) must look fainter than its active ones (light grey), never bolder.
+TEST(TerminalColors, MonochromeShowsBrightness) {
+  const struct {
+    std::uint8_t attribute;
+    bool bold, dim, reverse;
+  } cases[] = {
+      {0x07, false, false, false},  // light grey: plain
+      {0x08, false, true, false},   // dark grey: dim
+      {0x01, false, true, false},   // a dark colour: dim
+      {0x06, false, true, false},
+      {0x09, true, false, false},   // the bright half: bold
+      {0x0F, true, false, false},
+      {0x00, false, true, false},   // black on black stays unreversed
+      {0x1F, true, false, false},   // white on blue: the text is the lighter
+      {0x17, false, false, false},
+      {0x70, false, false, true},   // black on light grey
+      {0x71, false, false, true},   // blue on light grey
+      {0x79, true, false, true},    // light blue is darker than light grey
+      {0x7E, true, false, false},   // yellow is lighter than light grey
+      {0x23, false, true, false},   // cyan on green: the text is the lighter
+      {0x32, false, false, true},   // green on cyan
+      {0x8C, true, false, false},   // blink changes none of it
+  };
+  for (const auto& c : cases) {
+    const CellRendition r = RenditionOf(c.attribute, TerminalColorMode::Monochrome);
+    EXPECT_EQ(r.bold, c.bold) << std::hex << static_cast<int>(c.attribute);
+    EXPECT_EQ(r.dim, c.dim) << std::hex << static_cast<int>(c.attribute);
+    EXPECT_EQ(r.reverse, c.reverse) << std::hex << static_cast<int>(c.attribute);
+    EXPECT_EQ(r.pair, 0);
+  }
+}
+
 TEST(TerminalColors, DirectColourIsTheVgaPalette) {
   const CellRendition brown = RenditionOf(0x16, TerminalColorMode::Direct);  // brown on blue
   EXPECT_EQ(brown.foreground, 0xAA5500);
@@ -95,6 +128,7 @@ TEST(TerminalColors, SgrForEachMode) {
       {0x06, TerminalColorMode::Direct, "\x1b[0;38;2;170;85;0;48;2;0;0;0m"},
       {0x0F, TerminalColorMode::Monochrome, "\x1b[0;1m"},
       {0x70, TerminalColorMode::Monochrome, "\x1b[0;7m"},
+      {0x88, TerminalColorMode::Monochrome, "\x1b[0;2;5m"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(SgrFor(c.attribute, c.mode), c.expected) << static_cast<int>(c.attribute);

@@ -597,6 +597,32 @@ TEST(ShellTerminal, OutputThatIsNotATerminalGetsOneLineOnStandardError) {
   EXPECT_NE(s.Text(1, 1, 5), "rc=0 ") << s.Dump();
 }
 
+// On a terminal without colours the legend's unlit keys (dark grey) must not stand out
+// above its lit ones (light grey): only the bright colours are bold.
+TEST(ShellTerminal, AMonochromeTerminalShowsBrightnessNotItsReverse) {
+  ScratchPack pack(DemoPackDirectory());
+  auto colour = Launch(pack);
+  ASSERT_TRUE(ReachMenu(*colour));
+  SessionOptions options;
+  options.workingDirectory = pack.Path();
+  options.environment = {{"TERM", "xterm-mono"}};
+  TerminalSession mono(options);
+  ASSERT_TRUE(ReachMenu(mono));
+  int darkGrey = 0, lightGrey = 0;
+  for (int column = 1; column <= 80; ++column) {
+    const TerminalCell shown = colour->Cell(column, 24);
+    if (shown.glyph == " " || shown.background != 0) continue;
+    if (shown.foreground == 8) ++darkGrey;
+    if (shown.foreground == 7) ++lightGrey;
+    if (shown.foreground == 7 || shown.foreground == 8) {
+      EXPECT_FALSE(mono.Cell(column, 24).bold) << "column " << column << "\n" << mono.Dump();
+    }
+  }
+  EXPECT_GT(darkGrey, 0) << colour->Dump();
+  EXPECT_GT(lightGrey, 0) << colour->Dump();
+  EXPECT_TRUE(mono.Cell(31, 25).bold) << "\"Display Speed:\" is white\n" << mono.Dump();
+}
+
 TEST(ShellTerminal, ALargerTerminalShowsTheScreenCentred) {
   ScratchPack pack(DemoPackDirectory());
   const std::vector<CatalogueItem> items = ReadCatalogue(pack.Path() + "/ZUL.DAT");
