@@ -8,6 +8,10 @@
 //   ansidump --raw FILE      the same, but feeds the file's bytes unchanged
 //   ansidump --events FILE   prints the parser's events for the file's bytes, one a line
 //   ansidump --unhandled ... also lists each sequence the driver dropped or refused
+//   ansidump --sauce FILE    prints the file's SAUCE record, where its content ends and
+//                            whether it is read as UTF-8
+//   ansidump --ice ... / --width N ...   replay with iCE colours / at N columns, whatever
+//                            the SAUCE record says
 //   ansidump --help | --version
 #include <getopt.h>
 
@@ -16,6 +20,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,6 +28,7 @@
 #include "console/ansi_driver.h"
 #include "console/ansi_parser.h"
 #include "console/ansi_replay.h"
+#include "console/art_file.h"
 #include "console/cp437.h"
 #include "console/program_version.h"
 #include "console/screen_buffer.h"
@@ -65,19 +71,67 @@ class EventPrinter : public AnsiParserEvents {
   }
 };
 
+// The screen at its width (80, or the wide art's); a wide or iCE screen says so after the
+// cursor.
 void PrintScreen() {
   const ScreenBuffer& screen = VirtualScreen();
   for (int row = 1; row <= kScreenRows; ++row) {
     std::string bytes;
-    for (int column = 1; column <= kScreenColumns; ++column) bytes += static_cast<char>(CellChar(column, row));
+    for (int column = 1; column <= screen.columns; ++column) bytes += static_cast<char>(CellChar(column, row));
     std::printf("%2d|%s|\n", row, Cp437ToUtf8(bytes).c_str());
   }
-  std::printf("cursor %d,%d attribute %02X\n", screen.cursorColumn, screen.cursorRow, AnsiDriverAttribute());
+  std::printf("cursor %d,%d attribute %02X", screen.cursorColumn, screen.cursorRow, AnsiDriverAttribute());
+  if (screen.columns != kScreenColumns) std::printf(" columns %d", screen.columns);
+  std::printf("%s\n", screen.iceColors ? " iCE colours" : "");
   for (int row = 1; row <= kScreenRows; ++row) {
     std::printf("%2d|", row);
-    for (int column = 1; column <= kScreenColumns; ++column) std::printf("%02X", CellAttr(column, row));
+    for (int column = 1; column <= screen.columns; ++column) std::printf("%02X", CellAttr(column, row));
     std::printf("|\n");
   }
+}
+
+std::string Quoted(const std::string& cp437) { return "\"" + Cp437ToUtf8(cp437) + "\""; }
+
+const char* CharacterTypeName(std::uint8_t fileType) {
+  static constexpr const char* kNames[] = {"ASCII", "ANSi",   "ANSiMation", "RIP script", "PCBoard",
+                                           "Avatar", "HTML", "Source",     "TundraDraw"};
+  return fileType < std::size(kNames) ? kNames[fileType] : "?";
+}
+
+void PrintSauce(const char* path) {
+  const ArtFileInfo art = InspectArtFile(path);
+  std::printf("content    %llu bytes%s\n", static_cast<unsigned long long>(art.sauce.contentBytes),
+              art.utf8 ? ", UTF-8 read as code page 437" : "");
+  if (!art.sauce.record) {
+    std::printf("sauce      %s\n", art.sauce.blockFound ? "a SAUCE00 block with fields out of range, ignored" : "none");
+    return;
+  }
+  const SauceRecord& r = *art.sauce.record;
+  std::printf("title      %s\n", Quoted(r.title).c_str());
+  std::printf("author     %s\n", Quoted(r.author).c_str());
+  std::printf("group      %s\n", Quoted(r.group).c_str());
+  std::printf("date       %s\n", Quoted(r.date).c_str());
+  std::printf("file size  %u (as recorded)\n", static_cast<unsigned>(r.fileSize));
+  std::printf("data type  %d %s\n", static_cast<int>(r.dataType), SauceDataTypeName(r.dataType));
+  std::printf("file type  %d%s%s\n", r.fileType, r.dataType == SauceDataType::Character ? " " : "",
+              r.dataType == SauceDataType::Character ? CharacterTypeName(r.fileType) : "");
+  std::printf("tinfo      %u %u %u %u\n", r.tInfo[0], r.tInfo[1], r.tInfo[2], r.tInfo[3]);
+  static constexpr const char* kSpacing[] = {"legacy", "8-pixel", "9-pixel"};
+  static constexpr const char* kAspect[] = {"legacy", "stretch", "square"};
+  std::printf("flags      %02Xh: iCE %s, letter spacing %s, aspect %s\n", r.flags, r.IceColors() ? "on" : "off",
+              kSpacing[static_cast<int>(r.LetterSpacing())], kAspect[static_cast<int>(r.AspectRatio())]);
+  std::printf("font       %s\n", Quoted(r.fontName).c_str());
+  std::printf("screen     %d columns\n", SauceScreenColumns(r));
+  std::printf("comments   %zu\n", r.comments.size());
+  for (const std::string& line : r.comments) std::printf("  %s\n", Quoted(line).c_str());
+}
+
+// --width N: 80..255 columns.
+std::optional<int> ParseWidth(const char* text) {
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || value < kScreenColumns || value > kWidestScreenColumns) return std::nullopt;
+  return static_cast<int>(value);
 }
 
 constexpr const char* kUsage =
@@ -90,6 +144,9 @@ constexpr const char* kUsage =
     "  -r, --raw        feed the file's bytes unchanged\n"
     "  -e, --events     print the parser's events instead, one a line\n"
     "  -u, --unhandled  also list each sequence the driver dropped or refused\n"
+    "  -s, --sauce      print the file's SAUCE record and where its content ends instead\n"
+    "  -i, --ice        show bit 7 as bright backgrounds (iCE colours) whatever the record says\n"
+    "  -w, --width=N    replay at N columns (80 to 255) whatever the record says\n"
     "  -h, --help       show this help and exit\n"
     "  -V, --version    show the version and exit\n";
 
@@ -107,12 +164,16 @@ int main(int argc, char** argv) {
       {"raw", no_argument, nullptr, 'r'},
       {"events", no_argument, nullptr, 'e'},
       {"unhandled", no_argument, nullptr, 'u'},
+      {"sauce", no_argument, nullptr, 's'},
+      {"ice", no_argument, nullptr, 'i'},
+      {"width", required_argument, nullptr, 'w'},
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, 'V'},
       {nullptr, 0, nullptr, 0},
   };
-  bool raw = false, events = false, unhandled = false;
-  for (int option; (option = getopt_long(argc, argv, "reuhV", kLongOptions, nullptr)) != -1;) {
+  bool raw = false, events = false, unhandled = false, sauce = false;
+  ArtOverrides overrides;
+  for (int option; (option = getopt_long(argc, argv, "reusiw:hV", kLongOptions, nullptr)) != -1;) {
     switch (option) {
       case 'r':
         raw = true;
@@ -123,6 +184,20 @@ int main(int argc, char** argv) {
       case 'u':
         unhandled = true;
         break;
+      case 's':
+        sauce = true;
+        break;
+      case 'i':
+        overrides.iceColors = true;
+        break;
+      case 'w':
+        overrides.columns = ParseWidth(optarg);
+        if (!overrides.columns) {
+          std::fprintf(stderr, "ansidump: the width must be 80 to 255 columns, not '%s'\n", optarg);
+          std::fputs(kUsage, stderr);
+          return 2;
+        }
+        break;
       case 'h':
         return PrintText(kUsage);
       case 'V':
@@ -132,11 +207,16 @@ int main(int argc, char** argv) {
         return 2;
     }
   }
-  if (argc - optind != 1 || (raw && events)) {
+  if (argc - optind != 1 || raw + events + sauce > 1) {
     std::fputs(kUsage, stderr);
     return 2;
   }
   const char* path = argv[optind];
+  if (sauce) {
+    OpenOrExit(path);
+    PrintSauce(path);
+    return 0;
+  }
   if (events) {
     EventPrinter printer;
     AnsiParser(printer).Feed(ReadBytes(path));
@@ -151,10 +231,13 @@ int main(int argc, char** argv) {
   ScreenClear(0x07);
   ScreenSetCursor(1, 1);
   if (raw) {
+    // The bytes as they are: no record is looked for, only the overrides count.
+    ScreenSetColumns(overrides.columns.value_or(kScreenColumns));
+    ScreenSetIceColors(overrides.iceColors.value_or(false));
     AnsiDriverWrite(ReadBytes(path));
   } else {
     OpenOrExit(path);
-    ReplayAnsiFile(path);
+    ReplayAnsiFile(path, overrides);
   }
   PrintScreen();
   return 0;

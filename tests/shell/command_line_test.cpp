@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "shell/command_line.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_directory.h"
 #include "tests/support/tree_paths.h"
 
@@ -83,37 +84,6 @@ TEST(CommandLineTest, ArgumentVectorsToRequests) {
 TEST(CommandLineTest, MissingProgramNameIsNoArguments) {
   char* argv[] = {nullptr};
   EXPECT_EQ(ParseCommandLine(0, argv).request, Request::Run);
-}
-
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
-
-// Runs `program` with `arguments` directly (no shell, argv[0] its bare name), input from /dev/null and both output
-// streams to files: no terminal anywhere.
-Outcome RunProgram(const std::string& program, const std::vector<std::string>& arguments) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, "err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<std::string> words{std::filesystem::path(program).filename().string()};
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  Outcome outcome;
-  pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return outcome;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  outcome.out = ReadFileBytes("out.txt");
-  outcome.err = ReadFileBytes("err.txt");
-  return outcome;
 }
 
 TEST(CommandLineTest, ProgramsHelpVersionAndMistakesWithoutATerminal) {
