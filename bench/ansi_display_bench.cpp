@@ -5,16 +5,13 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <deque>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "console/ansi_driver.h"
 #include "console/keyboard.h"
 #include "console/screen_buffer.h"
-#include "bench/scratch_file.h"
+#include "tests/support/scratch_directory.h"
 #include "viewers/ansi_display.h"
 
 namespace {
@@ -46,7 +43,8 @@ std::string ArtLine(int n) {
 void BM_Long_TimedDisplay1000LinesAtSpeed1(benchmark::State& state) {
   std::string art;
   for (int i = 0; i < 1000; ++i) art += ArtLine(i) + "\r\n";
-  const ScratchFile file("PACE.ANS", art);
+  const TempDirectory dir("zulk-bench");  // the viewers open files in the current directory
+  dir.Write("PACE.ANS", art);
   QuietKeyboard keyboard;
   SetKeySource(&keyboard);
   double seconds = 0;

@@ -3,7 +3,6 @@
 // a key stops a VOC within 20 ms, and the decoder and renderer run far faster than real time.
 #include <benchmark/benchmark.h>
 #include <poll.h>
-#include <stdlib.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -23,6 +22,7 @@
 #include "sound/voc_decoder.h"
 #include "sound/voice_unit.h"
 #include "sound/voice_unit_steps.h"
+#include "tests/support/scratch_directory.h"
 
 namespace {
 
@@ -86,14 +86,10 @@ class KeyAfter : public KeySource {
 // A scratch current directory with the driver file and the demo pack's sound in it.
 class SoundScratch {
  public:
-  SoundScratch() : previous_(std::filesystem::current_path()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zulk-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    dir_ = pattern;
-    std::filesystem::current_path(dir_);
-    std::ofstream("CT-VOICE.DRV") << "ZV CT-VOICE 1\ndevice=\nbuffer_frames=512\n";
+  SoundScratch() {
+    dir_.Write("CT-VOICE.DRV", "ZV CT-VOICE 1\ndevice=\nbuffer_frames=512\n");
     for (const char* name : {"ZULKSND.VOC", "ZULKTUNE.MOD"}) {
-      std::filesystem::copy_file(SourceDirectory() + "/demo/" + name, dir_ / name);
+      std::filesystem::copy_file(SourceDirectory() + "/demo/" + name, dir_.Path() / name);
     }
     // A VOC that plays until a key: the demo's blocks inside an endless repeat.
     const auto demo = ReadBytes("ZULKSND.VOC");
@@ -101,24 +97,20 @@ class SoundScratch {
     endless.insert(endless.end(), {6, 2, 0, 0, 0xFF, 0xFF});
     endless.insert(endless.end(), demo.begin() + 26, demo.end() - 1);  // without the terminator
     endless.insert(endless.end(), {7, 0, 0, 0});
-    std::ofstream("ENDLESS.VOC", std::ios::binary).write(reinterpret_cast<const char*>(endless.data()),
-                                                         static_cast<std::streamsize>(endless.size()));
+    dir_.Write("ENDLESS.VOC", endless);
     setenv("SDL_AUDIODRIVER", "dummy", 1);  // paced like a card, writes nothing
     StartHeadlessConsole();
-    SetVoiceDriverDirectory(dir_.string());
+    SetVoiceDriverDirectory(dir_.Path().string());
     StartSoundUnit();
   }
   ~SoundScratch() {
     VoiceExitHandler();
     SetVoiceDriverDirectory("");
     SetKeySource(nullptr);
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(dir_);
   }
 
  private:
-  std::filesystem::path previous_;
-  std::filesystem::path dir_;
+  TempDirectory dir_{"zulk-bench"};
 };
 
 template <typename Play>

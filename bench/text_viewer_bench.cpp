@@ -1,14 +1,10 @@
 // Speed goal of the text viewer: Up near the end of the line counter's range rereads the
 // file from its start and must still answer at once.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "bench/scratch_file.h"
+#include "tests/support/scratch_directory.h"
 #include "viewers/text_viewer_steps.h"
 
 namespace {
@@ -18,7 +14,8 @@ void BM_TextViewerUpAtLine32000(benchmark::State& state) {
   for (int i = 1; i <= 32100; ++i) {
     text += "Line " + std::to_string(i) + " of a long text file, with words to make it wide.\r\n";
   }
-  const ScratchFile file("LONG.NFO", text);
+  const TempDirectory dir("zulk-bench");  // the viewers open files in the current directory
+  dir.Write("LONG.NFO", text);
   DrawViewerFrame("LONG.NFO");
   for (auto _ : state) {
     BottomLine = 32000;

@@ -5,8 +5,6 @@
 // 0..13 entries, each item the text of its record, and still passes the start-up check for
 // the file. A catalogue that ends the program does so with the code a record-by-record
 // reading of the file predicts: 100 for a short record, 0 for too many entries.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -21,13 +19,19 @@
 
 #include "console/platform.h"
 #include "shell/catalogue.h"
+#include "tests/support/scratch_directory.h"
 
 namespace {
 
 constexpr std::size_t kRecordBytes = kCatalogueRecordBytes;
 
-std::filesystem::path g_directory;  // the scratch directory ZUL.DAT is written into
-std::filesystem::path g_home;       // where the fuzzer was started: inputs and findings
+// The scratch directory ZUL.DAT is written into, removed when the fuzzer exits.
+const std::filesystem::path& ScratchPath() {
+  static const ScratchDirectory directory("zulk-fuzz");
+  return directory.Path();
+}
+
+std::filesystem::path g_home;  // where the fuzzer was started: inputs and findings
 
 [[noreturn]] void Fail(const char* what) {
   std::fprintf(stderr, "catalogue_fuzzer: %s\n", what);
@@ -43,14 +47,9 @@ void Require(bool condition, const char* what) {
 // Inside the scratch directory for one load: the reader opens ZUL.DAT in the current one.
 class InScratchDirectory {
  public:
-  InScratchDirectory() { std::filesystem::current_path(g_directory); }
+  InScratchDirectory() { std::filesystem::current_path(ScratchPath()); }
   ~InScratchDirectory() { std::filesystem::current_path(g_home); }
 };
-
-void RemoveDirectory() {
-  std::error_code ignored;
-  std::filesystem::remove_all(g_directory, ignored);
-}
 
 // The file name in record `index` (0-based) of the input, which must hold the whole record.
 std::string_view NameOfRecord(const std::uint8_t* data, std::size_t index) {
@@ -127,11 +126,8 @@ extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t s
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   StartHeadlessConsole();
   SetHaltHook([](int exitCode) { throw ProgramHalted{exitCode}; });
-  std::string pattern = (std::filesystem::temp_directory_path() / "zulk-fuzz-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) Fail("mkdtemp failed");
-  g_directory = pattern;
   g_home = std::filesystem::current_path();
-  std::atexit(RemoveDirectory);
+  ScratchPath();
   // Every short file ends in a run-time error report on standard output.
   if (std::freopen("/dev/null", "w", stdout) == nullptr) Fail("cannot silence standard output");
   return 0;

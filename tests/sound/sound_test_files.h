@@ -1,4 +1,4 @@
-// Helpers for the sound tests: scratch files, running sox as the independent VOC decoder, and
+// Helpers for the sound tests: files read and written whole, running sox as the independent VOC decoder, and
 // our own decoder run to the end.
 #pragma once
 
@@ -17,26 +17,9 @@
 #include <vector>
 
 #include "sound/voc_decoder.h"
+#include "tests/support/scratch_directory.h"
 
 namespace sound_test {
-
-// A directory of its own for one test, removed at the end.
-class ScratchDirectory {
- public:
-  ScratchDirectory() {
-    char pattern[] = "/tmp/zulk-sound-XXXXXX";
-    path_ = mkdtemp(pattern);
-  }
-  ~ScratchDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::string& Path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
 
 inline void WriteBytes(const std::string& path, std::span<const std::uint8_t> bytes) {
   std::ofstream out(path, std::ios::binary);

@@ -13,32 +13,16 @@
 
 namespace fs = std::filesystem;
 
-ScratchPack::ScratchPack(const std::string& sourceDirectory) {
-  std::string pattern = (fs::temp_directory_path() / "zulk-e2e-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("ScratchPack: mkdtemp failed");
-  path_ = pattern;
+ScratchPack::ScratchPack(const std::string& sourceDirectory)
+    : directory_("zulk-e2e"), path_(directory_.Path().string()) {
   if (!sourceDirectory.empty()) {
     fs::copy(sourceDirectory, path_, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
   }
 }
 
-ScratchPack::~ScratchPack() {
-  std::error_code ignored;
-  fs::remove_all(path_, ignored);
-}
+void ScratchPack::WriteFile(const std::string& name, std::string_view bytes) const { directory_.Write(name, bytes); }
 
-void ScratchPack::WriteFile(const std::string& name, std::string_view bytes) const {
-  const fs::path target = fs::path(path_) / name;
-  fs::create_directories(target.parent_path());
-  std::ofstream out(target, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("ScratchPack: cannot write " + target.string());
-}
-
-void ScratchPack::Remove(const std::string& name) const {
-  std::error_code ignored;
-  fs::remove(fs::path(path_) / name, ignored);
-}
+void ScratchPack::Remove(const std::string& name) const { directory_.Remove(name); }
 
 std::string DemoPackDirectory() {
   if (const char* source = std::getenv("ZULK_SOURCE_DIR")) return std::string(source) + "/demo";

@@ -11,6 +11,8 @@
 
 #include <sys/types.h>
 
+#include "tests/support/scratch_directory.h"
+
 // Named keys, sent with the sequences xterm sends for them.
 enum class Key {
   Enter, Escape, Up, Down, Left, Right, PageUp, PageDown, Home, End, Insert, Delete,
@@ -100,13 +102,13 @@ class TerminalSession {
 class ScratchPack {
  public:
   explicit ScratchPack(const std::string& sourceDirectory = "");
-  ~ScratchPack();
   const std::string& Path() const { return path_; }
   void WriteFile(const std::string& name, std::string_view bytes) const;
   void Remove(const std::string& name) const;
 
  private:
-  std::string path_;
+  ScratchDirectory directory_;
+  std::string path_;  // directory_'s, as the string the tests join names to
 };
 
 // The bundled demo pack in the source tree.
