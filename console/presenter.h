@@ -26,6 +26,10 @@ void SetPresenter(Presenter* presenter);
 // The installed presenter's operations; without one they do nothing (and PresenterActive()
 // is false).
 void PresentScreen();
+// The same for writers that may draw faster than a person can follow: frames at most about
+// 60 a second. What it leaves out goes out at the next PresentScreen (every key wait and
+// delay makes one).
+void PresentScreenPaced();
 bool PresenterActive();
 void SuspendPresenter();
 void ResumePresenter();

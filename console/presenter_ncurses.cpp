@@ -1,6 +1,7 @@
 // The presenter: mirrors the virtual 80x25 screen onto the user's terminal with ncursesw.
-// Every frame hands all 2000 cells to ncurses, whose refresh sends only what changed (it
-// finds scrolled frames by itself). It owns the terminal from start-up to shut-down.
+// A frame hands ncurses only the rows the screen reports changed, after scrolling the rows
+// it moved, and ncurses' refresh sends only what differs. It owns the terminal from
+// start-up to shut-down.
 #include "console/presenter_ncurses.h"
 
 #include <curses.h>
@@ -28,6 +29,8 @@
 
 
 namespace {
+
+constexpr std::uint32_t kAllRows = (1u << kScreenRows) - 1;
 
 // Long enough for a sequence to arrive in one piece, short enough that Escape feels instant.
 constexpr int kEscapeDelayMs = 40;
@@ -203,7 +206,10 @@ class CursesPresenter final : public TerminalPresenter {
   void BlankTerminal();
   void DrawSizeNotice();
   void LayOut(const ScreenBuffer& screen);
-  void DrawFrame(const ScreenBuffer& screen);
+  // Hands ncurses the rows whose bits are set in `rows` (bit 0 is row 1).
+  void DrawRows(const ScreenBuffer& screen, std::uint32_t rows);
+  void ScrollRows(int top, int count);
+  void PlaceCursor(const ScreenBuffer& screen);
 
   State state_ = State::NotStarted;
   SCREEN* screen_ = nullptr;
@@ -219,7 +225,6 @@ class CursesPresenter final : public TerminalPresenter {
   int layoutLines_ = 0, layoutColumns_ = 0, layoutScreenColumns_ = 0;
   ScreenView view_;
   int top_ = 0, left_ = 0;
-  std::uint64_t shownChangeCount_ = 0;  // the cursor's moves and shape count as changes too
   int cursorMode_ = -1;                 // what curs_set was last asked for
 
   // A terminal smaller than 80x25 is asked once to grow; this is its own size, given back
@@ -367,15 +372,28 @@ void CursesPresenter::LayOut(const ScreenBuffer& screen) {
   frameValid_ = false;
 }
 
-void CursesPresenter::DrawFrame(const ScreenBuffer& screen) {
-  view_ = ViewOfScreen(screen, COLS);  // the view column moves without a new layout
+void CursesPresenter::DrawRows(const ScreenBuffer& screen, std::uint32_t rows) {
   std::array<cchar_t, kWidestScreenColumns> row;
   std::array<std::uint8_t, kWidestScreenColumns * 2> cells;
   for (int y = 0; y < kScreenRows; ++y) {
+    if ((rows >> y & 1u) == 0) continue;
     ViewRowCells(screen, view_, y + 1, cells.data());
     for (int x = 0; x < view_.columns; ++x) MakeCell(row[x], cells[2 * x], cells[2 * x + 1], screen.iceColors);
     mvadd_wchnstr(top_ + y, left_, row.data(), view_.columns);
   }
+}
+
+// Moves the frame's rows `top`..25 up by `count`, as the virtual screen did, so ncurses
+// scrolls the terminal (a line feed in a scroll region) instead of redrawing the rows.
+void CursesPresenter::ScrollRows(int top, int count) {
+  wsetscrreg(stdscr, top_ + top - 1, top_ + kScreenRows - 1);
+  scrollok(stdscr, TRUE);
+  wscrl(stdscr, count);
+  scrollok(stdscr, FALSE);
+  wsetscrreg(stdscr, 0, LINES - 1);
+}
+
+void CursesPresenter::PlaceCursor(const ScreenBuffer& screen) {
   // A cursor outside the window is not shown at its edge.
   const int column = screen.cursorColumn - view_.firstColumn + 1;
   const bool inView = column >= 1 && column <= view_.columns;
@@ -410,6 +428,7 @@ void CursesPresenter::Start() {
   if (std::getenv("ESCDELAY") == nullptr) set_escdelay(kEscapeDelayMs);
   leaveok(stdscr, FALSE);
   scrollok(stdscr, FALSE);
+  idlok(stdscr, TRUE);  // a scrolled frame goes out as a scroll of the terminal's rows
   SetUpColors();
 
   state_ = State::Active;
@@ -424,12 +443,22 @@ void CursesPresenter::Present(ScreenBuffer& screen) {
   if (!layoutValid_ || layoutLines_ != LINES || layoutColumns_ != COLS || layoutScreenColumns_ != screen.columns) {
     LayOut(screen);
   }
+  // Taken on every frame, so a frame after the size notice or a new layout does not replay
+  // moves made before it.
+  const ScreenChanges changes = TakeScreenChanges(screen);
   if (!showsNotice_) {
-    if (!frameValid_ || screen.changeCount != shownChangeCount_) {
-      DrawFrame(screen);
+    const ScreenView view = ViewOfScreen(screen, COLS);  // the view column moves without a new layout
+    if (!frameValid_ || view.firstColumn != view_.firstColumn) {
+      view_ = view;
+      DrawRows(screen, kAllRows);
+    } else if (changes.Any()) {
+      if (changes.ScrollCount() > 0) ScrollRows(changes.ScrollTop(), changes.ScrollCount());
+      DrawRows(screen, changes.DirtyRows());
+    }
+    if (!frameValid_ || changes.Any()) {
+      PlaceCursor(screen);
       wrefresh(stdscr);
       frameValid_ = true;
-      shownChangeCount_ = screen.changeCount;
     }
   }
   if (ring) beep();

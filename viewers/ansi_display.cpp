@@ -54,7 +54,7 @@ void WaitForLineSlot(std::int64_t& deadlineMs, int delayMs) {
 void WriteLine(const std::string& line) {
   WriteStandardOutput(line);
   WriteStandardOutput("\r\n");
-  PresentScreen();  // the art scrolls on the terminal line by line
+  PresentScreenPaced();  // the art scrolls on the terminal line by line, up to 60 frames a second
 }
 
 // A key at "Pause" or "End of File". Over wide art Left and Right move the window 8 columns

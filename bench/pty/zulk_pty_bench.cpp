@@ -200,8 +200,8 @@ void MeasureStartAndMenu(const BenchPack& pack) {
   Report("peak RSS at the menu", PeakRssMiB(s->ChildPid()), "MiB");
 }
 
-void MeasureArt(const BenchPack& pack, bool quick) {
-  // Timed display at speed 1: every line a step 10 ms apart.
+// Timed display at speed 1: every line a step 10 ms apart.
+void MeasureTimedArt(const BenchPack& pack) {
   {
     auto s = Start(pack);
     ReachMenu(*s);
@@ -218,7 +218,12 @@ void MeasureArt(const BenchPack& pack, bool quick) {
       }
       PumpFor(*s, 4);
       const std::size_t now = s->Output().size();
-      if (now != seen) steps.push_back(now - seen);
+      if (now != seen) {
+        steps.push_back(now - seen);
+        if (std::getenv("ZULK_BENCH_DUMP_STEP") && steps.size() == 50) {
+          std::fprintf(stderr, "step 50: %s\n", s->Output().substr(seen, now - seen).c_str());
+        }
+      }
       seen = now;
     }
     const double seconds = MsSince(start) / 1000.0;
@@ -231,7 +236,10 @@ void MeasureArt(const BenchPack& pack, bool quick) {
     Report("timed display, speed 1: seconds per 1000 lines", seconds / lines * 1000.0, "s", "goal ~", 10.0);
     s->Press(Key::Escape);
   }
-  // Paged display: the pauses answered ahead, so the art flows as fast as it can be shown.
+}
+
+// Paged display: the pauses answered ahead, so the art flows as fast as it can be shown.
+void MeasurePagedArt(bool quick) {
   {
     const std::size_t bytes = quick ? 1'000'000 : 10'000'000;
     BenchPack big(bytes, 10);
@@ -351,18 +359,27 @@ void PrintTable(bool markdown) {
 
 int main(int argc, char** argv) {
   bool markdown = false, quick = false;
+  std::vector<std::string> sections;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--markdown") == 0) markdown = true;
-    else if (std::strcmp(argv[i], "--quick") == 0) quick = true;
-    else {
-      std::fprintf(stderr, "usage: %s [--markdown] [--quick]\n", argv[0]);
+    if (std::strcmp(argv[i], "--markdown") == 0) {
+      markdown = true;
+    } else if (std::strcmp(argv[i], "--quick") == 0) {
+      quick = true;
+    } else if (argv[i][0] != '-') {
+      sections.emplace_back(argv[i]);
+    } else {
+      std::fprintf(stderr, "usage: %s [--markdown] [--quick] [menu|timed|paged|text|sound]...\n", argv[0]);
       return 2;
     }
   }
+  const auto wanted = [&](const char* section) {
+    return sections.empty() || std::find(sections.begin(), sections.end(), section) != sections.end();
+  };
   BenchPack pack(60000, 10);
-  if (!std::getenv("ZULK_BENCH_SKIP_MENU")) MeasureStartAndMenu(pack);
-  MeasureArt(pack, quick);
-  MeasureTextViewer(quick);
-  MeasureSound();
+  if (wanted("menu")) MeasureStartAndMenu(pack);
+  if (wanted("timed")) MeasureTimedArt(pack);
+  if (wanted("paged")) MeasurePagedArt(quick);
+  if (wanted("text")) MeasureTextViewer(quick);
+  if (wanted("sound")) MeasureSound();
   PrintTable(markdown);
 }
