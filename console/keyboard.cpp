@@ -77,6 +77,13 @@ void CheckBreak() {
 
 int ReadKey() {
   CheckBreak();
+  if (g_codes.empty() && Source() != nullptr) {
+    // A key typed ahead answers at once; the frame then goes out at most 60 times a second,
+    // so pages answered ahead flow at the writers' speed and the user still sees them pass.
+    FetchCodes(0, -1);
+    CheckBreak();
+    if (!g_codes.empty()) PresentScreenPaced();
+  }
   while (g_codes.empty()) {
     PresentScreen();
     if (Source() == nullptr) RunTimeError(DosError::FileNotOpenForInput);  // nothing can ever arrive

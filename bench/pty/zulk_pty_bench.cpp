@@ -130,9 +130,15 @@ struct BenchPack {
   ScratchPack pack{DemoPackDirectory()};
   std::string art;
   std::string longText;
+  // `artBytes` 0 keeps the demo pack's own SKYLINE.ANS.
   explicit BenchPack(std::size_t artBytes, int textLines) {
-    art = bench_inputs::MixedArt(artBytes);
-    pack.WriteFile("SKYLINE.ANS", art);
+    if (artBytes == 0) {
+      std::ifstream in(DemoPackDirectory() + "/SKYLINE.ANS", std::ios::binary);
+      art.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } else {
+      art = bench_inputs::MixedArt(artBytes);
+      pack.WriteFile("SKYLINE.ANS", art);
+    }
     for (int i = 1; i <= textLines; ++i) {
       longText += "Line " + std::to_string(i) + " of the long notes, with words to make it as wide as text is.\r\n";
     }
@@ -201,41 +207,35 @@ void MeasureStartAndMenu(const BenchPack& pack) {
 }
 
 // Timed display at speed 1: every line a step 10 ms apart.
-void MeasureTimedArt(const BenchPack& pack) {
-  {
-    auto s = Start(pack);
-    ReachMenu(*s);
-    SelectEntry(*s, 2);
-    const std::size_t before = s->Output().size();
-    const auto start = Clock::now();
-    s->Press(Key::Enter);
-    std::vector<std::size_t> steps;
-    std::size_t seen = before;
-    while (!s->ScreenContains("End of File")) {
-      if (MsSince(start) > 120000) {
-        std::fprintf(stderr, "the timed display never ended\n%s", s->Dump().c_str());
-        std::exit(1);
-      }
-      PumpFor(*s, 4);
-      const std::size_t now = s->Output().size();
-      if (now != seen) {
-        steps.push_back(now - seen);
-        if (std::getenv("ZULK_BENCH_DUMP_STEP") && steps.size() == 50) {
-          std::fprintf(stderr, "step 50: %s\n", s->Output().substr(seen, now - seen).c_str());
-        }
-      }
-      seen = now;
+void MeasureTimedArt(const BenchPack& pack, const std::string& label) {
+  auto s = Start(pack);
+  ReachMenu(*s);
+  SelectEntry(*s, 2);
+  const std::size_t before = s->Output().size();
+  const auto start = Clock::now();
+  s->Press(Key::Enter);
+  std::vector<std::size_t> steps;
+  std::size_t seen = before;
+  while (!s->ScreenContains("End of File")) {
+    if (MsSince(start) > 120000) {
+      std::fprintf(stderr, "the timed display never ended\n%s", s->Dump().c_str());
+      std::exit(1);
     }
-    const double seconds = MsSince(start) / 1000.0;
-    const double total = static_cast<double>(s->Output().size() - before);
-    std::sort(steps.begin(), steps.end());
-    const double lines = static_cast<double>(std::count(pack.art.begin(), pack.art.end(), '\n'));
-    Report("timed display, speed 1: bytes sent / art bytes", total / static_cast<double>(pack.art.size()), "x", "goal <=", 1.5);
-    Report("timed display, speed 1: bytes per line step (median)", static_cast<double>(steps[steps.size() / 2]), "B", "full repaint ~", 8000);
-    Report("timed display, speed 1: bytes per line step (largest)", static_cast<double>(steps.back()), "B", "full repaint ~", 8000);
-    Report("timed display, speed 1: seconds per 1000 lines", seconds / lines * 1000.0, "s", "goal ~", 10.0);
-    s->Press(Key::Escape);
+    PumpFor(*s, 4);
+    const std::size_t now = s->Output().size();
+    if (now != seen) steps.push_back(now - seen);
+    seen = now;
   }
+  const double seconds = MsSince(start) / 1000.0;
+  const double total = static_cast<double>(s->Output().size() - before);
+  std::sort(steps.begin(), steps.end());
+  const double lines = static_cast<double>(std::count(pack.art.begin(), pack.art.end(), '\n'));
+  const std::string at = "timed display, speed 1, " + label + ": ";
+  Report(at + "bytes sent / art bytes", total / static_cast<double>(pack.art.size()), "x", "goal <=", 1.5);
+  Report(at + "bytes per line step (median)", static_cast<double>(steps[steps.size() / 2]), "B", "full repaint ~", 8000);
+  Report(at + "bytes per line step (largest)", static_cast<double>(steps.back()), "B", "full repaint ~", 8000);
+  Report(at + "seconds per 1000 lines", seconds / lines * 1000.0, "s", "goal ~", 10.0);
+  s->Press(Key::Escape);
 }
 
 // Paged display: the pauses answered ahead, so the art flows as fast as it can be shown.
@@ -377,7 +377,10 @@ int main(int argc, char** argv) {
   };
   BenchPack pack(60000, 10);
   if (wanted("menu")) MeasureStartAndMenu(pack);
-  if (wanted("timed")) MeasureTimedArt(pack);
+  if (wanted("timed")) {
+    MeasureTimedArt(BenchPack(0, 10), "demo SKYLINE.ANS");
+    MeasureTimedArt(pack, "60 KB mixed art");
+  }
   if (wanted("paged")) MeasurePagedArt(quick);
   if (wanted("text")) MeasureTextViewer(quick);
   if (wanted("sound")) MeasureSound();
