@@ -11,27 +11,15 @@
 #include "console/ansi_replay.h"
 #include "console/cp437.h"
 #include "console/screen_buffer.h"
+#include "tests/e2e/harness/menu_steps.h"
 #include "tests/e2e/harness/terminal_session.h"
 
 namespace {
-
-constexpr const char* kPrompt = "Do you have a Soundblaster Compatible Sound Card at (IRQ7/220)?  ";
 
 std::unique_ptr<TerminalSession> Launch(const ScratchPack& pack) {
   SessionOptions options;
   options.workingDirectory = pack.Path();
   return std::make_unique<TerminalSession>(options);
-}
-
-::testing::AssertionResult ReachMenu(TerminalSession& s) {
-  if (!s.WaitForText(8, 20, kPrompt)) return ::testing::AssertionFailure() << "no start-up prompt\n" << s.Dump();
-  s.Type("n");
-  if (!s.WaitForText(39, 24, " -Slam any key!-")) return ::testing::AssertionFailure() << "no loading line\n" << s.Dump();
-  s.Type(" ");
-  if (!s.WaitForText(31, 25, "Display Speed:") || !s.WaitIdle()) {
-    return ::testing::AssertionFailure() << "no menu\n" << s.Dump();
-  }
-  return ::testing::AssertionSuccess();
 }
 
 // The screen our driver leaves after the display has written `fileName` and "End of File"

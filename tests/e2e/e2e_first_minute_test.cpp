@@ -13,13 +13,13 @@
 #include <regex>
 #include <string>
 
+#include "tests/e2e/harness/menu_steps.h"
 #include "tests/e2e/harness/terminal_session.h"
 
 extern char** environ;
 
 namespace {
 
-constexpr const char* kPrompt = "Do you have a Soundblaster Compatible Sound Card";
 constexpr const char* kGrow = "\x1b[8;25;80t";
 
 std::unique_ptr<TerminalSession> Launch(const ScratchPack& pack, int rows, int columns,
@@ -45,7 +45,7 @@ TEST(FirstMinuteEndToEnd, ASmallTerminalIsAskedOnceToGrowAndGetsItsSizeBack) {
   EXPECT_EQ(Occurrences(s->Output(), kGrow), 1u) << "asked " << Occurrences(s->Output(), kGrow) << " times";
   // The terminal follows, as xterm and VTE do where they may.
   s->Resize(25, 80);
-  ASSERT_TRUE(s->WaitForText(8, 20, kPrompt)) << s->Dump();
+  ASSERT_TRUE(s->WaitForText(8, 20, kSoundCardPrompt)) << s->Dump();
   s->Press(Key::CtrlC);
   EXPECT_EQ(s->WaitExit(), 255) << s->Dump();
   EXPECT_EQ(Occurrences(s->Output(), kGrow), 1u);
@@ -70,7 +70,7 @@ TEST(FirstMinuteEndToEnd, ATerminalThatDoesNotGrowKeepsTheNoticeAndIsNotResizedA
 TEST(FirstMinuteEndToEnd, ALargeEnoughTerminalIsNotAskedToChange) {
   ScratchPack pack(DemoPackDirectory());
   auto s = Launch(pack, 25, 80);
-  ASSERT_TRUE(s->WaitForText(8, 20, kPrompt)) << s->Dump();
+  ASSERT_TRUE(s->WaitForText(8, 20, kSoundCardPrompt)) << s->Dump();
   s->Press(Key::CtrlC);
   EXPECT_EQ(s->WaitExit(), 255) << s->Dump();
   EXPECT_FALSE(std::regex_search(s->Output(), std::regex("\x1b\\[8;[0-9]+;[0-9]+t")));
@@ -119,12 +119,7 @@ TEST(FirstMinuteEndToEnd, InputThatIsNoTerminalGetsOneLineAndExitOne) {
 TEST(FirstMinuteEndToEnd, WithoutAnAlternateScreenTheCreditsLeaveTheCursorOnRow18) {
   ScratchPack pack(DemoPackDirectory());
   auto s = Launch(pack, 25, 80, "vt100");
-  ASSERT_TRUE(s->WaitForText(8, 20, kPrompt)) << s->Dump();
-  s->Type("n");
-  ASSERT_TRUE(s->WaitForText(39, 24, " -Slam any key!-")) << s->Dump();
-  s->Type(" ");
-  ASSERT_TRUE(s->WaitForText(31, 25, "Display Speed:")) << s->Dump();
-  ASSERT_TRUE(s->WaitIdle());
+  ASSERT_TRUE(ReachMenu(*s));
   s->Press(Key::Escape);
   ASSERT_TRUE(s->WaitForScreenText("Press any key to leave the viewer")) << s->Dump();
   ASSERT_TRUE(s->WaitIdle());

@@ -9,12 +9,12 @@
 
 #include "console/cp437.h"
 #include "tests/e2e/harness/catalogue_file.h"
+#include "tests/e2e/harness/menu_steps.h"
 #include "tests/e2e/harness/terminal_session.h"
 #include "tests/support/sauce_builder.h"
 
 namespace {
 
-constexpr const char* kPrompt = "Do you have a Soundblaster Compatible Sound Card at (IRQ7/220)?  ";
 const std::string ESC = "\x1b";
 
 std::unique_ptr<TerminalSession> Launch(const ScratchPack& pack, int columns = 80) {
@@ -22,18 +22,6 @@ std::unique_ptr<TerminalSession> Launch(const ScratchPack& pack, int columns = 8
   options.workingDirectory = pack.Path();
   options.columns = columns;
   return std::make_unique<TerminalSession>(options);
-}
-
-// From the start to the menu; a wider terminal shows the 80x25 screen moved right by `dx`.
-::testing::AssertionResult ReachMenu(TerminalSession& s, int dx = 0) {
-  if (!s.WaitForText(8 + dx, 20, kPrompt)) return ::testing::AssertionFailure() << "no start-up prompt\n" << s.Dump();
-  s.Type("n");
-  if (!s.WaitForText(39 + dx, 24, " -Slam any key!-")) return ::testing::AssertionFailure() << "no loading line\n" << s.Dump();
-  s.Type(" ");
-  if (!s.WaitForText(31 + dx, 25, "Display Speed:") || !s.WaitIdle()) {
-    return ::testing::AssertionFailure() << "no menu\n" << s.Dump();
-  }
-  return ::testing::AssertionSuccess();
 }
 
 // A pack of the given art files, listed in that order.
@@ -102,7 +90,7 @@ TEST(E2eSauce, WideArtIsWholeInAWideTerminalAndPannedInAnEightyColumnOne) {
   WritePack(pack, {{"WIDE.ANS", WithSauce(ESC + "[2J" + row + "next\r\n", Flags(132, 0))}});
   {
     auto s = Launch(pack, 132);
-    ASSERT_TRUE(ReachMenu(*s, 26));
+    ASSERT_TRUE(ReachMenu(*s, AnswerNo, 26));
     ASSERT_TRUE(ShowToTheEnd(*s));
     EXPECT_EQ(s->RowText(1), row) << s->Dump();
     EXPECT_EQ(s->Text(1, 2, 4), "next");

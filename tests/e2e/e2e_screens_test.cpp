@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/harness/menu_steps.h"
 #include "tests/e2e/harness/terminal_session.h"
 
 namespace {
@@ -19,14 +20,8 @@ class ScreensEndToEnd : public ::testing::Test {
     SessionOptions options;
     options.workingDirectory = pack_.Path();
     session_ = std::make_unique<TerminalSession>(options);
-    TerminalSession& s = *session_;
-    EXPECT_TRUE(s.WaitForText(8, 20, "Do you have a Soundblaster Compatible Sound Card")) << s.Dump();
-    s.Type("n");
-    EXPECT_TRUE(s.WaitForText(39, 24, " -Slam any key!-")) << s.Dump();
-    s.Press(Key::Enter);
-    EXPECT_TRUE(s.WaitForText(31, 25, "Display Speed:")) << s.Dump();
-    EXPECT_TRUE(s.WaitIdle()) << s.Dump();
-    return s;
+    EXPECT_TRUE(ReachMenu(*session_));
+    return *session_;
   }
 
  private:

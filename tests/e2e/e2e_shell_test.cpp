@@ -17,15 +17,14 @@
 #include <vector>
 
 #include "tests/e2e/harness/catalogue_file.h"
+#include "tests/e2e/harness/menu_steps.h"
 #include "tests/e2e/harness/terminal_session.h"
 
 namespace {
 
-constexpr const char* kPrompt =
-    "Do you have a Soundblaster Compatible Sound Card at (IRQ7/220)?  ";
 constexpr const char* kDatMissing = "Error in accessing DAT files -=- Exit code: 2";
 
-using Action = std::function<void(TerminalSession&)>;
+using Action = SessionAction;
 
 std::unique_ptr<TerminalSession> Launch(const ScratchPack& pack, int rows = 25,
                                         int columns = 80) {
@@ -34,26 +33,6 @@ std::unique_ptr<TerminalSession> Launch(const ScratchPack& pack, int rows = 25,
   options.rows = rows;
   options.columns = columns;
   return std::make_unique<TerminalSession>(options);
-}
-
-void AnswerNo(TerminalSession& s) { s.Type("n"); }
-
-// From the start to the menu: the prompt, the answer, the loading line, any key. A larger
-// terminal shows the 80x25 screen moved by (dx, dy).
-::testing::AssertionResult ReachMenu(TerminalSession& s, const Action& answer = AnswerNo,
-                                     int dx = 0, int dy = 0) {
-  if (!s.WaitForText(8 + dx, 20 + dy, kPrompt)) {
-    return ::testing::AssertionFailure() << "no start-up prompt\n" << s.Dump();
-  }
-  answer(s);
-  if (!s.WaitForText(39 + dx, 24 + dy, " -Slam any key!-")) {
-    return ::testing::AssertionFailure() << "no \"Slam any key\"\n" << s.Dump();
-  }
-  s.Type(" ");
-  if (!s.WaitForText(31 + dx, 25 + dy, "Display Speed:") || !s.WaitIdle()) {
-    return ::testing::AssertionFailure() << "no menu\n" << s.Dump();
-  }
-  return ::testing::AssertionSuccess();
 }
 
 // The cells at column/row as long as `expected` is (in glyphs), for comparing with it.
@@ -139,7 +118,7 @@ TEST(ShellStartUp, PromptLoadingLineAndTheMenuOfTheDemoPack) {
   auto session = Launch(pack);
   TerminalSession& s = *session;
 
-  ASSERT_TRUE(s.WaitForText(8, 20, kPrompt)) << s.Dump();
+  ASSERT_TRUE(s.WaitForText(8, 20, kSoundCardPrompt)) << s.Dump();
   ASSERT_TRUE(s.WaitIdle()) << s.Dump();
   EXPECT_TRUE(s.AltScreenActive());
   EXPECT_FALSE(s.CursorVisible());
@@ -151,7 +130,7 @@ TEST(ShellStartUp, PromptLoadingLineAndTheMenuOfTheDemoPack) {
   s.Press(Key::Escape);
   s.Press(Key::Down);
   ASSERT_TRUE(s.WaitIdle()) << s.Dump();
-  EXPECT_EQ(s.Text(8, 20, 65), kPrompt);
+  EXPECT_EQ(s.Text(8, 20, 65), kSoundCardPrompt);
   EXPECT_EQ(s.Text(8, 22, 64), std::string(64, ' ')) << s.Dump();
 
   s.Type("n");
@@ -527,13 +506,13 @@ TEST(ShellBreak, CtrlCEndsWithCaretCAndExitCode255) {
   const std::vector<BreakCase> cases = {
       {"at the start-up prompt",
        [](TerminalSession& s) {
-         return s.WaitForText(8, 20, kPrompt) && s.WaitIdle()
+         return s.WaitForText(8, 20, kSoundCardPrompt) && s.WaitIdle()
                     ? ::testing::AssertionSuccess()
                     : ::testing::AssertionFailure() << s.Dump();
        }},
       {"at \"Slam any key\"",
        [](TerminalSession& s) {
-         if (!s.WaitForText(8, 20, kPrompt)) return ::testing::AssertionFailure() << s.Dump();
+         if (!s.WaitForText(8, 20, kSoundCardPrompt)) return ::testing::AssertionFailure() << s.Dump();
          s.Type("n");
          return s.WaitForText(39, 24, " -Slam any key!-") && s.WaitIdle()
                     ? ::testing::AssertionSuccess()

@@ -17,13 +17,12 @@
 #include <vector>
 
 #include "tests/e2e/harness/catalogue_file.h"
+#include "tests/e2e/harness/menu_steps.h"
 #include "tests/e2e/harness/terminal_session.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr const char* kPrompt = "Do you have a Soundblaster Compatible Sound Card at (IRQ7/220)?  ";
 
 std::string SourceDirectory() {
   const char* source = std::getenv("ZULK_SOURCE_DIR");
@@ -127,24 +126,8 @@ class SoundSession {
   TerminalSession& s() { return *session_; }
   std::string Disk() const { return disk_.Path() + "/audio.raw"; }
 
-  ::testing::AssertionResult ReachMenuWithSoundCard() {
-    if (!s().WaitForText(8, 20, kPrompt)) {
-      return ::testing::AssertionFailure() << "no start-up prompt\n" << s().Dump();
-    }
-    s().Type("y");
-    if (!s().WaitForText(39, 24, " -Slam any key!-")) {
-      return ::testing::AssertionFailure() << "no \"Slam any key\"\n" << s().Dump();
-    }
-    s().Type(" ");
-    return AtMenu();
-  }
-
-  ::testing::AssertionResult AtMenu() {
-    if (!s().WaitForText(31, 25, "Display Speed:") || !s().WaitIdle()) {
-      return ::testing::AssertionFailure() << "no menu\n" << s().Dump();
-    }
-    return ::testing::AssertionSuccess();
-  }
+  ::testing::AssertionResult ReachMenuWithSoundCard() { return ReachMenu(s(), AnswerYes); }
+  ::testing::AssertionResult AtMenu() { return ::AtMenu(s()); }
 
   // Moves the selection from the first entry to `fileName` and presses Enter.
   ::testing::AssertionResult Open(const std::string& fileName) {

@@ -1,0 +1,26 @@
+// The steps every end-to-end test takes from the viewer's start to its menu: the sound-card
+// prompt, its answer, the loading line and the key that ends it, then the menu's speed
+// indicator with the viewer waiting for a key.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "tests/e2e/harness/terminal_session.h"
+
+// The start-up question, as it stands at column 8 of row 20.
+inline constexpr const char* kSoundCardPrompt = "Do you have a Soundblaster Compatible Sound Card at (IRQ7/220)?  ";
+
+using SessionAction = std::function<void(TerminalSession&)>;
+inline void AnswerNo(TerminalSession& s) { s.Type("n"); }
+inline void AnswerYes(TerminalSession& s) { s.Type("y"); }
+
+// The menu is up: its speed indicator stands and the viewer waits for a key. A larger
+// terminal shows the 80x25 screen moved by (dx, dy).
+::testing::AssertionResult AtMenu(TerminalSession& s, int dx = 0, int dy = 0);
+
+// From the start to the menu: the prompt answered by `answer`, "Slam any key" taken with a
+// blank, then AtMenu.
+::testing::AssertionResult ReachMenu(TerminalSession& s, const SessionAction& answer = AnswerNo, int dx = 0,
+                                     int dy = 0);
