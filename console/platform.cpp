@@ -21,6 +21,7 @@ HaltHook g_haltHook = nullptr;
 bool g_keepScreen = false;
 bool g_halting = false;
 std::string g_pendingReport;
+std::string g_pendingErrorReport;
 std::set<void*> g_dosBlocks;
 
 void RunExitProcs() {
@@ -43,6 +44,7 @@ void RunSignalCleanup() {
 }
 void KeepScreenOnExit() { g_keepScreen = true; }
 void AddExitMessage(const std::string& text) { g_pendingReport += text; }
+void AddExitErrorMessage(const std::string& text) { g_pendingErrorReport += text; }
 
 void StartHeadlessConsole() { ResetTextConsoleState(); }
 
@@ -55,6 +57,11 @@ void Halt(int exitCode) {
   if (!g_pendingReport.empty()) {
     std::fputs(g_pendingReport.c_str(), stdout);
     g_pendingReport.clear();
+  }
+  std::fflush(stdout);
+  if (!g_pendingErrorReport.empty()) {
+    std::fputs(g_pendingErrorReport.c_str(), stderr);
+    g_pendingErrorReport.clear();
   }
   std::fflush(stdout);
   std::fflush(stderr);

@@ -35,6 +35,8 @@ void RunSignalCleanup();
 void KeepScreenOnExit();
 // A line printed into the user's terminal once it has been given back at the end.
 void AddExitMessage(const std::string& text);
+// The same on standard error, after the standard output's lines.
+void AddExitErrorMessage(const std::string& text);
 
 // Tests replace the final exit (after the exit handlers ran) with their own hook, which
 // normally throws ProgramHalted so the test can look at what happened.

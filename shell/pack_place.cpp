@@ -1,0 +1,119 @@
+// From a PATH to the folder the viewer works in.
+#include "shell/pack_place.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+#include <memory>
+#include <vector>
+
+#include "console/private_folder.h"
+#include "shell/catalogue.h"
+#include "shell/command_line.h"
+
+namespace {
+
+PackPlaceResult Problem(std::string text) { return {std::nullopt, std::move(text)}; }
+
+std::optional<std::string> RealPath(const std::string& path) {
+  std::unique_ptr<char, decltype(&std::free)> real(realpath(path.c_str(), nullptr), std::free);
+  if (!real) return std::nullopt;
+  return std::string(real.get());
+}
+
+// The entries of a folder that are not hidden and not the macOS resource forks some zip
+// tools add beside the real top folder.
+std::vector<std::string> VisibleEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  struct Closer {
+    void operator()(DIR* dir) const { closedir(dir); }
+  };
+  std::unique_ptr<DIR, Closer> dir(opendir(folder.c_str()));
+  if (!dir) return names;
+  while (const dirent* entry = readdir(dir.get())) {
+    const std::string name = entry->d_name;
+    if (name.empty() || name[0] == '.' || name == "__MACOSX") continue;
+    names.push_back(name);
+  }
+  return names;
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat status {};
+  return lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// An archive's pack lies at its top, or in its one top-level folder when the top holds no
+// "ZUL.DAT" and nothing else.
+std::string PackFolderOfArchive(const std::string& top) {
+  std::vector<std::string> entries = VisibleEntries(top);
+  for (const std::string& name : entries) {
+    if (strcasecmp(name.c_str(), std::string(kCatalogueFileName).c_str()) == 0) return top;
+  }
+  if (entries.size() == 1 && IsFolder(top + "/" + entries[0])) return top + "/" + entries[0];
+  return top;
+}
+
+PackPlaceResult FromArchive(const std::string& archivePath, const UnpackLimits& limits) {
+  std::string error;
+  const std::optional<std::string> folder = CreatePrivateFolder(error);
+  if (!folder) return Problem(error);
+  const UnpackResult unpacked = UnpackArchive(archivePath, *folder, limits);
+  if (!unpacked.ok) {
+    RemovePrivateFolder();
+    return Problem(unpacked.message);
+  }
+  PackPlace place;
+  place.folder = PackFolderOfArchive(*folder);
+  place.fromArchive = true;
+  return {place, ""};
+}
+
+}  // namespace
+
+PackPlaceResult FindPackPlace(const std::string& path, const UnpackLimits& limits) {
+  if (path.empty()) return Problem("no such file or folder");
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) return Problem(std::strerror(errno));
+  const std::optional<std::string> real = RealPath(path);
+  if (!real) return Problem(std::strerror(errno));
+
+  if (S_ISDIR(status.st_mode)) {
+    if (access(real->c_str(), R_OK | X_OK) != 0) return Problem(std::string("cannot be read: ") + std::strerror(errno));
+    return {PackPlace{*real, std::nullopt, false}, ""};
+  }
+  if (!S_ISREG(status.st_mode)) return Problem("is neither a folder nor a file");
+  if (access(real->c_str(), R_OK) != 0) return Problem(std::string("cannot be read: ") + std::strerror(errno));
+  if (IsArchiveName(*real)) return FromArchive(*real, limits);
+
+  // The folder the user named it in, even when the file itself is a link to elsewhere.
+  const std::size_t slash = path.find_last_of('/');
+  const std::string folderPart = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  const std::optional<std::string> folder = RealPath(folderPart);
+  if (!folder || access(folder->c_str(), R_OK | X_OK) != 0) {
+    return Problem(std::string("its folder cannot be read: ") + std::strerror(errno));
+  }
+  PackPlace place;
+  place.folder = *folder;
+  place.firstFile = path.substr(slash == std::string::npos ? 0 : slash + 1);
+  return {place, ""};
+}
+
+PackPlace EnterPackPlace(const std::string& path) {
+  PackPlaceResult found = FindPackPlace(path);
+  if (found.place && chdir(found.place->folder.c_str()) != 0) {
+    found = Problem(std::string("cannot change to its folder: ") + std::strerror(errno));
+  }
+  if (!found.place) {
+    std::fprintf(stderr, "zulk: '%s': %s\n", QuotedArgument(path).c_str(), found.problem.c_str());
+    std::exit(2);
+  }
+  return *found.place;
+}

@@ -1,0 +1,87 @@
+// From the command line's PATH to the folder the viewer works in: folders, files, archives
+// (and the top folder inside them), and the problems reported before the terminal is used.
+#include "shell/pack_place.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "console/private_folder.h"
+#include "tests/support/archive_maker.h"
+#include "tests/support/temp_directory.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Real(const fs::path& path) { return fs::canonical(path).string(); }
+
+}  // namespace
+
+TEST(PackPlace, FoldersAndFiles) {
+  TempDirectory dir;
+  dir.Write("PACK/ART.ANS", "art");
+  fs::create_symlink(dir.Path() / "PACK/ART.ANS", dir.Path() / "LINKED.ANS");
+
+  PackPlaceResult found = FindPackPlace((dir.Path() / "PACK").string());
+  ASSERT_TRUE(found.place) << found.problem;
+  EXPECT_EQ(found.place->folder, Real(dir.Path() / "PACK"));
+  EXPECT_FALSE(found.place->firstFile);
+
+  found = FindPackPlace("PACK/ART.ANS");  // relative to the current folder
+  ASSERT_TRUE(found.place) << found.problem;
+  EXPECT_EQ(found.place->folder, Real(dir.Path() / "PACK"));
+  EXPECT_EQ(found.place->firstFile, "ART.ANS");
+
+  found = FindPackPlace("LINKED.ANS");  // the folder it was named in, not the link's target's
+  ASSERT_TRUE(found.place) << found.problem;
+  EXPECT_EQ(found.place->folder, Real(dir.Path()));
+  EXPECT_EQ(found.place->firstFile, "LINKED.ANS");
+}
+
+TEST(PackPlace, Problems) {
+  TempDirectory dir;
+  mkfifo((dir.Path() / "PIPE").c_str(), 0600);
+  dir.Write("BAD.ZIP", "PK\x03\x04 broken");
+  const struct {
+    std::string path;
+    const char* problem;
+  } cases[] = {
+      {"MISSING", "No such file or directory"},
+      {"", "no such file or folder"},
+      {"PIPE", "neither a folder nor a file"},
+      {"BAD.ZIP", ""},  // libarchive's words
+  };
+  for (const auto& c : cases) {
+    const PackPlaceResult found = FindPackPlace(c.path);
+    EXPECT_FALSE(found.place) << c.path;
+    EXPECT_NE(found.problem.find(c.problem), std::string::npos) << c.path << ": " << found.problem;
+    EXPECT_FALSE(found.problem.empty());
+  }
+}
+
+TEST(PackPlace, ArchivesAreUnpackedAndTheirOneTopFolderEntered) {
+  TempDirectory dir;
+  WriteArchive("NESTED.ZIP", {MemberFile("PACK/ART.ANS", "art"), MemberFile("__MACOSX/PACK/._ART.ANS", "fork")});
+  WriteArchive("TOP.ZIP", {MemberFile("ZUL.DAT", "x"), MemberFile("SUB/ART.ANS", "art")});
+  WriteArchive("TWO.ZIP", {MemberFile("A/ART.ANS", "art"), MemberFile("B/ART.ANS", "art")});
+
+  PackPlaceResult found = FindPackPlace("NESTED.ZIP");
+  ASSERT_TRUE(found.place) << found.problem;
+  EXPECT_TRUE(found.place->fromArchive);
+  EXPECT_EQ(fs::path(found.place->folder).filename(), "PACK");
+  EXPECT_TRUE(fs::exists(fs::path(found.place->folder) / "ART.ANS"));
+  const fs::path top = fs::path(found.place->folder).parent_path();
+  EXPECT_EQ(fs::status(top).permissions(), fs::perms::owner_all);
+  RemovePrivateFolder();
+  EXPECT_FALSE(fs::exists(top));
+
+  for (const char* name : {"TOP.ZIP", "TWO.ZIP"}) {
+    found = FindPackPlace(name);
+    ASSERT_TRUE(found.place) << found.problem;
+    EXPECT_EQ(fs::path(found.place->folder).filename().string().rfind("zulk-", 0), 0u) << name;
+    RemovePrivateFolder();
+  }
+}
