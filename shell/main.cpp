@@ -5,21 +5,24 @@
 #include "console/platform.h"
 #include "shell/command_line.h"
 #include "shell/main_body.h"
+#include "shell/pack_place.h"
 #include "sound/voice_unit.h"
 
 int main(int argc, char** argv) {
   const CommandLine commandLine = ReadCommandLine(argc, argv);
-  // Until the window presenter and opening a PATH are built, both are refused plainly.
+  // Until the window presenter is built, --window is refused plainly.
   if (commandLine.window) {
     std::fprintf(stderr, "zulk: --window: this build has no window mode\n");
     return 1;
   }
+  ShellStart start;
   if (commandLine.path) {
-    std::fprintf(stderr, "zulk: '%s': opening a PATH is not supported yet; start zulk without "
-                 "one in the pack's folder\n", QuotedArgument(*commandLine.path).c_str());
-    return 2;
+    // A folder, a file or an unpacked archive: changed to before the terminal is touched.
+    const PackPlace place = EnterPackPlace(*commandLine.path);
+    start.pathGiven = true;
+    start.firstFile = place.firstFile;
   }
   StartTextConsole();
   StartSoundUnit();
-  RunShellMainBody();
+  RunShellMainBodyFor(start);
 }

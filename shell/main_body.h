@@ -1,5 +1,17 @@
 // The shell's main body: start-up in its fixed order, the menu loop and the way out.
 #pragma once
 
+#include <optional>
+#include <string>
+
+// How the viewer was started. Without a PATH it works as it always has: the current folder
+// must hold "ZUL.DAT". With one (already the current folder), a folder without "ZUL.DAT" gets
+// the catalogue of its listing, and a named file is selected and opened at once.
+struct ShellStart {
+  bool pathGiven = false;
+  std::optional<std::string> firstFile;
+};
+
 // Never returns: the closing sequence, or one of the catalogue's stops, ends the program.
-[[noreturn]] void RunShellMainBody();
+[[noreturn]] void RunShellMainBodyFor(const ShellStart& start);
+[[noreturn]] inline void RunShellMainBody() { RunShellMainBodyFor(ShellStart{}); }

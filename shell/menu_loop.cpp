@@ -1,6 +1,7 @@
 // The menu loop and the effects of each key: viewers, players, boxes and program items.
 #include "shell/menu_loop.h"
 
+#include <climits>
 #include <filesystem>
 #include <optional>
 
@@ -11,6 +12,8 @@
 #include "console/timer.h"
 #include "screens/popup_boxes.h"
 #include "screens/screen_image.h"
+#include "shell/dos_program.h"
+#include "shell/folder_catalogue.h"
 #include "shell/menu_rules.h"
 #include "shell/menu_screen.h"
 #include "sound/mod_playback.h"
@@ -40,12 +43,16 @@ MenuServices DefaultMenuServices() {
   services.showTeamBox = ShowTeamBox;
   services.showHelpBox = ShowHelpBox;
   services.runProgram = RunProgram;
+  services.runDosProgram = RunDosProgram;
   return services;
 }
 
 MenuServices MenuCalls = DefaultMenuServices();
 
 namespace {
+
+// Set at each full repaint: F1..F6 open the folder's info files, there being no ZULINFO.
+bool g_folderInfoKeys = false;
 
 // The four boxes return at once; the key that closes them is not dispatched (an extended
 // key gives up only its 0 here, and its code reaches the next cycle).
@@ -70,8 +77,18 @@ bool InsideCurrentFolder(const std::string& path) {
 void PaintMenu() {
   MenuCalls.showMenuImage();
   InfoFileCount = CountInfoFiles();
+  g_folderInfoKeys = InfoFileCount == 0 && !FolderInfoFiles.empty();
+  if (g_folderInfoKeys) {
+    InfoFileCount = static_cast<std::int16_t>(std::min<std::size_t>(FolderInfoFiles.size(), INT16_MAX));
+  }
   DrawStatusBar(InfoFileCount, SoundCardFlag);
   WriteDisplaySpeedIndicator(DisplaySpeed, kIndicatorBlanksRepaint);
+}
+
+std::string InfoFileName(int number) {
+  const auto index = static_cast<std::size_t>(number - 1);
+  if (!g_folderInfoKeys) return std::string(kInfoFileNames[index]);
+  return index < FolderInfoFiles.size() ? FolderInfoFiles[index] : std::string();
 }
 
 void RunProgramEntry(const std::string& fileName) {
@@ -89,7 +106,17 @@ void RunProgramEntry(const std::string& fileName) {
     if (path->find('/') == std::string::npos) {
       *path = "./" + *path;
     }
-    MenuCalls.runProgram(*path, fileName);
+    if (ProgramKindOfFile(*path) == ProgramKind::Dos) {
+      // DOSBox mounts the item's folder, so it gets the whole path.
+      std::error_code error;
+      const std::filesystem::path absolute = std::filesystem::canonical(*path, error);
+      if (error || MenuCalls.runDosProgram(absolute.string()) != 0) {
+        ShowErrorBox();
+        ReadKey();
+      }
+    } else {
+      MenuCalls.runProgram(*path, fileName);
+    }
   }
   HideCursor();
 }
@@ -153,7 +180,7 @@ void DispatchKey(std::uint8_t code) {
     case MenuAction::None:
       break;
     case MenuAction::ViewInfoFile:
-      MenuCalls.viewTextFile(std::string(kInfoFileNames[static_cast<std::size_t>(step.infoFile - 1)]));
+      if (const std::string name = InfoFileName(step.infoFile); !name.empty()) MenuCalls.viewTextFile(name);
       break;
     case MenuAction::ShowOpenAreaBox:
       ShowBoxAndWait(MenuCalls.showOpenAreaBox);

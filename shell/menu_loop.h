@@ -31,9 +31,14 @@ struct MenuServices {
   void (*showTeamBox)();
   void (*showHelpBox)();
   int (*runProgram)(const std::string& path, const std::string& argument);
+  int (*runDosProgram)(const std::string& absolutePath);  // 0 when DOSBox ran it
 };
 MenuServices DefaultMenuServices();
 extern MenuServices MenuCalls;
+
+// The file F1..F6 opens: "ZULINFOn" as the pack spells it; in a folder without ZULINFO files
+// whose listing found info files (FolderInfoFiles), the n-th of those, or "" for none.
+std::string InfoFileName(int number);
 
 // Menu picture, lit legend and speed indicator (label with 8 blanks).
 void PaintMenu();
@@ -41,8 +46,9 @@ void PaintMenu();
 void DispatchKey(std::uint8_t code);
 // Enter on the selected entry.
 void OpenSelectedEntry();
-// Runs a program entry directly (never through a shell) by its name relative to the
-// current directory, with its own name as its one argument, then hides the cursor again.
+// Runs a program entry by its name relative to the current directory, then hides the cursor
+// again: a DOS program through DOSBox (the error box when DOSBox cannot run), any other
+// directly (never through a shell) with its own name as its one argument.
 void RunProgramEntry(const std::string& fileName);
 // Passes of a full repaint and list cycles until Escape.
 void RunMenuLoop();

@@ -32,6 +32,11 @@ void WriteCatalogueTextAt(int column, int row, std::string_view text) {
 
 }  // namespace
 
+std::string ListColumnText(std::string_view fileName) {
+  if (fileName.size() <= static_cast<std::size_t>(kListWidth)) return std::string(fileName);
+  return std::string(fileName.substr(0, kListWidth - 1)) + '\xAF';  // "»" in code page 437
+}
+
 void ClearEntryList() {
   for (int row = kFirstListRow; row <= kLastListRow; ++row) {
     WriteBlanksAt(kListColumn, row, kListWidth);
@@ -56,7 +61,7 @@ void DrawEntryList(const CatalogueList& catalogue, int selectedEntry) {
   SetTextBackground(0);
   int row = kFirstListRow;
   for (int number = selectedEntry; catalogue.Holds(number) && row <= kLastListRow; ++number, ++row) {
-    WriteCatalogueTextAt(kListColumn, row, catalogue[number].fileName);
+    WriteCatalogueTextAt(kListColumn, row, ListColumnText(catalogue[number].fileName));
   }
 }
 

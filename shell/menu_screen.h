@@ -3,12 +3,17 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "shell/catalogue.h"
 
 // The selected entry's two description lines and up to six file names from it on, the
 // selected one always in row 16.
 void DrawEntryList(const CatalogueList& catalogue, int selectedEntry);
+// A file name as the 12-column list shows it: a longer one cut to 11 bytes and the mark
+// "»", so it never runs over the frame.
+std::string ListColumnText(std::string_view fileName);
 // Blanks the list column (rows 16..21) and the two description lines.
 void ClearEntryList();
 // Ordinary files in the current directory matching "ZULINFO*.*".

@@ -1,7 +1,6 @@
 // From a PATH to the folder the viewer works in.
 #include "shell/pack_place.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +16,7 @@
 #include "console/private_folder.h"
 #include "shell/catalogue.h"
 #include "shell/command_line.h"
+#include "shell/folder_catalogue.h"
 
 namespace {
 
@@ -28,36 +28,17 @@ std::optional<std::string> RealPath(const std::string& path) {
   return std::string(real.get());
 }
 
-// The entries of a folder that are not hidden and not the macOS resource forks some zip
-// tools add beside the real top folder.
-std::vector<std::string> VisibleEntries(const std::string& folder) {
-  std::vector<std::string> names;
-  struct Closer {
-    void operator()(DIR* dir) const { closedir(dir); }
-  };
-  std::unique_ptr<DIR, Closer> dir(opendir(folder.c_str()));
-  if (!dir) return names;
-  while (const dirent* entry = readdir(dir.get())) {
-    const std::string name = entry->d_name;
-    if (name.empty() || name[0] == '.' || name == "__MACOSX") continue;
-    names.push_back(name);
-  }
-  return names;
-}
-
-bool IsFolder(const std::string& path) {
-  struct stat status {};
-  return lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
 // An archive's pack lies at its top, or in its one top-level folder when the top holds no
 // "ZUL.DAT" and nothing else.
 std::string PackFolderOfArchive(const std::string& top) {
-  std::vector<std::string> entries = VisibleEntries(top);
-  for (const std::string& name : entries) {
-    if (strcasecmp(name.c_str(), std::string(kCatalogueFileName).c_str()) == 0) return top;
+  std::vector<ListedFile> entries = ListFolder(top);
+  // Some zip tools add macOS resource forks in a folder beside the real top folder.
+  std::erase_if(entries, [](const ListedFile& entry) { return entry.name == "__MACOSX"; });
+  for (const ListedFile& entry : entries) {
+    if (strcasecmp(entry.name.c_str(), std::string(kCatalogueFileName).c_str()) == 0) return top;
   }
-  if (entries.size() == 1 && IsFolder(top + "/" + entries[0])) return top + "/" + entries[0];
+  // Only folders (or links to one inside the archive) and files are unpacked.
+  if (entries.size() == 1 && !entries[0].ordinary) return top + "/" + entries[0].name;
   return top;
 }
 

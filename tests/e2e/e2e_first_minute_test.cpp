@@ -136,7 +136,9 @@ TEST(FirstMinuteEndToEnd, WithoutAnAlternateScreenTheDatStopLeavesTheCursorBelow
   auto s = Launch(empty, 25, 80, "vt100");
   ASSERT_EQ(s->WaitExit(), 2) << s->Dump();
   EXPECT_EQ(s->RowText(1).rfind("Error in accessing DAT files -=- Exit code: 2", 0), 0u) << s->Dump();
-  EXPECT_EQ(s->CursorRow(), 2) << s->Dump();
+  // Below it, standard error's line on how to open the folder anyway, then the prompt's row.
+  EXPECT_EQ(s->RowText(2).rfind("zulk: this folder has no ZUL.DAT; 'zulk .'", 0), 0u) << s->Dump();
+  EXPECT_EQ(s->CursorRow(), 3) << s->Dump();
   EXPECT_EQ(s->CursorColumn(), 1) << s->Dump();
 }
 

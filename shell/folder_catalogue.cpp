@@ -1,0 +1,197 @@
+// A folder's listing turned into menu items and info files.
+#include "shell/folder_catalogue.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <utility>
+
+#include "console/sauce.h"
+#include "sound/mod_renderer.h"
+
+namespace {
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string UpperExtension(std::string_view fileName) {
+  const std::size_t dot = fileName.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return {};
+  std::string extension(fileName.substr(dot + 1));
+  std::transform(extension.begin(), extension.end(), extension.begin(), Upper);
+  return extension;
+}
+
+bool NameLess(const std::string& a, const std::string& b) {
+  const auto upperLess = [](char x, char y) {
+    return static_cast<unsigned char>(Upper(x)) < static_cast<unsigned char>(Upper(y));
+  };
+  if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), upperLess)) return true;
+  if (std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), upperLess)) return false;
+  return a < b;
+}
+
+bool Hidden(std::string_view name) { return name.empty() || name.front() == '.'; }
+
+struct KindOfName {
+  std::string_view extension;
+  EntryKind kind;
+};
+
+// Looked at before the module formats, so .ICE stays art though a module format has that name.
+constexpr std::array<KindOfName, 20> kKindsByExtension = {{
+    {"ANS", EntryKind::AnsiArt},   {"ICE", EntryKind::AnsiArt},   {"ASC", EntryKind::AnsiArt},
+    {"ART", EntryKind::AnsiArt},   {"NFO", EntryKind::TextFile},  {"TXT", EntryKind::TextFile},
+    {"DOC", EntryKind::TextFile},  {"1ST", EntryKind::TextFile},  {"ME", EntryKind::TextFile},
+    {"DIZ", EntryKind::TextFile},  {"VOC", EntryKind::VocSound},  {"MOD", EntryKind::ModMusic},
+    {"EXE", EntryKind::Program},   {"COM", EntryKind::Program},   {"BAT", EntryKind::Program},
+    {"PCX", EntryKind::Picture},   {"GIF", EntryKind::Picture},   {"PNG", EntryKind::Picture},
+    {"JPG", EntryKind::Picture},   {"JPEG", EntryKind::Picture},
+}};
+
+std::string ThousandsSeparated(std::uint64_t value) {
+  std::string digits = std::to_string(value);
+  for (std::ptrdiff_t at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3) {
+    digits.insert(static_cast<std::size_t>(at), ",");
+  }
+  return digits;
+}
+
+bool SameNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Upper(x) == Upper(y); });
+}
+
+}  // namespace
+
+std::vector<std::string> FolderInfoFiles;
+
+std::optional<EntryKind> KindOfExtension(std::string_view fileName) {
+  const std::string extension = UpperExtension(fileName);
+  if (extension.empty()) return std::nullopt;
+  for (const KindOfName& entry : kKindsByExtension) {
+    if (entry.extension == extension) return entry.kind;
+  }
+  std::string lower = extension;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  });
+  if (ModRendererPlaysExtension(lower)) return EntryKind::ModMusic;
+  return std::nullopt;
+}
+
+std::string KindAndSize(EntryKind kind, std::uint64_t size) {
+  const char* what = "ANSI art";
+  switch (kind) {
+    case EntryKind::TextFile: what = "Text"; break;
+    case EntryKind::VocSound: what = "VOC sound"; break;
+    case EntryKind::ModMusic: what = "Music module"; break;
+    case EntryKind::Program: what = "Program"; break;
+    case EntryKind::Picture: what = "Picture"; break;
+    case EntryKind::AnsiArt:
+    case EntryKind::Unclassified: break;
+  }
+  return std::string(what) + ", " + ThousandsSeparated(size) + (size == 1 ? " byte" : " bytes");
+}
+
+std::vector<CatalogueItem> ItemsFromListing(std::vector<ListedFile> listing) {
+  std::sort(listing.begin(), listing.end(), [](const ListedFile& a, const ListedFile& b) { return NameLess(a.name, b.name); });
+  std::vector<CatalogueItem> items;
+  for (ListedFile& file : listing) {
+    if (!file.ordinary || Hidden(file.name)) continue;
+    const std::optional<EntryKind> kind = KindOfExtension(file.name);
+    if (!kind) continue;
+    CatalogueItem item;
+    item.description1 = KindAndSize(*kind, file.size);
+    item.fileName = std::move(file.name);
+    item.kind = *kind;
+    items.push_back(std::move(item));
+  }
+  return items;
+}
+
+std::vector<std::string> InfoFilesFromListing(const std::vector<ListedFile>& listing) {
+  std::vector<std::string> names;
+  for (const ListedFile& file : listing) {
+    if (!file.ordinary || Hidden(file.name)) continue;
+    std::string upper = file.name;
+    std::transform(upper.begin(), upper.end(), upper.begin(), Upper);
+    if (upper == "FILE_ID.DIZ" || UpperExtension(file.name) == "NFO") names.push_back(file.name);
+  }
+  std::sort(names.begin(), names.end(), NameLess);
+  return names;
+}
+
+std::vector<ListedFile> ListFolder(const std::string& folder) {
+  std::vector<ListedFile> listing;
+  struct Closer {
+    void operator()(DIR* dir) const { closedir(dir); }
+  };
+  std::unique_ptr<DIR, Closer> dir(opendir(folder.c_str()));
+  if (!dir) return listing;
+  const int dirFd = dirfd(dir.get());
+  while (const dirent* entry = readdir(dir.get())) {
+    const std::string_view name = entry->d_name;
+    if (Hidden(name)) continue;
+    struct stat status {};
+    if (fstatat(dirFd, entry->d_name, &status, 0) != 0) continue;
+    listing.push_back({std::string(name), static_cast<std::uint64_t>(status.st_size), S_ISREG(status.st_mode)});
+  }
+  return listing;
+}
+
+void DescribeFromSauce(CatalogueItem& item) {
+  // One small read at the file's end tells most files apart: without "SAUCE00" in their last
+  // 128 bytes they have no record, and the whole tail is read only for those that do.
+  const int fd = open(item.fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return;
+  struct stat status {};
+  char record[7] = {};
+  const bool candidate = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+                         status.st_size >= static_cast<off_t>(kSauceRecordBytes) &&
+                         pread(fd, record, sizeof record, status.st_size - static_cast<off_t>(kSauceRecordBytes)) ==
+                             static_cast<ssize_t>(sizeof record) &&
+                         std::string_view(record, sizeof record) == "SAUCE00";
+  close(fd);
+  if (!candidate) return;
+  const SauceLayout layout = ReadSauce(item.fileName);
+  if (!layout.record) return;
+  std::string line1 = SauceDescriptionLine1(*layout.record);
+  std::string line2 = SauceDescriptionLine2(*layout.record);
+  if (line1.empty() && line2.empty()) return;
+  if (!line1.empty()) item.description1 = std::move(line1);
+  item.description2 = std::move(line2);
+}
+
+void FillCatalogueFromFolder(const std::optional<std::string>& alsoList) {
+  const std::vector<ListedFile> listing = ListFolder(".");
+  std::vector<CatalogueItem> items = ItemsFromListing(listing);
+  if (items.size() > kMaxListedItems) items.resize(kMaxListedItems);
+  if (alsoList && std::none_of(items.begin(), items.end(), [&](const CatalogueItem& item) { return item.fileName == *alsoList; })) {
+    CatalogueItem item;
+    item.fileName = *alsoList;
+    item.kind = KindOfExtension(*alsoList).value_or(EntryKind::AnsiArt);
+    for (const ListedFile& file : listing) {
+      if (file.name == *alsoList) item.description1 = KindAndSize(item.kind, file.size);
+    }
+    const auto at = std::lower_bound(items.begin(), items.end(), item.fileName,
+                                     [](const CatalogueItem& a, const std::string& name) { return NameLess(a.fileName, name); });
+    items.insert(at, std::move(item));
+  }
+  for (CatalogueItem& item : items) DescribeFromSauce(item);
+  Catalogue.Fill(std::move(items));
+  FolderInfoFiles = InfoFilesFromListing(listing);
+}
+
+int FindCatalogueEntry(std::string_view fileName) {
+  for (int number = 1; Catalogue.Holds(number); ++number) {
+    if (Catalogue[number].fileName == fileName) return number;
+  }
+  for (int number = 1; Catalogue.Holds(number); ++number) {
+    if (SameNoCase(Catalogue[number].fileName, fileName)) return number;
+  }
+  return 0;
+}

@@ -1,0 +1,60 @@
+// The catalogue of a folder without "ZUL.DAT", made from its listing and never written to
+// disk: every ordinary file of a kind the viewer shows, in case-insensitive name order, with
+// no limit of 13; and the info files F1-F6 open when the folder has no "ZULINFO" files.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/catalogue.h"
+
+// One name of a folder's listing.
+struct ListedFile {
+  std::string name;
+  std::uint64_t size = 0;
+  bool ordinary = true;  // a regular file (links followed); folders and devices are not
+};
+
+// The kind a file of the folder gets from its extension (case-insensitive): ANSI art (.ANS
+// .ICE .ASC .ART), text (.NFO .TXT .DOC .1ST .ME .DIZ), VOC, music (.MOD and every module
+// format the MOD player reads), program (.EXE .COM .BAT), picture (.PCX .GIF .PNG .JPG);
+// nullopt for the rest, which the catalogue leaves out.
+std::optional<EntryKind> KindOfExtension(std::string_view fileName);
+
+// What the menu says of an item without a description of its own: "ANSI art, 12,345 bytes".
+std::string KindAndSize(EntryKind kind, std::uint64_t size);
+
+// The items of a listing: hidden files (a leading dot), non-ordinary files and files of no
+// known kind left out; sorted by name ignoring ASCII case (byte order between names equal
+// so). Descriptions are the kind and size; DescribeFromSauce may replace them.
+std::vector<CatalogueItem> ItemsFromListing(std::vector<ListedFile> listing);
+
+// The files F1-F6 open in a folder without "ZULINFO" files: its FILE_ID.DIZ and .NFO files,
+// in the same name order.
+std::vector<std::string> InfoFilesFromListing(const std::vector<ListedFile>& listing);
+
+// The info files the listing source found (InfoFilesFromListing); empty for a "ZUL.DAT"
+// pack. The menu opens them with F1..F6 when the folder has no ZULINFO files.
+extern std::vector<std::string> FolderInfoFiles;
+
+// The most items a listing gives: the menu numbers its entries in 16 bits.
+inline constexpr std::size_t kMaxListedItems = 32767;
+
+// Fills `Catalogue` and `FolderInfoFiles` from the current folder's listing, descriptions
+// from SAUCE where the files have it. `alsoList`, a file the user named, is listed as ANSI
+// art (the kind of every unknown name) when its extension gives it no kind.
+void FillCatalogueFromFolder(const std::optional<std::string>& alsoList = std::nullopt);
+
+// The number of the entry whose file name is `fileName` (ASCII case ignored when no entry
+// has it exactly), or 0.
+int FindCatalogueEntry(std::string_view fileName);
+
+// The listing of a folder ("." for the current one); unreadable entries are left out.
+std::vector<ListedFile> ListFolder(const std::string& folder);
+
+// The item's descriptions from the SAUCE record of its file, when it has one with a title,
+// author or group (title on the first row, author and group on the second).
+void DescribeFromSauce(CatalogueItem& item);

@@ -1,0 +1,250 @@
+// End to end in a terminal: what `zulk PATH` opens. A folder without ZUL.DAT and more than
+// 13 files walked to its last item, a file shown before its folder's menu, an archive's
+// member shown with no temporary folder left behind however the viewer ends, DOS program
+// items through DOSBox, and paths refused before the terminal is touched.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/harness/terminal_session.h"
+#include "tests/support/archive_maker.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kPrompt = "Do you have a Soundblaster Compatible Sound Card at (IRQ7/220)?  ";
+
+// Art that clears the screen and says which item it is.
+std::string Art(const std::string& text) { return "\x1b[2J\x1b[1;33m" + text + "\x1b[0m\r\n"; }
+
+std::string Numbered(int number) { return (number < 10 ? "ITEM0" : "ITEM") + std::to_string(number) + ".ANS"; }
+
+std::unique_ptr<TerminalSession> Launch(const std::string& directory, std::vector<std::string> arguments,
+                                        std::map<std::string, std::string> environment = {}) {
+  SessionOptions options;
+  options.workingDirectory = directory;
+  options.arguments = std::move(arguments);
+  options.environment = std::move(environment);
+  return std::make_unique<TerminalSession>(options);
+}
+
+::testing::AssertionResult PassPrompt(TerminalSession& s) {
+  if (!s.WaitForText(8, 20, kPrompt)) return ::testing::AssertionFailure() << "no start-up prompt\n" << s.Dump();
+  s.Type("n");
+  if (!s.WaitForText(39, 24, " -Slam any key!-")) return ::testing::AssertionFailure() << "no loading line\n" << s.Dump();
+  s.Type(" ");
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult ReachMenu(TerminalSession& s) {
+  if (auto passed = PassPrompt(s); !passed) return passed;
+  if (!s.WaitForText(31, 25, "Display Speed:") || !s.WaitIdle()) {
+    return ::testing::AssertionFailure() << "no menu\n" << s.Dump();
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// The selected entry's name in row 16, as the 12-column list shows it.
+::testing::AssertionResult Selected(TerminalSession& s, const std::string& name) {
+  const std::string padded = name + std::string(12 - std::min<std::size_t>(12, name.size()), ' ');
+  if (!s.WaitForText(10, 16, padded) || !s.WaitIdle()) {
+    return ::testing::AssertionFailure() << "row 16 is not " << name << "\n" << s.Dump();
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Waits for the art, then leaves it ("End of File" and a key) back to the menu.
+::testing::AssertionResult ShowsArtAndReturns(TerminalSession& s, const std::string& text) {
+  if (!s.WaitForText(1, 1, text)) return ::testing::AssertionFailure() << "no art \"" << text << "\"\n" << s.Dump();
+  if (!s.WaitForScreenText("End of File")) return ::testing::AssertionFailure() << "no end\n" << s.Dump();
+  s.Type(" ");
+  if (!s.WaitForText(31, 25, "Display Speed:") || !s.WaitIdle()) {
+    return ::testing::AssertionFailure() << "not back in the menu\n" << s.Dump();
+  }
+  return ::testing::AssertionSuccess();
+}
+
+bool EmptyFolder(const std::string& path) { return fs::is_empty(path); }
+
+}  // namespace
+
+TEST(OpenPath, AFolderOfThirtyFilesIsWalkedPastThirteenAndItsLastItemOpened) {
+  ScratchPack pack;
+  for (int number = 1; number <= 30; ++number) pack.WriteFile(Numbered(number), Art("Art number " + std::to_string(number)));
+  auto s = Launch(pack.Path(), {pack.Path()});
+  ASSERT_TRUE(ReachMenu(*s));
+  ASSERT_TRUE(Selected(*s, "ITEM01.ANS"));
+  EXPECT_EQ(s->Text(28, 17, 22), "ANSI art, " + std::to_string(Art("Art number 1").size()) + " bytes    ") << s->Dump();
+
+  s->Press(Key::PageDown);
+  s->Press(Key::PageDown);
+  ASSERT_TRUE(Selected(*s, "ITEM13.ANS"));
+  s->Press(Key::Down);  // past the 13 a ZUL.DAT can hold
+  ASSERT_TRUE(Selected(*s, "ITEM14.ANS"));
+  EXPECT_EQ(s->Text(10, 21, 10), "ITEM19.ANS");
+  for (int press = 0; press < 3; ++press) s->Press(Key::PageDown);
+  ASSERT_TRUE(Selected(*s, "ITEM30.ANS"));
+  s->Press(Key::Down);  // the last stays the last
+  ASSERT_TRUE(Selected(*s, "ITEM30.ANS"));
+  EXPECT_EQ(s->Text(10, 17, 12), std::string(12, ' '));
+
+  s->Press(Key::Enter);
+  ASSERT_TRUE(ShowsArtAndReturns(*s, "Art number 30"));
+  ASSERT_TRUE(Selected(*s, "ITEM30.ANS"));
+  s->Press(Key::Up);
+  ASSERT_TRUE(Selected(*s, "ITEM29.ANS"));
+  s->Press(Key::CtrlC);
+  EXPECT_EQ(s->WaitExit(), 255);
+}
+
+TEST(OpenPath, ListingNamesDescriptionsAndInfoFiles) {
+  ScratchPack pack;
+  pack.WriteFile("A_VERY_LONG_FILE_NAME.ANS", Art("Long name"));
+  pack.WriteFile("SHORT.ANS", Art("Short"));
+  pack.WriteFile("GROUP.NFO", "About the group\r\n");
+  pack.WriteFile("SETUP.DAT", "not an item");
+  pack.WriteFile(".hidden.ans", Art("Hidden"));
+  fs::create_directory(pack.Path() + "/SUBDIR.ANS");
+  auto s = Launch(pack.Path(), {"."});
+  ASSERT_TRUE(ReachMenu(*s));
+  // Cut to the column with a mark, never over the frame.
+  EXPECT_EQ(s->Text(10, 16, 13), "A_VERY_LONG»" + s->Text(22, 16, 1)) << s->Dump();
+  EXPECT_EQ(s->Text(10, 17, 12), "GROUP.NFO   ");
+  EXPECT_EQ(s->Text(10, 18, 12), "SHORT.ANS   ");
+  EXPECT_EQ(s->Text(10, 19, 12), std::string(12, ' ')) << s->Dump();
+  // No ZULINFO files: F1 is the folder's .NFO, lit in the legend.
+  EXPECT_EQ(s->Text(7, 24, 4), "[F1]");
+  EXPECT_EQ(s->Cell(8, 24).foreground, 7);
+  EXPECT_EQ(s->Cell(13, 24).foreground, 8) << "F2 is not lit";
+  s->Press(Key::F1);
+  ASSERT_TRUE(s->WaitForScreenText("About the group")) << s->Dump();
+  s->Press(Key::Escape);
+  ASSERT_TRUE(s->WaitForText(31, 25, "Display Speed:"));
+  s->Press(Key::Enter);
+  ASSERT_TRUE(ShowsArtAndReturns(*s, "Long name"));
+  s->Press(Key::CtrlC);
+  EXPECT_EQ(s->WaitExit(), 255);
+}
+
+TEST(OpenPath, AFileIsShownFirstAndLeavingItGivesItsFoldersMenu) {
+  ScratchPack pack;
+  for (int number = 1; number <= 20; ++number) pack.WriteFile(Numbered(number), Art("Art number " + std::to_string(number)));
+  auto s = Launch("/", {pack.Path() + "/ITEM17.ANS"});
+  ASSERT_TRUE(PassPrompt(*s));
+  ASSERT_TRUE(ShowsArtAndReturns(*s, "Art number 17"));
+  ASSERT_TRUE(Selected(*s, "ITEM17.ANS"));
+  s->Press(Key::Up);
+  ASSERT_TRUE(Selected(*s, "ITEM16.ANS"));
+  s->Press(Key::CtrlC);
+  EXPECT_EQ(s->WaitExit(), 255);
+}
+
+TEST(OpenPath, AnArchiveMemberIsShownAndNoTemporaryFolderStaysAfterEscapeOrCtrlC) {
+  for (const bool withEscape : {true, false}) {
+    SCOPED_TRACE(withEscape ? "Escape" : "Ctrl-C");
+    ScratchPack pack;
+    ScratchPack temporary;
+    WriteArchive(pack.Path() + "/PACK.ZIP", {MemberOfType(ArchiveMember::Type::Folder, "PACK/"),
+                                             MemberFile("PACK/FIRST.ANS", Art("First member")),
+                                             MemberFile("PACK/SECOND.ANS", Art("Second member"))});
+    auto s = Launch(pack.Path(), {"PACK.ZIP"}, {{"TMPDIR", temporary.Path()}});
+    ASSERT_TRUE(ReachMenu(*s));
+    EXPECT_FALSE(EmptyFolder(temporary.Path())) << "unpacked elsewhere";
+    s->Press(Key::Down);
+    ASSERT_TRUE(Selected(*s, "SECOND.ANS"));
+    s->Press(Key::Enter);
+    ASSERT_TRUE(ShowsArtAndReturns(*s, "Second member"));
+    if (withEscape) {
+      s->Press(Key::Escape);  // the exit picture waits for a key, then the credits end it
+      ASSERT_TRUE(s->WaitIdle());
+      s->Type(" ");
+      EXPECT_EQ(s->WaitExit(20000), 0) << s->Dump();
+    } else {
+      s->Press(Key::CtrlC);
+      EXPECT_EQ(s->WaitExit(), 255) << s->Dump();
+    }
+    EXPECT_TRUE(EmptyFolder(temporary.Path()));
+    EXPECT_EQ(std::vector<std::string>({"PACK.ZIP"}), [&] {
+      std::vector<std::string> names;
+      for (const auto& entry : fs::directory_iterator(pack.Path())) names.push_back(entry.path().filename().string());
+      return names;
+    }()) << "the user's folder changed";
+  }
+}
+
+TEST(OpenPath, ASignalWhileAnArchiveIsOpenLeavesNoTemporaryFolder) {
+  ScratchPack pack;
+  ScratchPack temporary;
+  WriteArchive(pack.Path() + "/PACK.ZIP", {MemberFile("ART.ANS", Art("Art"))});
+  auto s = Launch(pack.Path(), {"PACK.ZIP"}, {{"TMPDIR", temporary.Path()}});
+  ASSERT_TRUE(ReachMenu(*s));
+  s->Signal(SIGTERM);
+  EXPECT_EQ(s->WaitExit(), 128 + SIGTERM);
+  EXPECT_TRUE(EmptyFolder(temporary.Path()));
+}
+
+TEST(OpenPath, BadPathsGetOneLineAndExitTwoBeforeTheTerminalIsTouched) {
+  ScratchPack pack;
+  ScratchPack temporary;
+  pack.WriteFile("DAMAGED.ZIP", "PK\x03\x04 not really a zip");
+  WriteArchive(pack.Path() + "/UNSAFE.ZIP", {MemberFile("../ESCAPED.ANS", "x")});
+  const struct {
+    const char* path;
+    const char* line;
+  } cases[] = {
+      {"MISSING", "zulk: 'MISSING': No such file or directory"},
+      {"DAMAGED.ZIP", "zulk: 'DAMAGED.ZIP': "},
+      {"UNSAFE.ZIP", "zulk: 'UNSAFE.ZIP': member \"../ESCAPED.ANS\" climbs out with \"..\"; not unpacked"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    auto s = Launch(pack.Path(), {c.path}, {{"TMPDIR", temporary.Path()}});
+    EXPECT_EQ(s->WaitExit(), 2) << s->Dump();
+    EXPECT_EQ(s->RowText(1).rfind(c.line, 0), 0u) << s->Dump();
+    EXPECT_EQ(s->RowText(2).find_first_not_of(' '), std::string::npos) << "one line\n" << s->Dump();
+    EXPECT_EQ(s->Output().find("\x1b["), std::string::npos) << "the terminal was touched";
+    EXPECT_TRUE(EmptyFolder(temporary.Path()));
+  }
+  EXPECT_FALSE(fs::exists(fs::path(pack.Path()).parent_path() / "ESCAPED.ANS"));
+}
+
+TEST(OpenPath, DosProgramItemsRunThroughDosBoxOrShowTheErrorBox) {
+  ScratchPack pack;
+  ScratchPack home;
+  // A batch file of our own that leaves a mark in its folder, DOSBox's drive C:.
+  pack.WriteFile("MARK.BAT", "@echo off\r\necho ran> MARKED.TXT\r\n");
+
+  // Without DOSBox along PATH: the error box, and a key back to the menu.
+  {
+    auto s = Launch(pack.Path(), {"."}, {{"PATH", "/nonexistent"}, {"SDL_VIDEODRIVER", "dummy"}});
+    ASSERT_TRUE(ReachMenu(*s));
+    s->Press(Key::Enter);
+    ASSERT_TRUE(s->WaitForScreenText("Something has fucked up!")) << s->Dump();
+    s->Type(" ");
+    ASSERT_TRUE(s->WaitForText(31, 25, "Display Speed:"));
+    s->Press(Key::CtrlC);
+    EXPECT_EQ(s->WaitExit(), 255);
+  }
+  EXPECT_FALSE(fs::exists(pack.Path() + "/MARKED.TXT"));
+
+  if (access("/usr/bin/dosbox", X_OK) != 0) GTEST_SKIP() << "dosbox is not installed";
+  auto s = Launch(pack.Path(), {"."},
+                  {{"PATH", "/usr/bin:/bin"}, {"HOME", home.Path()}, {"SDL_VIDEODRIVER", "dummy"},
+                   {"SDL_AUDIODRIVER", "dummy"}});
+  ASSERT_TRUE(ReachMenu(*s));
+  s->Press(Key::Enter);
+  ASSERT_TRUE(s->WaitForText(31, 25, "Display Speed:", 30000));
+  for (int waited = 0; waited < 300 && !fs::exists(pack.Path() + "/MARKED.TXT"); ++waited) usleep(100000);
+  ASSERT_TRUE(fs::exists(pack.Path() + "/MARKED.TXT")) << s->Dump();
+  ASSERT_TRUE(s->WaitIdle(30000));
+  EXPECT_FALSE(s->ScreenContains("Something has")) << s->Dump();
+  s->Press(Key::CtrlC);
+  EXPECT_EQ(s->WaitExit(), 255);
+}

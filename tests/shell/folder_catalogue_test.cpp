@@ -1,0 +1,111 @@
+// A folder's listing as a catalogue: kinds from extensions, what is left out, the order,
+// the descriptions, and the info files behind F1-F6.
+#include "shell/folder_catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/support/sauce_builder.h"
+#include "tests/support/temp_directory.h"
+
+namespace {
+
+std::vector<std::string> Names(const std::vector<CatalogueItem>& items) {
+  std::vector<std::string> names;
+  for (const CatalogueItem& item : items) names.push_back(item.fileName);
+  return names;
+}
+
+}  // namespace
+
+TEST(FolderCatalogue, KindsFromExtensions) {
+  const struct {
+    const char* name;
+    std::optional<EntryKind> kind;
+  } cases[] = {
+      {"ART.ANS", EntryKind::AnsiArt},    {"art.ans", EntryKind::AnsiArt},  {"BRIGHT.ICE", EntryKind::AnsiArt},
+      {"LOGO.ASC", EntryKind::AnsiArt},   {"X.ART", EntryKind::AnsiArt},    {"GROUP.NFO", EntryKind::TextFile},
+      {"README.TXT", EntryKind::TextFile}, {"MANUAL.DOC", EntryKind::TextFile}, {"READ.1ST", EntryKind::TextFile},
+      {"READ.ME", EntryKind::TextFile},   {"FILE_ID.DIZ", EntryKind::TextFile}, {"SND.VOC", EntryKind::VocSound},
+      {"TUNE.MOD", EntryKind::ModMusic},  {"tune.mod", EntryKind::ModMusic}, {"SONG.S3M", EntryKind::ModMusic},
+      {"song.xm", EntryKind::ModMusic},   {"SONG.IT", EntryKind::ModMusic}, {"SONG.MTM", EntryKind::ModMusic},
+      {"SONG.669", EntryKind::ModMusic},  {"DEMO.EXE", EntryKind::Program}, {"TINY.COM", EntryKind::Program},
+      {"RUN.BAT", EntryKind::Program},    {"PIC.PCX", EntryKind::Picture},  {"PIC.GIF", EntryKind::Picture},
+      {"PIC.PNG", EntryKind::Picture},    {"PIC.JPG", EntryKind::Picture},
+      // The last dot decides, unlike a "ZUL.DAT" entry's first.
+      {"A.B.MOD", EntryKind::ModMusic},   {"ART.ANS.TXT", EntryKind::TextFile},
+      {"ZUL.DAT", std::nullopt},          {"ZULINFO1.dat", std::nullopt}, {"CT-VOICE.DRV", std::nullopt},
+      {"ARCHIVE.ZIP", std::nullopt},      {"NOEXTENSION", std::nullopt},   {"TRAILING.", std::nullopt},
+      {".ANS", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(KindOfExtension(c.name), c.kind) << c.name;
+}
+
+TEST(FolderCatalogue, ListingToItems) {
+  const std::vector<ListedFile> listing = {
+      {"zebra.ans", 10},         {"Apple.ANS", 20},         {"apple.ans", 30},
+      {".hidden.ans", 1},        {"MUSIC", 0, false},       {"folder.ans", 4096, false},
+      {"NOTES.ZIP", 5},          {"b.nfo", 1234567},        {"A LONG NAME WITH SPACES.ans", 1},
+      {"\x01\x1b[2J.ans", 2},    {"\xff\xfe.ans", 3},
+  };
+  const std::vector<CatalogueItem> items = ItemsFromListing(listing);
+  EXPECT_EQ(Names(items), (std::vector<std::string>{"\x01\x1b[2J.ans", "A LONG NAME WITH SPACES.ans", "Apple.ANS",
+                                                     "apple.ans", "b.nfo", "zebra.ans", "\xff\xfe.ans"}));
+  EXPECT_EQ(items[4].kind, EntryKind::TextFile);
+  EXPECT_EQ(items[4].description1, "Text, 1,234,567 bytes");
+  EXPECT_EQ(items[4].description2, "");
+  EXPECT_EQ(items[2].description1, "ANSI art, 20 bytes");
+  EXPECT_EQ(KindAndSize(EntryKind::ModMusic, 1), "Music module, 1 byte");
+  EXPECT_EQ(KindAndSize(EntryKind::Program, 0), "Program, 0 bytes");
+}
+
+TEST(FolderCatalogue, InfoFilesAreFileIdDizAndNfosInNameOrder) {
+  const std::vector<ListedFile> listing = {
+      {"ZETA.NFO", 1}, {"file_id.diz", 1}, {"alpha.nfo", 1}, {"ART.ANS", 1}, {".x.nfo", 1}, {"DIR.NFO", 0, false},
+  };
+  EXPECT_EQ(InfoFilesFromListing(listing), (std::vector<std::string>{"alpha.nfo", "file_id.diz", "ZETA.NFO"}));
+}
+
+TEST(FolderCatalogue, ListsTheFolderOnDisk) {
+  TempDirectory dir;
+  dir.Write("B.ANS", "bb");
+  dir.Write("a.nfo", "a");
+  dir.Write(".hidden", "h");
+  dir.Write("SUB/C.ANS", "c");
+  std::map<std::string, ListedFile> byName;
+  for (ListedFile& file : ListFolder(".")) byName[file.name] = file;
+  ASSERT_EQ(byName.size(), 3u);
+  EXPECT_EQ(byName["B.ANS"].size, 2u);
+  EXPECT_TRUE(byName["B.ANS"].ordinary);
+  EXPECT_TRUE(byName["a.nfo"].ordinary);
+  EXPECT_FALSE(byName["SUB"].ordinary);
+}
+
+TEST(FolderCatalogue, SauceGivesTheDescriptionsWhenPresent) {
+  TempDirectory dir;
+  SauceFields signedArt;
+  signedArt.title = "Night City";
+  signedArt.group = "Crew";
+  SauceFields titled;
+  titled.title = "Only a title";
+  titled.author = titled.group = "";
+  SauceFields empty;
+  empty.title = empty.author = empty.group = "";
+  dir.Write("SIGNED.ANS", WithSauce("art", signedArt));
+  dir.Write("TITLED.ANS", WithSauce("art", titled));
+  dir.Write("EMPTY.ANS", WithSauce("art", empty));
+  dir.Write("PLAIN.ANS", std::string(300, 'x'));
+  std::vector<CatalogueItem> items = ItemsFromListing(ListFolder("."));
+  for (CatalogueItem& item : items) DescribeFromSauce(item);
+  ASSERT_EQ(Names(items), (std::vector<std::string>{"EMPTY.ANS", "PLAIN.ANS", "SIGNED.ANS", "TITLED.ANS"}));
+  EXPECT_EQ(items[0].description1.rfind("ANSI art, ", 0), 0u) << items[0].description1;
+  EXPECT_EQ(items[1].description1, "ANSI art, 300 bytes");
+  EXPECT_EQ(items[2].description1, "Night City");
+  EXPECT_EQ(items[2].description2, "Artist/Crew");
+  EXPECT_EQ(items[3].description1, "Only a title");
+  EXPECT_EQ(items[3].description2, "");
+}
