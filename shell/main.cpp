@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "console/platform.h"
+#include "console/vga/screenshot.h"
+#include "console/window/window_startup.h"
 #include "shell/command_line.h"
 #include "shell/main_body.h"
 #include "shell/pack_place.h"
@@ -10,11 +12,6 @@
 
 int main(int argc, char** argv) {
   const CommandLine commandLine = ReadCommandLine(argc, argv);
-  // Until the window presenter is built, --window is refused plainly.
-  if (commandLine.window) {
-    std::fprintf(stderr, "zulk: --window: this build has no window mode\n");
-    return 1;
-  }
   ShellStart start;
   if (commandLine.path) {
     // A folder, a file or an unpacked archive: changed to before the terminal is touched.
@@ -22,7 +19,12 @@ int main(int argc, char** argv) {
     start.pathGiven = true;
     start.firstFile = place.firstFile;
   }
-  StartTextConsole();
+  if (commandLine.window) {
+    StartWindowConsole();
+  } else {
+    StartTextConsole();
+  }
+  EnableScreenshotKey();
   StartSoundUnit();
   RunShellMainBodyFor(start);
 }

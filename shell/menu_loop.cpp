@@ -10,6 +10,7 @@
 #include "console/platform.h"
 #include "console/text_console.h"
 #include "console/timer.h"
+#include "console/vga/screenshot.h"
 #include "screens/popup_boxes.h"
 #include "screens/screen_image.h"
 #include "shell/dos_program.h"
@@ -126,6 +127,7 @@ void OpenSelectedEntry() {
     return;
   }
   const std::string fileName = Catalogue[SelectedEntry].fileName;
+  const ScreenshotSubjectScope shown(fileName);
   LastEntryKind = Catalogue[SelectedEntry].kind;
   const EnterPlan plan = PlanEnter(LastEntryKind, DisplaySpeed, SoundCardFlag);
   switch (plan) {
@@ -179,9 +181,14 @@ void DispatchKey(std::uint8_t code) {
   switch (step.action) {
     case MenuAction::None:
       break;
-    case MenuAction::ViewInfoFile:
-      if (const std::string name = InfoFileName(step.infoFile); !name.empty()) MenuCalls.viewTextFile(name);
+    case MenuAction::ViewInfoFile: {
+      const std::string name = InfoFileName(step.infoFile);
+      if (!name.empty()) {
+        const ScreenshotSubjectScope shown(name);
+        MenuCalls.viewTextFile(name);
+      }
       break;
+    }
     case MenuAction::ShowOpenAreaBox:
       ShowBoxAndWait(MenuCalls.showOpenAreaBox);
       break;
@@ -210,6 +217,7 @@ void DispatchKey(std::uint8_t code) {
 }
 
 void RunMenuLoop() {
+  const ScreenshotSubjectScope shown("menu");
   while (!QuitRequested) {
     PaintMenu();
     FullRepaint = false;

@@ -14,7 +14,7 @@
 
 namespace {
 
-std::string g_subject = "menu";
+std::string g_subject = "zulk";
 
 constexpr int kMaxAttempts = 9999;
 

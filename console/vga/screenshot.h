@@ -9,10 +9,24 @@
 
 #include "console/vga/vga_frame.h"
 
-// What the screen shows, for the file name: an item's or information file's name, or
-// "menu". Set by the shell as it opens and leaves things.
+// What the screen shows, for the file name: an item's or information file's name, "menu",
+// or "zulk" (the start and the end). Set by the shell as it opens and leaves things.
 void SetScreenshotSubject(const std::string& name);
 const std::string& ScreenshotSubject();
+
+// Names the screenshots after `name` for its lifetime, then after what was named before.
+class ScreenshotSubjectScope {
+ public:
+  explicit ScreenshotSubjectScope(const std::string& name) : previous_(ScreenshotSubject()) {
+    SetScreenshotSubject(name);
+  }
+  ~ScreenshotSubjectScope() { SetScreenshotSubject(previous_); }
+  ScreenshotSubjectScope(const ScreenshotSubjectScope&) = delete;
+  ScreenshotSubjectScope& operator=(const ScreenshotSubjectScope&) = delete;
+
+ private:
+  std::string previous_;
+};
 
 // The file name for `subject`: its last path part without the extension ("ART/ZULK.ANS"
 // gives "ZULK"), characters other than letters, digits, '-' and '_' as '_', then ".png".

@@ -1,0 +1,200 @@
+// The window presenter over SDL's renderer: the frame is drawn into a streaming texture,
+// which the renderer scales into the window.
+#include "console/window/window_presenter.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "console/screen_buffer.h"
+#include "console/timer.h"
+
+namespace {
+
+constexpr int kPictureWidth = 640;   // at 1x, as a 4:3 monitor showed the 640x400 mode
+constexpr int kPictureHeight = 480;
+
+std::span<std::uint32_t, kFramePixels> FrameSpan(std::vector<std::uint32_t>& pixels) {
+  return std::span<std::uint32_t, kFramePixels>(pixels.data(), kFramePixels);
+}
+
+// The window's first size: 2x when the desktop has room for it.
+int StartingScale() {
+  SDL_DisplayMode mode{};
+  if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w >= 2 * kPictureWidth + 64 &&
+      mode.h >= 2 * kPictureHeight + 96) {
+    return 2;
+  }
+  return 1;
+}
+
+}  // namespace
+
+SDL_Rect PictureRectFor(int width, int height) {
+  if (width <= 0 || height <= 0) return {0, 0, 0, 0};
+  const int scale = std::min(width / kPictureWidth, height / kPictureHeight);
+  int w = 0, h = 0;
+  if (scale >= 1) {
+    w = kPictureWidth * scale;
+    h = kPictureHeight * scale;
+  } else if (width * 3 <= height * 4) {
+    w = width;
+    h = width * 3 / 4;
+  } else {
+    h = height;
+    w = height * 4 / 3;
+  }
+  return {(width - w) / 2, (height - h) / 2, w, h};
+}
+
+std::optional<std::string> WindowPresenter::Start(const char* title) {
+  if (state_ == State::Active || state_ == State::Suspended) return std::nullopt;
+  // Without a display SDL would open an invisible window on its offscreen driver; that is
+  // taken only when asked for by name (SDL_VIDEODRIVER, as the tests do).
+  const char* askedDriver = std::getenv("SDL_VIDEODRIVER");
+  const bool driverAsked = askedDriver != nullptr && *askedDriver != '\0';
+  if (!driverAsked && std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
+    return std::string("no display: neither DISPLAY nor WAYLAND_DISPLAY is set");
+  }
+  if (!driverAsked) {
+    // Only the kind of display there is, so a failure is that display's, in one line.
+    if (std::getenv("WAYLAND_DISPLAY") == nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (std::getenv("DISPLAY") == nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+  }
+  // Nearest-pixel scaling keeps the glyphs sharp.
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string(SDL_GetError());
+  const std::string driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+  if (!driverAsked && (driver == "offscreen" || driver == "dummy")) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return "no display: SDL found only its " + driver + " driver";
+  }
+  const int scale = StartingScale();
+  window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPictureWidth * scale,
+                             kPictureHeight * scale, SDL_WINDOW_RESIZABLE);
+  if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_ != nullptr) {
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                 kFrameWidth, kFrameHeight);
+  }
+  if (texture_ == nullptr) {
+    std::string reason = SDL_GetError();
+    ShutDown(false);
+    state_ = State::NotStarted;
+    return reason;
+  }
+  state_ = State::Active;
+  SDL_StartTextInput();
+  Present(VirtualScreen());
+  return std::nullopt;
+}
+
+FrameLook WindowPresenter::LookAt(const ScreenBuffer& screen, std::int64_t nowMs) const {
+  FrameLook look;
+  look.blinkShown = BlinkShownAt(nowMs);
+  look.cursorShown = screen.cursorVisible && CursorShownAt(nowMs);
+  look.cursorColumn = screen.cursorColumn;
+  look.cursorRow = screen.cursorRow;
+  return look;
+}
+
+void WindowPresenter::Present(ScreenBuffer& screen) {
+  if (state_ != State::Active) return;
+  screen.pendingBells = 0;  // a window has no bell of its own
+  const FrameLook look = LookAt(screen, MonotonicMs());
+  blinkingCells_ = !look.iceColors && ScreenHasBlinkingCells(screen.cells);
+  cursorVisible_ = screen.cursorVisible;
+  const bool phaseChanged = (blinkingCells_ && look.blinkShown != shownLook_.blinkShown) ||
+                            look.cursorShown != shownLook_.cursorShown ||
+                            (look.cursorShown && (look.cursorColumn != shownLook_.cursorColumn ||
+                                                  look.cursorRow != shownLook_.cursorRow));
+  if (frameValid_ && screen.changeCount == shownChangeCount_ && !phaseChanged) return;
+  TakeScreenChanges(screen);  // the whole frame is drawn: the record starts afresh
+  RenderFrame(screen.cells, look, FrameSpan(pixels_));
+  SDL_UpdateTexture(texture_, nullptr, pixels_.data(), kFrameWidth * static_cast<int>(sizeof(std::uint32_t)));
+  frameValid_ = true;
+  shownChangeCount_ = screen.changeCount;
+  shownLook_ = look;
+  DrawPicture();
+}
+
+void WindowPresenter::DrawPicture() {
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  const SDL_Rect target = PictureRectFor(width, height);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  if (target.w > 0 && target.h > 0) SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+  SDL_RenderPresent(renderer_);
+}
+
+void WindowPresenter::HandleWindowEvent(const SDL_WindowEvent& event) {
+  if (state_ != State::Active) return;
+  switch (event.event) {
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      if (frameValid_) DrawPicture();
+      break;
+    default:
+      break;
+  }
+}
+
+void WindowPresenter::ToggleFullScreen() {
+  if (window_ == nullptr) return;
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (state_ == State::Active && frameValid_) DrawPicture();
+}
+
+std::optional<std::int64_t> WindowPresenter::NextTimedChangeMs() const {
+  if (state_ != State::Active || (!blinkingCells_ && !cursorVisible_)) return std::nullopt;
+  return NextPhaseChangeMs(MonotonicMs());
+}
+
+void WindowPresenter::Suspend() {
+  if (state_ == State::Active) state_ = State::Suspended;
+}
+
+void WindowPresenter::Resume() {
+  if (state_ != State::Suspended) return;
+  state_ = State::Active;
+  frameValid_ = false;
+  Present(VirtualScreen());
+}
+
+void WindowPresenter::ShutDown(bool /*keepScreen*/) {
+  if (state_ == State::ShutDown) return;
+  // The window goes with the program: there is no terminal to keep the last frame in.
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+  if (state_ != State::NotStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  state_ = State::ShutDown;
+}
+
+std::vector<std::uint32_t> WindowPresenter::ReadBackFrame() {
+  if (renderer_ == nullptr || texture_ == nullptr) return {};
+  SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                                          kFrameWidth, kFrameHeight);
+  if (target == nullptr) return {};
+  std::vector<std::uint32_t> out(kFramePixels);
+  bool ok = SDL_SetRenderTarget(renderer_, target) == 0 && SDL_RenderCopy(renderer_, texture_, nullptr, nullptr) == 0 &&
+            SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, out.data(),
+                                 kFrameWidth * static_cast<int>(sizeof(std::uint32_t))) == 0;
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_DestroyTexture(target);
+  if (!ok) return {};
+  for (std::uint32_t& pixel : out) pixel &= 0x00FFFFFF;
+  if (frameValid_) DrawPicture();
+  return out;
+}
+
+WindowPresenter& TheWindowPresenter() {
+  static WindowPresenter presenter;
+  return presenter;
+}

@@ -1,0 +1,31 @@
+// The window mode's start-up.
+#include "console/window/window_startup.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "console/keyboard.h"
+#include "console/platform.h"
+#include "console/presenter.h"
+#include "console/text_console.h"
+#include "console/window/window_keyboard.h"
+#include "console/window/window_presenter.h"
+
+WindowKeyboard& TheWindowKeyboard() {
+  static WindowKeyboard keyboard(TheWindowPresenter());
+  return keyboard;
+}
+
+void StartWindowConsole() {
+  WindowPresenter& presenter = TheWindowPresenter();
+  const std::optional<std::string> problem = presenter.Start("ZULK Ansi Viewer");
+  if (problem) {
+    std::fprintf(stderr, "zulk: --window: cannot open a window (%s)\n", problem->c_str());
+    std::exit(1);
+  }
+  SetPresenter(&presenter);
+  SetDefaultKeySource(&TheWindowKeyboard());
+  ResetTextConsoleState();
+}

@@ -1,0 +1,112 @@
+// The window's key source: SDL events in, DOS codes out; closing the window is a break;
+// waits end at their time or at the wake descriptor.
+#include <gtest/gtest.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "console/window/window_keyboard.h"
+#include "tests/window/window_fixture.h"
+
+namespace {
+
+void PushKey(SDL_Keycode key, Uint16 modifiers = 0, bool repeat = false) {
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.keysym.sym = key;
+  event.key.keysym.mod = modifiers;
+  event.key.repeat = repeat ? 1 : 0;
+  SDL_PushEvent(&event);
+}
+
+void PushText(const char* utf8) {
+  SDL_Event event{};
+  event.type = SDL_TEXTINPUT;
+  std::strncpy(event.text.text, utf8, sizeof event.text.text - 1);
+  SDL_PushEvent(&event);
+}
+
+void PushType(Uint32 type) {
+  SDL_Event event{};
+  event.type = type;
+  SDL_PushEvent(&event);
+}
+
+class WindowKeyboardTest : public WindowTest {
+ protected:
+  std::vector<int> Fetch(int timeoutMs, int wakeFd = -1) {
+    std::deque<std::uint8_t> out;
+    breakPressed = false;
+    keyboard.Fetch(timeoutMs, wakeFd, out, breakPressed);
+    return std::vector<int>(out.begin(), out.end());
+  }
+  WindowKeyboard keyboard{presenter()};
+  bool breakPressed = false;
+};
+
+TEST_F(WindowKeyboardTest, KeysAndTheirTextGiveEachCodeOnce) {
+  PushKey(SDLK_a);  // a plain letter: its text event types it
+  PushText("a");
+  PushKey(SDLK_x, KMOD_LALT);  // Alt+X: its own code, and the "x" SDL may add is dropped
+  PushText("x");
+  PushKey(SDLK_F12, KMOD_LSHIFT);
+  PushKey(SDLK_DOWN);
+  PushKey(SDLK_DOWN, 0, true);  // the keyboard's repeat
+  PushKey(SDLK_e, KMOD_RALT);  // AltGr+E on a layout where it types a euro, which CP437 lacks
+  PushText("\xE2\x82\xAC");
+  PushText("\xC3\xA9");  // é from a compose or input method, without a key event
+  EXPECT_EQ(Fetch(0), (std::vector<int>{'a', 0, 45, 0, 136, 0, 80, 0, 80, 0x82}));
+  EXPECT_FALSE(breakPressed);
+}
+
+TEST_F(WindowKeyboardTest, CtrlCAndClosingTheWindowAreABreak) {
+  PushKey(SDLK_c, KMOD_LCTRL);
+  EXPECT_EQ(Fetch(0), std::vector<int>{});
+  EXPECT_TRUE(breakPressed);
+  PushType(SDL_QUIT);
+  Fetch(-1);
+  EXPECT_TRUE(breakPressed);
+  SDL_Event close{};
+  close.type = SDL_WINDOWEVENT;
+  close.window.event = SDL_WINDOWEVENT_CLOSE;
+  SDL_PushEvent(&close);
+  Fetch(-1);
+  EXPECT_TRUE(breakPressed);
+}
+
+TEST_F(WindowKeyboardTest, WaitsEndAtTheirTimeAtAKeyOrAtTheWakeDescriptor) {
+  SetClock(nullptr);  // real time for the waits
+  using std::chrono::steady_clock;
+  auto start = steady_clock::now();
+  EXPECT_EQ(Fetch(60), std::vector<int>{});
+  EXPECT_GE(steady_clock::now() - start, std::chrono::milliseconds(60));
+
+  // A key typed while the wait sleeps ends it.
+  std::thread typist([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    PushKey(SDLK_ESCAPE);
+  });
+  EXPECT_EQ(Fetch(-1), std::vector<int>{27});
+  typist.join();
+
+  // So does the caller's descriptor (the sound's status), which is left unread.
+  const int wake = eventfd(0, EFD_CLOEXEC);
+  ASSERT_GE(wake, 0);
+  std::thread sound([wake] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = write(wake, &one, sizeof one);
+  });
+  EXPECT_EQ(Fetch(-1, wake), std::vector<int>{});
+  sound.join();
+  std::uint64_t value = 0;
+  EXPECT_EQ(read(wake, &value, sizeof value), static_cast<ssize_t>(sizeof value));
+  EXPECT_EQ(value, 1u);
+  close(wake);
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+// The window draws the cells pixel for pixel as the VGA would: checked against a small
+// reference drawn here from the font and the palette alone.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "console/screen_buffer.h"
+#include "console/vga/vga_font.h"
+#include "console/vga_palette.h"
+#include "tests/window/window_fixture.h"
+
+namespace {
+
+// The reference: each cell's glyph bits in its foreground, the rest in its background;
+// blinking cells without their glyph in the hidden phase.
+std::vector<std::uint32_t> ReferenceFrame(const std::array<std::uint8_t, kScreenCellBytes>& cells, bool blinkShown) {
+  std::vector<std::uint32_t> frame(640 * 400);
+  for (int cell = 0; cell < 2000; ++cell) {
+    const int ch = cells[2 * cell], attribute = cells[2 * cell + 1];
+    const Rgb fg = kVgaPalette[attribute & 15], bg = kVgaPalette[(attribute >> 4) & 7];
+    const bool hidden = (attribute & 0x80) != 0 && !blinkShown;
+    for (int y = 0; y < 16; ++y) {
+      for (int x = 0; x < 8; ++x) {
+        const bool set = !hidden && ((kVgaFont[ch][y] << x) & 0x80) != 0;
+        const Rgb c = set ? fg : bg;
+        frame[((cell / 80) * 16 + y) * 640 + (cell % 80) * 8 + x] = (c.r << 16) | (c.g << 8) | c.b;
+      }
+    }
+  }
+  return frame;
+}
+
+int Mismatches(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+  if (a.size() != b.size()) return -1;
+  int n = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) n += a[i] != b[i] ? 1 : 0;
+  return n;
+}
+
+TEST_F(WindowTest, EveryGlyphInEveryColourIsDrawnAsTheReferenceDrawsIt) {
+  // 256 glyphs x 128 foreground/background pairs, 2000 cells a screen.
+  constexpr int kCombinations = 256 * 128;
+  ScreenSetCursorVisible(false);
+  for (int first = 0; first < kCombinations; first += 2000) {
+    std::array<std::uint8_t, kScreenCellBytes> cells{};
+    for (int i = 0; i < 2000; ++i) {
+      const int k = (first + i) % kCombinations;
+      cells[2 * i] = static_cast<std::uint8_t>(k % 256);
+      cells[2 * i + 1] = static_cast<std::uint8_t>(k / 256);
+    }
+    ScreenCopyCells(cells.data());
+    PresentScreen();
+    const std::vector<std::uint32_t> frame = presenter().ReadBackFrame();
+    ASSERT_EQ(Mismatches(frame, ReferenceFrame(cells, true)), 0) << "screen from combination " << first;
+  }
+}
+
+TEST_F(WindowTest, BlinkingTextShowsInOnePhaseAndHidesInTheOther) {
+  ScreenSetCursorVisible(false);
+  std::array<std::uint8_t, kScreenCellBytes> cells{};
+  for (int i = 0; i < 2000; ++i) {
+    cells[2 * i] = static_cast<std::uint8_t>(i % 256);
+    cells[2 * i + 1] = static_cast<std::uint8_t>(0x80 | (i % 128));
+  }
+  ScreenCopyCells(cells.data());
+  // On the fake clock, from the first millisecond of a 32-frame blink period at 70 Hz: shown,
+  // 16 frames (229 ms) later hidden, 32 frames (458 ms) later shown again.
+  const std::int64_t periodFrames = (clock.NowMs() * 70 / 1000 / 32 + 1) * 32;
+  const std::int64_t start = (periodFrames * 1000 + 69) / 70;
+  const std::int64_t phases[] = {0, 229, 458};
+  const bool shown[] = {true, false, true};
+  for (int i = 0; i < 3; ++i) {
+    clock.Advance(start + phases[i] - clock.NowMs());
+    PresentScreen();
+    EXPECT_EQ(Mismatches(presenter().ReadBackFrame(), ReferenceFrame(cells, shown[i])), 0)
+        << phases[i] << " ms into the period";
+  }
+  // With blinking text on the screen the wait knows when to redraw next.
+  ASSERT_TRUE(presenter().NextTimedChangeMs().has_value());
+  EXPECT_GT(*presenter().NextTimedChangeMs(), clock.NowMs());
+  ScreenClear(0x07);
+  PresentScreen();
+  EXPECT_FALSE(presenter().NextTimedChangeMs().has_value()) << "no blink, no cursor: no timed redraws";
+}
+
+TEST(PictureRect, WholeMultiplesOf640x480LetterboxedAndSmallerAreasStillFilled) {
+  struct Case {
+    int width, height;
+    SDL_Rect rect;
+  } const cases[] = {
+      {640, 480, {0, 0, 640, 480}},       {1280, 960, {0, 0, 1280, 960}},
+      {1920, 1080, {320, 60, 1280, 960}}, {1000, 500, {180, 10, 640, 480}},
+      {3840, 2160, {640, 120, 2560, 1920}}, {1279, 2000, {319, 760, 640, 480}},
+      {320, 240, {0, 0, 320, 240}},       {600, 100, {233, 0, 133, 100}},
+      {1, 1, {0, 0, 1, 0}},               {0, 0, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    const SDL_Rect r = PictureRectFor(c.width, c.height);
+    EXPECT_TRUE(r.x == c.rect.x && r.y == c.rect.y && r.w == c.rect.w && r.h == c.rect.h)
+        << c.width << "x" << c.height << ": " << r.x << "," << r.y << " " << r.w << "x" << r.h;
+  }
+}
+
+TEST_F(WindowTest, ATinyOrResizedWindowKeepsDrawing) {
+  ScreenPutCell(1, 1, 0xDB, 0x0F);
+  for (const auto& [w, h] : {std::pair{1, 1}, std::pair{50, 30}, std::pair{2000, 1500}, std::pair{640, 480}}) {
+    SDL_SetWindowSize(presenter().Window(), w, h);
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    presenter().HandleWindowEvent(event.window);
+    PresentScreen();
+    const std::vector<std::uint32_t> frame = presenter().ReadBackFrame();
+    ASSERT_EQ(frame.size(), 640u * 400u);
+    EXPECT_EQ(frame[0], 0xFFFFFFu) << w << "x" << h;
+  }
+}
+
+}  // namespace
