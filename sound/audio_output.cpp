@@ -7,10 +7,78 @@
 #include <alsa/asoundlib.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 namespace {
 
 int audioSystemStarts = 0;
+
+// SDL's close of a device waits out two periods for it to drain (about 100 ms for the MOD
+// player's). Closes asked for with CloseSoon, and an audio system stop behind them, run
+// here one after another; every other call into SDL's audio waits until they are done.
+class BackgroundCloser {
+ public:
+  ~BackgroundCloser() { WaitUntilDone(); }
+
+  void Post(std::function<void()> job) {
+    {
+      std::lock_guard lock(mutex_);
+      jobs_.push_back(std::move(job));
+      if (!threadRunning_) {
+        if (thread_.joinable()) thread_.join();  // ended already
+        threadRunning_ = true;
+        thread_ = std::thread([this] { Work(); });
+      }
+    }
+  }
+
+  bool Busy() {
+    std::lock_guard lock(mutex_);
+    return !jobs_.empty() || running_;
+  }
+
+  // Also joins the thread, which ends once it has nothing left to do.
+  void WaitUntilDone() {
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [this] { return !threadRunning_; });
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  void Work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      if (jobs_.empty()) {
+        threadRunning_ = false;
+        done_.notify_all();
+        return;
+      }
+      std::function<void()> job = std::move(jobs_.front());
+      jobs_.pop_front();
+      running_ = true;
+      lock.unlock();
+      job();
+      lock.lock();
+      running_ = false;
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable done_;
+  std::deque<std::function<void()>> jobs_;
+  bool running_ = false;
+  bool threadRunning_ = false;
+  std::thread thread_;
+};
+
+BackgroundCloser& Closer() {
+  static BackgroundCloser closer;
+  return closer;
+}
 
 void DiscardSdlLog(void*, int, SDL_LogPriority, const char*) {}
 
@@ -30,7 +98,10 @@ void QuietAudioLibraries() {
 
 }  // namespace
 
+void FinishAudioCloses() { Closer().WaitUntilDone(); }
+
 bool StartAudioSystem() {
+  Closer().WaitUntilDone();
   QuietAudioLibraries();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     return false;
@@ -44,7 +115,11 @@ void StopAudioSystem() {
     return;
   }
   --audioSystemStarts;
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (Closer().Busy()) {
+    Closer().Post([] { SDL_QuitSubSystem(SDL_INIT_AUDIO); });  // after the close it would wait for
+  } else {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
 }
 
 AudioOutput::~AudioOutput() {
@@ -59,6 +134,7 @@ void AudioOutput::Pull(void* self, std::uint8_t* stream, int bytes) {
 
 bool AudioOutput::Open(int rateHz, int channels, AudioSource& source, const AudioOutputSettings& settings) {
   Close();
+  Closer().WaitUntilDone();
   SDL_AudioSpec wanted{};
   wanted.freq = rateHz;
   wanted.format = AUDIO_S16SYS;
@@ -103,6 +179,18 @@ void AudioOutput::Close() {
     return;
   }
   SDL_CloseAudioDevice(device_);
+  device_ = 0;
+  source_ = nullptr;
+}
+
+void AudioOutput::CloseSoon() {
+  if (device_ == 0) {
+    return;
+  }
+  // Paused under the device's lock: once this returns the audio thread never calls Pull again.
+  SDL_PauseAudioDevice(device_, 1);
+  const SDL_AudioDeviceID device = device_;
+  Closer().Post([device] { SDL_CloseAudioDevice(device); });
   device_ = 0;
   source_ = nullptr;
 }

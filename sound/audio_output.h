@@ -29,6 +29,9 @@ class AudioSource {
 // run: no signal handlers of theirs, no log lines, no ALSA error messages on the terminal.
 bool StartAudioSystem();
 void StopAudioSystem();
+// Returns once the closes that AudioOutput::CloseSoon left running (and an audio system stop
+// behind them) are done and their thread has ended.
+void FinishAudioCloses();
 
 class AudioOutput {
  public:
@@ -46,6 +49,10 @@ class AudioOutput {
   void Unlock();
   // Returns after the audio thread has stopped; nothing happens when nothing is open.
   void Close();
+  // Returns at once, with the source no longer read: the device is paused, and closed on a
+  // thread of its own (SDL waits for it to drain). The next start or open of the audio
+  // system waits for that close.
+  void CloseSoon();
   bool IsOpen() const { return device_ != 0; }
 
   // What the device was opened with.

@@ -89,10 +89,11 @@ std::uint16_t ReadModule(const std::string& fileName, std::vector<std::uint8_t>&
   return status;
 }
 
-// Closes the output (SDL joins its thread) before the module it reads goes.
+// Silences the output before the module it reads goes; the close itself, which waits for
+// the device to drain, finishes in the background so a key is answered at once.
 void CloseModule() {
   Player& p = P();
-  p.output.Close();
+  p.output.CloseSoon();
   p.source.reset();
   p.renderer.reset();
 }

@@ -195,10 +195,19 @@ TEST(SoundEndToEnd, ModItemPlaysOverTheLogoAndAKeyReturnsToTheMenu) {
   EXPECT_GT(Rms(Captured(play.Disk())), 500.0);
   play.s().Type("x");
   EXPECT_TRUE(play.AtMenu());
-  // The music stopped with the key: the output was closed, the file grows no more.
+  // The music stopped with the key: past the one period the device had already been given
+  // (512 frames), only silence is written while it drains (its close finishes in the
+  // background), and then the file grows no more.
   const std::size_t stopped = FileBytes(play.Disk());
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_EQ(FileBytes(play.Disk()), stopped);
+  const std::vector<std::uint8_t> bytes = ReadBytes(play.Disk());
+  constexpr std::size_t kOnePeriodBytes = 512 * 2;
+  ASSERT_GE(bytes.size(), stopped);
+  const auto silenceFrom = bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), stopped + kOnePeriodBytes));
+  EXPECT_TRUE(std::all_of(silenceFrom, bytes.end(), [](std::uint8_t b) { return b == 0; }));
+  const std::size_t closed = bytes.size();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(FileBytes(play.Disk()), closed);
 }
 
 namespace {

@@ -17,6 +17,7 @@
 #include "console/text_console.h"
 #include "screens/screen_image.h"
 #include "sound/mod_playback.h"
+#include "sound/audio_output.h"
 #include "sound/mod_player.h"
 #include "sound/mod_renderer.h"
 #include "tests/sound/sound_device_env.h"
@@ -86,7 +87,9 @@ double Rms(std::span<const std::int16_t> samples) {
   return samples.empty() ? 0 : std::sqrt(sum / static_cast<double>(samples.size()));
 }
 
+// The threads of the process once the closes a stop leaves running in the background are done.
 std::size_t Threads() {
+  FinishAudioCloses();
   std::size_t count = 0;
   if (DIR* dir = opendir("/proc/self/task")) {
     while (const dirent* entry = readdir(dir)) {
