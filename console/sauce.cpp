@@ -124,6 +124,14 @@ SauceLayout ReadSauce(std::string_view dosName) {
   RecordFile file;
   if (file.TryOpen(dosName, 1) != 0) return {};
   const auto size = static_cast<std::uint64_t>(file.SizeInBytes());
+  // Most files have no record: the 7 bytes where its ID would stand say so, and only a file
+  // with one has its whole tail read (a folder of thousands of files is listed at once).
+  if (size < kSauceRecordBytes) return {size, false, std::nullopt};
+  char id[7] = {};
+  file.SeekToByte(static_cast<std::int64_t>(size - kSauceRecordBytes));
+  if (file.ReadBlock(id, sizeof id) != sizeof id || std::string_view(id, sizeof id) != kRecordId) {
+    return {size, false, std::nullopt};
+  }
   const std::uint64_t tailBytes = std::min<std::uint64_t>(size, kSauceTailBytes);
   std::vector<std::uint8_t> tail(static_cast<std::size_t>(tailBytes));
   file.SeekToByte(static_cast<std::int64_t>(size - tailBytes));

@@ -11,7 +11,7 @@
 #include <memory>
 #include <utility>
 
-#include "console/sauce.h"
+#include "shell/sauce_descriptions.h"
 #include "sound/mod_renderer.h"
 
 namespace {
@@ -144,26 +144,10 @@ std::vector<ListedFile> ListFolder(const std::string& folder) {
 }
 
 void DescribeFromSauce(CatalogueItem& item) {
-  // One small read at the file's end tells most files apart: without "SAUCE00" in their last
-  // 128 bytes they have no record, and the whole tail is read only for those that do.
-  const int fd = open(item.fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return;
-  struct stat status {};
-  char record[7] = {};
-  const bool candidate = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
-                         status.st_size >= static_cast<off_t>(kSauceRecordBytes) &&
-                         pread(fd, record, sizeof record, status.st_size - static_cast<off_t>(kSauceRecordBytes)) ==
-                             static_cast<ssize_t>(sizeof record) &&
-                         std::string_view(record, sizeof record) == "SAUCE00";
-  close(fd);
-  if (!candidate) return;
-  const SauceLayout layout = ReadSauce(item.fileName);
-  if (!layout.record) return;
-  std::string line1 = SauceDescriptionLine1(*layout.record);
-  std::string line2 = SauceDescriptionLine2(*layout.record);
-  if (line1.empty() && line2.empty()) return;
-  if (!line1.empty()) item.description1 = std::move(line1);
-  item.description2 = std::move(line2);
+  const auto rows = SauceDescriptionRows(item.fileName);
+  if (!rows) return;
+  if (!rows->first.empty()) item.description1 = rows->first;  // else the kind and size stay
+  item.description2 = rows->second;
 }
 
 void FillCatalogueFromFolder(const std::optional<std::string>& alsoList) {

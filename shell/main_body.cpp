@@ -11,6 +11,7 @@
 #include "shell/catalogue.h"
 #include "shell/folder_catalogue.h"
 #include "shell/menu_loop.h"
+#include "shell/sauce_descriptions.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ void RunShellMainBodyFor(const ShellStart& start) {
     RequireDataFile(kCatalogueFileName);
     LoadCatalogue();
   }
+  DescribeItemsFromSauce(Catalogue);  // for the items ZUL.DAT leaves without words
   QuitRequested = false;
   LastEntryKind = EntryKind::Unclassified;
   ShowScreenImage(IntroImage);

@@ -8,6 +8,10 @@
 
 #include "shell/catalogue.h"
 
+// The black windows of the menu picture that the description rows stand in.
+inline constexpr int kDescription1WindowColumns = 46;  // row 17, columns 28..73
+inline constexpr int kDescription2WindowColumns = 20;  // row 19, columns 28..47
+
 // The selected entry's two description lines and up to six file names from it on, the
 // selected one always in row 16.
 void DrawEntryList(const CatalogueList& catalogue, int selectedEntry);

@@ -1,4 +1,5 @@
-// End to end in a terminal: art as its makers saved it. iCE art's bright backgrounds reach
+// End to end in a terminal: art as its makers saved it. The menu names the maker of an item
+// the catalogue does not describe; iCE art's bright backgrounds reach
 // the terminal as bright colours that do not blink; 132-column art is shown whole in a
 // 132-column terminal and panned with Right in an 80-column one; a UTF-8 copy of box art
 // shows the very cells of its code page 437 original.
@@ -24,12 +25,12 @@ std::unique_ptr<TerminalSession> Launch(const ScratchPack& pack, int columns = 8
   return std::make_unique<TerminalSession>(options);
 }
 
-// A pack of the given art files, listed in that order.
+// A pack of the given art files, listed in that order, with no descriptions of its own.
 void WritePack(const ScratchPack& pack, const std::vector<std::pair<std::string, std::string>>& files) {
   std::vector<CatalogueItem> items;
   for (const auto& [name, bytes] : files) {
     pack.WriteFile(name, bytes);
-    items.push_back({name, name, ""});
+    items.push_back({name, "", ""});
   }
   pack.WriteFile("ZUL.DAT", CatalogueFile(items));
 }
@@ -62,9 +63,16 @@ std::string WideRow(int columns) {
 TEST(E2eSauce, IceBackgroundsAreBrightAndDoNotBlink) {
   ScratchPack pack;
   const std::string art = ESC + "[2J" + ESC + "[0;5;44;33mBRIGHT" + ESC + "[0m\r\n";
-  WritePack(pack, {{"ICE.ANS", WithSauce(art, Flags(80, 0x01))}, {"BLINK.ANS", WithSauce(art, Flags(80, 0x00))}});
+  SauceFields made = Flags(80, 0x01);
+  made.title = "Glow in the Dark";
+  made.author = "Quill";
+  made.group = "Fern";
+  WritePack(pack, {{"ICE.ANS", WithSauce(art, made)}, {"BLINK.ANS", WithSauce(art, Flags(80, 0x00))}});
   auto s = Launch(pack);
   ASSERT_TRUE(ReachMenu(*s));
+  // The catalogue says nothing of the item, so the menu tells what its record says.
+  EXPECT_EQ(s->Text(28, 17, 16), "Glow in the Dark") << s->Dump();
+  EXPECT_EQ(s->Text(28, 19, 10), "Quill/Fern");
   ASSERT_TRUE(ShowToTheEnd(*s));
   TerminalCell cell = s->Cell(1, 1);
   EXPECT_EQ(cell.glyph, "B") << s->Dump();
