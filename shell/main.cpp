@@ -10,6 +10,14 @@
 #include "shell/pack_place.h"
 #include "sound/voice_unit.h"
 
+#ifdef ZULK_SANITIZE
+// LeakSanitizer lets pass what ncurses keeps of a screen that newterm() could not set up (an
+// unknown TERM): the viewer ends right after it, with its message.
+// The list of what it let pass is not printed: the test of that message counts its lines.
+extern "C" const char* __lsan_default_suppressions() { return "leak:new_prescr\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif
+
 int main(int argc, char** argv) {
   const CommandLine commandLine = ReadCommandLine(argc, argv);
   ShellStart start;

@@ -3,15 +3,16 @@
 #   tools/install-deps.sh --run      building and running the viewer and its tools
 #                                    (cmake -DBUILD_TESTING=OFF: the README's run command)
 #   tools/install-deps.sh --package  that, and making the Debian package (cpack -G DEB)
-#   tools/install-deps.sh            everything: also the tests, the benchmarks and the
-#                                    package and manual page checks (the test command, CI)
+#   tools/install-deps.sh            everything: also the tests, the benchmarks, the
+#                                    package and manual page checks and clang for the fuzz
+#                                    targets (the test command, CI)
 set -eu
 
 run_packages="g++ cmake ninja-build pkg-config libncurses-dev libsdl2-dev libopenmpt-dev
 libasound2-dev libarchive-dev libpng-dev"
 package_packages="dpkg-dev file"
 test_packages="libvterm-dev googletest libgtest-dev libbenchmark-dev sox python3 groff-base
-lintian dosbox"
+lintian dosbox clang libclang-rt-14-dev"
 
 case "${1:-}" in
   --run) packages="$run_packages" ;;

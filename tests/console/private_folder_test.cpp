@@ -28,6 +28,9 @@ int StatusOfChildThatEnds(const fs::path& base, const std::function<void()>& end
   const pid_t child = fork();
   if (child == 0) {
     SetHaltHook(nullptr);  // the real end, not the tests' exception
+    // As the viewer starts: no crash handler of the test run's own (a sanitizer's), which
+    // the folder's early handlers would leave in place.
+    for (int signalNumber : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) signal(signalNumber, SIG_DFL);
     setenv("TMPDIR", base.c_str(), 1);
     std::string error;
     const auto folder = CreatePrivateFolder(error);

@@ -314,7 +314,9 @@ TEST_F(MenuLoopTest, OnlyProgramsInsideThePackFolderRun) {
     EXPECT_FALSE(Run());
     EXPECT_EQ(LastEntryKind, EntryKind::Program);
     ASSERT_EQ(g_log.size(), c.runs ? 1u : 0u);
-    if (c.runs) EXPECT_TRUE(g_log[0].starts_with("run ") && g_log[0].ends_with("RUN.EXE " + c.name)) << g_log[0];
+    if (c.runs) {
+      EXPECT_TRUE(g_log[0].starts_with("run ") && g_log[0].ends_with("RUN.EXE " + c.name)) << g_log[0];
+    }
     EXPECT_EQ(g_repaints, 2);
   }
 }

@@ -351,8 +351,8 @@ TEST_F(AnsiDisplayTest, AnUnfinishedSequenceEndsWithItsFile) {
   ReopenStandardOutput();
   WriteStandardOutput(ESC + "[0;\"");
   AttachStandardOutput();
-  LateKeys keys({'z'});
-  SetKeySource(&keys);
+  LateKeys last({'z'});
+  SetKeySource(&last);
   ShowAnsiTimed("TWO.ANS", 1);
   EXPECT_EQ(ScreenText(1, 12, 9), "Next file") << ScreenDump();
 }

@@ -1,0 +1,48 @@
+#!/bin/sh
+# Builds the fuzz targets with clang in build-fuzz/ and runs each for SECONDS (default 60)
+# over its corpus: a scratch directory for what it finds, seeded with the demo pack's files
+# of its kind and the inputs kept in fuzz/corpus/<target>/ (so the known faults are replayed
+# first). Stops at the first finding, non-zero; libFuzzer leaves the input as
+# build-fuzz/findings/<target>-crash-<hash> and the run's log beside it.
+#   fuzz/run.sh [SECONDS]
+set -eu
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+targets="ansi_driver_fuzzer catalogue_fuzzer voc_decoder_fuzzer terminal_keys_fuzzer"
+
+cmake -S . -B build-fuzz -G Ninja -DZULK_FUZZ=ON -DBUILD_TESTING=OFF \
+  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang >/dev/null
+# shellcheck disable=SC2086
+cmake --build build-fuzz --target $targets
+
+findings=$PWD/build-fuzz/findings
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$findings"
+for target in $targets; do
+  mkdir -p "$work/$target/found" "$work/$target/seeds"
+done
+cp demo/*.ANS "$work/ansi_driver_fuzzer/seeds/"
+cp demo/ZUL.DAT "$work/catalogue_fuzzer/seeds/"
+tail -c +26 demo/ZULKSND.VOC >"$work/voc_decoder_fuzzer/seeds/zulksnd"  # last header byte + the blocks
+
+options_ansi_driver_fuzzer="-max_len=2048 -dict=fuzz/ansi_driver_fuzzer.dict"
+options_catalogue_fuzzer="-max_len=16384"  # a full table of 20 records is 15360 bytes
+options_voc_decoder_fuzzer="-max_len=4096"
+options_terminal_keys_fuzzer=""
+
+for target in $targets; do
+  eval "options=\$options_$target"
+  seeds="$work/$target/seeds"
+  [ -d "fuzz/corpus/$target" ] && seeds="$seeds fuzz/corpus/$target"
+  log="$findings/$target.log"
+  # shellcheck disable=SC2086
+  if build-fuzz/fuzz/$target -max_total_time="$seconds" $options -artifact_prefix="$findings/$target-" \
+    "$work/$target/found" $seeds >"$log" 2>&1; then
+    echo "$target: $(grep -E '^Done [0-9]+ runs' "$log" || tail -n 1 "$log")"
+  else
+    tail -n 60 "$log" >&2
+    echo "$target: finding kept in $findings (log $log)" >&2
+    exit 1
+  fi
+done
