@@ -30,3 +30,12 @@ void ViewRowCells(const ScreenBuffer& screen, const ScreenView& view, int row, s
     out[(start + i) * 2 + 1] = kViewTagAttribute;
   }
 }
+
+EightyColumnView ViewInEightyColumns(const ScreenBuffer& screen) {
+  EightyColumnView shown;
+  const ScreenView view = ViewOfScreen(screen, kScreenColumns);
+  for (int row = 1; row <= kScreenRows; ++row) ViewRowCells(screen, view, row, shown.cells.data() + CellOffset(1, row));
+  const int column = screen.cursorColumn - view.firstColumn + 1;
+  shown.cursorColumn = column >= 1 && column <= kScreenColumns ? column : 0;
+  return shown;
+}

@@ -4,6 +4,7 @@
 // both take it from here.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -21,6 +22,15 @@ ScreenView ViewOfScreen(const ScreenBuffer& screen, int displayColumns);
 // The tag, in code page 437 (" ◄ 9-88 of 132 ► "), right-aligned on row 25 of the window.
 std::string ViewPositionTag(const ScreenBuffer& screen, const ScreenView& view);
 inline constexpr std::uint8_t kViewTagAttribute = 0x70;  // black on light grey
+
+// What a display of exactly 80 columns (the window, a screenshot) shows: the 80x25 cells,
+// the window onto wide art with its tag, and the cursor's column in them (0 when the cursor
+// stands outside the window).
+struct EightyColumnView {
+  std::array<std::uint8_t, kScreenCellBytes> cells{};
+  int cursorColumn = 1;
+};
+EightyColumnView ViewInEightyColumns(const ScreenBuffer& screen);
 
 // The cells of one row as shown: the view's columns, the tag drawn over row 25 when panned.
 // `out` receives view.columns character/attribute pairs.

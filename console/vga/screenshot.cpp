@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/keyboard.h"
+#include "console/screen_view.h"
 
 namespace {
 
@@ -94,7 +95,11 @@ bool WritePngFile(const std::string& path, std::span<const std::uint32_t, kFrame
 std::optional<std::string> SaveScreenshot() {
   std::vector<std::uint32_t> pixels(kFramePixels);
   const std::span<std::uint32_t, kFramePixels> frame(pixels.data(), kFramePixels);
-  RenderFrame(VirtualScreen().cells, FrameLook{}, frame);
+  // What an 80-column display shows: the window onto wide art, iCE backgrounds bright.
+  const EightyColumnView shown = ViewInEightyColumns(VirtualScreen());
+  FrameLook look;
+  look.iceColors = VirtualScreen().iceColors;
+  RenderFrame(shown.cells, look, frame);
   for (int attempt = 1; attempt <= kMaxAttempts; ++attempt) {
     const std::string name = ScreenshotFileName(g_subject, attempt);
     const WriteResult result = WriteNewPngFile(name, frame);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "console/screen_buffer.h"
+#include "console/screen_view.h"
 #include "console/timer.h"
 
 namespace {
@@ -88,11 +89,13 @@ std::optional<std::string> WindowPresenter::Start(const char* title) {
   return std::nullopt;
 }
 
-FrameLook WindowPresenter::LookAt(const ScreenBuffer& screen, std::int64_t nowMs) const {
+FrameLook WindowPresenter::LookAt(const ScreenBuffer& screen, int cursorColumn, std::int64_t nowMs) const {
   FrameLook look;
   look.blinkShown = BlinkShownAt(nowMs);
-  look.cursorShown = screen.cursorVisible && CursorShownAt(nowMs);
-  look.cursorColumn = screen.cursorColumn;
+  look.iceColors = screen.iceColors;
+  // Over wide art the window shows 80 of its columns; a cursor outside them is not drawn.
+  look.cursorShown = screen.cursorVisible && cursorColumn != 0 && CursorShownAt(nowMs);
+  look.cursorColumn = std::max(cursorColumn, 1);
   look.cursorRow = screen.cursorRow;
   return look;
 }
@@ -100,8 +103,9 @@ FrameLook WindowPresenter::LookAt(const ScreenBuffer& screen, std::int64_t nowMs
 void WindowPresenter::Present(ScreenBuffer& screen) {
   if (state_ != State::Active) return;
   screen.pendingBells = 0;  // a window has no bell of its own
-  const FrameLook look = LookAt(screen, MonotonicMs());
-  blinkingCells_ = !look.iceColors && ScreenHasBlinkingCells(screen.cells);
+  const EightyColumnView shown = ViewInEightyColumns(screen);
+  const FrameLook look = LookAt(screen, shown.cursorColumn, MonotonicMs());
+  blinkingCells_ = !look.iceColors && ScreenHasBlinkingCells(shown.cells);
   cursorVisible_ = screen.cursorVisible;
   const bool phaseChanged = (blinkingCells_ && look.blinkShown != shownLook_.blinkShown) ||
                             look.cursorShown != shownLook_.cursorShown ||
@@ -109,7 +113,7 @@ void WindowPresenter::Present(ScreenBuffer& screen) {
                                                   look.cursorRow != shownLook_.cursorRow));
   if (frameValid_ && screen.changeCount == shownChangeCount_ && !phaseChanged) return;
   TakeScreenChanges(screen);  // the whole frame is drawn: the record starts afresh
-  RenderFrame(screen.cells, look, FrameSpan(pixels_));
+  RenderFrame(shown.cells, look, FrameSpan(pixels_));
   SDL_UpdateTexture(texture_, nullptr, pixels_.data(), kFrameWidth * static_cast<int>(sizeof(std::uint32_t)));
   frameValid_ = true;
   shownChangeCount_ = screen.changeCount;

@@ -46,7 +46,8 @@ class WindowPresenter : public Presenter {
  private:
   enum class State { NotStarted, Active, Suspended, ShutDown };
 
-  FrameLook LookAt(const ScreenBuffer& screen, std::int64_t nowMs) const;
+  // `cursorColumn`: where the cursor stands in the 80 columns shown, 0 outside them.
+  FrameLook LookAt(const ScreenBuffer& screen, int cursorColumn, std::int64_t nowMs) const;
   void DrawPicture();  // the texture into the window, letterboxed, and shown
 
   State state_ = State::NotStarted;
