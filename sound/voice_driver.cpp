@@ -237,7 +237,7 @@ std::uint16_t Initialise(std::span<const std::uint8_t> image) {
     StopAudioSystem();
     return VoiceInitResult::NoOutput;
   }
-  d.output.Close();
+  d.output.CloseSoon();  // the device drains while start-up goes on
   d.closerFd = eventfd(0, EFD_CLOEXEC);
   d.closerQuit = false;
   d.closer = std::thread(CloserLoop);

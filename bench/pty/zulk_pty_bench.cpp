@@ -153,11 +153,19 @@ std::unique_ptr<TerminalSession> Start(const BenchPack& pack, double* startMs = 
   options.workingDirectory = pack.pack.Path();
   const auto start = Clock::now();
   auto s = std::make_unique<TerminalSession>(options);
+  if (startMs) {
+    // The first frame is the intro picture: done when the terminal shows its many glyphs.
+    while (MsSince(start) < 10000) {
+      PumpFor(*s, 1);
+      const std::string text = s->ScreenText();
+      if (std::count_if(text.begin(), text.end(), [](char c) { return c != ' ' && c != '\n'; }) > 300) break;
+    }
+    *startMs = MsSince(start);
+  }
   if (!s->WaitForText(8, 20, kPrompt)) {
     std::fprintf(stderr, "no start-up prompt\n%s", s->Dump().c_str());
     std::exit(1);
   }
-  if (startMs) *startMs = MsSince(start);
   return s;
 }
 
