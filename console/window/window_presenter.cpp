@@ -2,11 +2,15 @@
 // which the renderer scales into the window.
 #include "console/window/window_presenter.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "console/screen_buffer.h"
 #include "console/screen_view.h"
+#include "console/terminal_colors.h"
 #include "console/timer.h"
 
 namespace {
@@ -168,9 +172,15 @@ void WindowPresenter::Resume() {
   Present(VirtualScreen());
 }
 
-void WindowPresenter::ShutDown(bool /*keepScreen*/) {
+void WindowPresenter::ShutDown(bool keepScreen) {
   if (state_ == State::ShutDown) return;
-  // The window goes with the program: there is no terminal to keep the last frame in.
+  // The window goes with the program; the last frame (the credits, a stop's message) is
+  // left in the terminal the viewer was started from, if any, as the terminal mode does.
+  if (keepScreen && state_ != State::NotStarted && isatty(STDOUT_FILENO) != 0) {
+    const std::string text = ScreenAsColoredText(VirtualScreen(), TerminalColorMode::Sixteen);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+  }
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);

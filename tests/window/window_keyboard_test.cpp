@@ -81,9 +81,22 @@ TEST_F(WindowKeyboardTest, CtrlCAndClosingTheWindowAreABreak) {
 TEST_F(WindowKeyboardTest, WaitsEndAtTheirTimeAtAKeyOrAtTheWakeDescriptor) {
   SetClock(nullptr);  // real time for the waits
   using std::chrono::steady_clock;
+  // Resizing and exposing the window redraw it without cutting the wait short (the timed
+  // display and the closing sequence keep their pace).
   auto start = steady_clock::now();
+  std::thread resizer([] {
+    for (const Uint8 kind : {SDL_WINDOWEVENT_SIZE_CHANGED, SDL_WINDOWEVENT_EXPOSED}) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      SDL_Event event{};
+      event.type = SDL_WINDOWEVENT;
+      event.window.event = kind;
+      SDL_PushEvent(&event);
+    }
+  });
   EXPECT_EQ(Fetch(60), std::vector<int>{});
-  EXPECT_GE(steady_clock::now() - start, std::chrono::milliseconds(60));
+  // The clock counts whole milliseconds, so the wait may start up to one before `start`.
+  EXPECT_GE(steady_clock::now() - start, std::chrono::milliseconds(59));
+  resizer.join();
 
   // A key typed while the wait sleeps ends it.
   std::thread typist([] {
