@@ -12,14 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/harness/menu_steps.h"
 #include "tests/e2e/harness/terminal_session.h"
 #include "tests/support/archive_maker.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr const char* kPrompt = "Do you have a Soundblaster Compatible Sound Card at (IRQ7/220)?  ";
 
 // Art that clears the screen and says which item it is.
 std::string Art(const std::string& text) { return "\x1b[2J\x1b[1;33m" + text + "\x1b[0m\r\n"; }
@@ -33,22 +32,6 @@ std::unique_ptr<TerminalSession> Launch(const std::string& directory, std::vecto
   options.arguments = std::move(arguments);
   options.environment = std::move(environment);
   return std::make_unique<TerminalSession>(options);
-}
-
-::testing::AssertionResult PassPrompt(TerminalSession& s) {
-  if (!s.WaitForText(8, 20, kPrompt)) return ::testing::AssertionFailure() << "no start-up prompt\n" << s.Dump();
-  s.Type("n");
-  if (!s.WaitForText(39, 24, " -Slam any key!-")) return ::testing::AssertionFailure() << "no loading line\n" << s.Dump();
-  s.Type(" ");
-  return ::testing::AssertionSuccess();
-}
-
-::testing::AssertionResult ReachMenu(TerminalSession& s) {
-  if (auto passed = PassPrompt(s); !passed) return passed;
-  if (!s.WaitForText(31, 25, "Display Speed:") || !s.WaitIdle()) {
-    return ::testing::AssertionFailure() << "no menu\n" << s.Dump();
-  }
-  return ::testing::AssertionSuccess();
 }
 
 // The selected entry's name in row 16, as the 12-column list shows it.
@@ -65,10 +48,7 @@ std::unique_ptr<TerminalSession> Launch(const std::string& directory, std::vecto
   if (!s.WaitForText(1, 1, text)) return ::testing::AssertionFailure() << "no art \"" << text << "\"\n" << s.Dump();
   if (!s.WaitForScreenText("End of File")) return ::testing::AssertionFailure() << "no end\n" << s.Dump();
   s.Type(" ");
-  if (!s.WaitForText(31, 25, "Display Speed:") || !s.WaitIdle()) {
-    return ::testing::AssertionFailure() << "not back in the menu\n" << s.Dump();
-  }
-  return ::testing::AssertionSuccess();
+  return AtMenu(s);
 }
 
 bool EmptyFolder(const std::string& path) { return fs::is_empty(path); }

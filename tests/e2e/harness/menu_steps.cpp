@@ -8,7 +8,7 @@
   return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult ReachMenu(TerminalSession& s, const SessionAction& answer, int dx, int dy) {
+::testing::AssertionResult PassPrompt(TerminalSession& s, const SessionAction& answer, int dx, int dy) {
   if (!s.WaitForText(8 + dx, 20 + dy, kSoundCardPrompt)) {
     return ::testing::AssertionFailure() << "no start-up prompt\n" << s.Dump();
   }
@@ -17,5 +17,10 @@
     return ::testing::AssertionFailure() << "no \"Slam any key\"\n" << s.Dump();
   }
   s.Type(" ");
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult ReachMenu(TerminalSession& s, const SessionAction& answer, int dx, int dy) {
+  if (auto passed = PassPrompt(s, answer, dx, dy); !passed) return passed;
   return AtMenu(s, dx, dy);
 }

@@ -20,7 +20,11 @@ inline void AnswerYes(TerminalSession& s) { s.Type("y"); }
 // terminal shows the 80x25 screen moved by (dx, dy).
 ::testing::AssertionResult AtMenu(TerminalSession& s, int dx = 0, int dy = 0);
 
-// From the start to the menu: the prompt answered by `answer`, "Slam any key" taken with a
-// blank, then AtMenu.
+// From the start past the prompt: answered by `answer`, then "Slam any key" taken with a
+// blank. What comes next is the menu, or the file named on the command line.
+::testing::AssertionResult PassPrompt(TerminalSession& s, const SessionAction& answer = AnswerNo, int dx = 0,
+                                      int dy = 0);
+
+// From the start to the menu: PassPrompt, then AtMenu.
 ::testing::AssertionResult ReachMenu(TerminalSession& s, const SessionAction& answer = AnswerNo, int dx = 0,
                                      int dy = 0);
