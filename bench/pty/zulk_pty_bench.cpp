@@ -247,9 +247,11 @@ void MeasureTimedArt(const BenchPack& pack, const std::string& label) {
 }
 
 // Paged display: the pauses answered ahead, so the art flows as fast as it can be shown.
+// Against the driver alone on the same bytes; the rate should not fall as the art grows.
 void MeasurePagedArt(bool quick) {
-  {
-    const std::size_t bytes = quick ? 1'000'000 : 10'000'000;
+  std::vector<std::size_t> sizes = {10'000, 1'000'000};
+  if (!quick) sizes.push_back(10'000'000);
+  for (const std::size_t bytes : sizes) {
     BenchPack big(bytes, 10);
     auto s = Start(big);
     ReachMenu(*s);
@@ -261,7 +263,7 @@ void MeasurePagedArt(bool quick) {
     const auto start = Clock::now();
     s->Press(Key::Enter);
     // One key a pause (after every 24 lines), none for "End of File", which stays to be seen.
-    std::string spaces(static_cast<std::size_t>(lines / 24), ' ');
+    const std::string spaces(static_cast<std::size_t>(lines / 24), ' ');
     for (std::size_t at = 0; at < spaces.size(); at += 256) {
       s->Type(spaces.substr(at, 256));
       PumpFor(*s, 1);
@@ -280,8 +282,9 @@ void MeasurePagedArt(bool quick) {
     const auto driverStart = Clock::now();
     AnsiDriverWrite(big.art);
     const double driverMbps = static_cast<double>(big.art.size()) / (MsSince(driverStart) / 1000.0) / 1e6;
-    Report("paged display live, " + std::to_string(bytes / 1000000) + " MB mixed art", mbps, "MB/s", "driver alone", driverMbps, false);
-    Report("paged display: bytes sent / art bytes", static_cast<double>(s->Output().size() - before) / static_cast<double>(big.art.size()), "x");
+    const std::string label = bytes >= 1'000'000 ? std::to_string(bytes / 1'000'000) + " MB" : std::to_string(bytes / 1000) + " KB";
+    Report("paged display live, " + label + " mixed art (1/4 of the driver is the goal)", mbps, "MB/s", "driver alone", driverMbps, false);
+    Report("paged display, " + label + ": bytes sent / art bytes", static_cast<double>(s->Output().size() - before) / static_cast<double>(big.art.size()), "x");
     s->Press(Key::Escape);
   }
 }
