@@ -1,16 +1,21 @@
 // Our ANSI driver beside a peer: libvterm with its screen layer, an 80x25 terminal emulator,
 // on the same bytes (8-bit input, as the art is stored), for the three kinds of art at 10 KB,
-// 1 MB and 10 MB. Throughput per byte should stay flat as the art grows.
+// 1 MB and 10 MB. Both get the bytes in 4 KiB writes, as a terminal reads them from its pty
+// (libvterm also crashes on one write of 10 MB). Throughput should stay flat as art grows.
 #include <benchmark/benchmark.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "bench/bench_inputs.h"
 #include "console/ansi_driver.h"
 #include "console/screen_buffer.h"
 
 namespace {
+
+constexpr std::size_t kChunkBytes = 4096;
 
 enum Input { kMixed, kPlain, kDense };
 
@@ -28,7 +33,9 @@ void BM_Driver(benchmark::State& state) {
   const std::string& art = Art(static_cast<Input>(state.range(0)), static_cast<std::size_t>(state.range(1)));
   for (auto _ : state) {
     ResetAnsiDriver();
-    AnsiDriverWrite(art);
+    for (std::size_t at = 0; at < art.size(); at += kChunkBytes) {
+      AnsiDriverWrite(std::string_view(art).substr(at, kChunkBytes));
+    }
     benchmark::DoNotOptimize(VirtualScreen().cells.data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * art.size()));
@@ -42,7 +49,9 @@ void BM_PeerLibvterm(benchmark::State& state) {
   VTermScreen* screen = vterm_obtain_screen(vt);
   vterm_screen_reset(screen, 1);
   for (auto _ : state) {
-    vterm_input_write(vt, art.data(), art.size());
+    for (std::size_t at = 0; at < art.size(); at += kChunkBytes) {
+      vterm_input_write(vt, art.data() + at, std::min(kChunkBytes, art.size() - at));
+    }
     vterm_screen_flush_damage(screen);
     benchmark::ClobberMemory();
   }
