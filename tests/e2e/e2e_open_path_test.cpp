@@ -15,6 +15,7 @@
 #include "tests/e2e/harness/menu_steps.h"
 #include "tests/e2e/harness/terminal_session.h"
 #include "tests/support/archive_maker.h"
+#include "tests/support/sauce_builder.h"
 
 namespace fs = std::filesystem;
 
@@ -106,9 +107,37 @@ TEST(OpenPath, ListingNamesDescriptionsAndInfoFiles) {
   s->Press(Key::F1);
   ASSERT_TRUE(s->WaitForScreenText("About the group")) << s->Dump();
   s->Press(Key::Escape);
-  ASSERT_TRUE(s->WaitForText(31, 25, "Display Speed:"));
+  ASSERT_TRUE(AtMenu(*s));
   s->Press(Key::Enter);
   ASSERT_TRUE(ShowsArtAndReturns(*s, "Long name"));
+  s->Press(Key::CtrlC);
+  EXPECT_EQ(s->WaitExit(), 255);
+}
+
+TEST(OpenPath, NamesOfAnyBytesAreDrawnAsGlyphsAndOpenedAndSauceDescribes) {
+  ScratchPack pack;
+  pack.WriteFile("\x01\x07\x1b[2J.ANS", Art("Control bytes"));
+  pack.WriteFile("\xfe\xff.ans", Art("Not UTF-8"));
+  SauceFields sauce;
+  sauce.title = "Skyline at night";
+  sauce.author = "Painter";
+  sauce.group = "Crew";
+  pack.WriteFile("SIGNED.ANS", WithSauce(Art("Signed"), sauce));
+  auto s = Launch(pack.Path(), {"."});
+  ASSERT_TRUE(ReachMenu(*s));
+  EXPECT_EQ(s->Text(10, 16, 12), "\u263a\u2022\u2190[2J.ANS  ") << s->Dump();
+  EXPECT_EQ(s->Text(10, 18, 12), "\u25a0\u00a0.ans      ") << s->Dump();
+  s->Press(Key::Enter);
+  ASSERT_TRUE(ShowsArtAndReturns(*s, "Control bytes"));
+  s->Press(Key::Down);
+  s->Press(Key::Down);
+  ASSERT_TRUE(Selected(*s, "\u25a0\u00a0.ans"));
+  s->Press(Key::Enter);
+  ASSERT_TRUE(ShowsArtAndReturns(*s, "Not UTF-8"));
+  s->Press(Key::Up);
+  ASSERT_TRUE(Selected(*s, "SIGNED.ANS"));
+  EXPECT_EQ(s->Text(28, 17, 17), "Skyline at night ") << s->Dump();
+  EXPECT_EQ(s->Text(28, 19, 13), "Painter/Crew ") << s->Dump();
   s->Press(Key::CtrlC);
   EXPECT_EQ(s->WaitExit(), 255);
 }
@@ -208,7 +237,7 @@ TEST(OpenPath, DosProgramItemsRunThroughDosBoxOrShowTheErrorBox) {
     s->Press(Key::Enter);
     ASSERT_TRUE(s->WaitForScreenText("Something has fucked up!")) << s->Dump();
     s->Type(" ");
-    ASSERT_TRUE(s->WaitForText(31, 25, "Display Speed:"));
+    ASSERT_TRUE(AtMenu(*s));
     s->Press(Key::CtrlC);
     EXPECT_EQ(s->WaitExit(), 255);
   }
