@@ -8,7 +8,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
-targets="ansi_driver_fuzzer catalogue_fuzzer voc_decoder_fuzzer terminal_keys_fuzzer"
+targets="ansi_driver_fuzzer catalogue_fuzzer voc_decoder_fuzzer terminal_keys_fuzzer art_text_fuzzer"
 
 cmake -S . -B build-fuzz -G Ninja -DZULK_FUZZ=ON -DBUILD_TESTING=OFF \
   -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang >/dev/null
@@ -24,12 +24,14 @@ for target in $targets; do
 done
 cp demo/*.ANS "$work/ansi_driver_fuzzer/seeds/"
 cp demo/ZUL.DAT "$work/catalogue_fuzzer/seeds/"
+cp demo/*.ANS demo/*.NFO "$work/art_text_fuzzer/seeds/"
 tail -c +26 demo/ZULKSND.VOC >"$work/voc_decoder_fuzzer/seeds/zulksnd"  # last header byte + the blocks
 
 options_ansi_driver_fuzzer="-max_len=2048 -dict=fuzz/ansi_driver_fuzzer.dict"
 options_catalogue_fuzzer="-max_len=16384"  # a full table of 20 records is 15360 bytes
 options_voc_decoder_fuzzer="-max_len=4096"
 options_terminal_keys_fuzzer=""
+options_art_text_fuzzer="-max_len=20000"  # a record with 255 comment lines is 16,454 bytes
 
 for target in $targets; do
   eval "options=\$options_$target"
