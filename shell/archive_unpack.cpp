@@ -3,8 +3,6 @@
 // descriptor of the target folder, so nothing can be written outside it.
 #include "shell/archive_unpack.h"
 
-#include <archive.h>
-#include <archive_entry.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +14,8 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+#include "shell/libarchive_library.h"
 
 namespace {
 
@@ -85,21 +85,21 @@ std::optional<std::vector<std::string>> SafeComponents(std::string_view path, st
 
 class Unpacker {
  public:
-  Unpacker(const UnpackLimits& limits) : limits_(limits) {}
+  Unpacker(const UnpackLimits& limits, const LibArchive& library) : limits_(limits), a_(library) {}
 
   UnpackResult Run(const std::string& archivePath, const std::string& folder) {
     root_ = Fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (root_.get() < 0) return Fail(std::string("cannot open the temporary folder: ") + std::strerror(errno));
-    std::unique_ptr<archive, decltype(&archive_read_free)> reader(archive_read_new(), archive_read_free);
-    archive_read_support_filter_all(reader.get());
-    archive_read_support_format_all(reader.get());
-    if (archive_read_open_filename(reader.get(), archivePath.c_str(), 64 * 1024) != ARCHIVE_OK) {
+    std::unique_ptr<archive, decltype(a_.read_free)> reader(a_.read_new(), a_.read_free);
+    a_.read_support_filter_all(reader.get());
+    a_.read_support_format_all(reader.get());
+    if (a_.read_open_filename(reader.get(), archivePath.c_str(), 64 * 1024) != ARCHIVE_OK) {
       return Fail("cannot be read as an archive: " + ErrorText(reader.get()));
     }
     archive_entry* entry = nullptr;
     std::size_t members = 0;
     for (;;) {
-      const int status = archive_read_next_header(reader.get(), &entry);
+      const int status = a_.read_next_header(reader.get(), &entry);
       if (status == ARCHIVE_EOF) break;
       if (status < ARCHIVE_WARN) return Fail("is damaged: " + ErrorText(reader.get()));
       if (++members > limits_.maxMembers) {
@@ -121,21 +121,21 @@ class Unpacker {
     result_.message = std::move(message);
     return false;
   }
-  static std::string ErrorText(archive* reader) {
-    const char* text = archive_error_string(reader);
+  std::string ErrorText(archive* reader) const {
+    const char* text = a_.error_string(reader);
     return text != nullptr ? text : "unknown error";
   }
 
   bool Member(archive* reader, archive_entry* entry) {
-    const char* rawName = archive_entry_pathname(entry);
+    const char* rawName = a_.entry_pathname(entry);
     if (rawName == nullptr) return Refuse("has a member without a name");
     const std::string name = rawName;
-    if (archive_entry_is_encrypted(entry)) return Refuse("member " + Quoted(name) + " is encrypted; not supported");
+    if (a_.entry_is_encrypted(entry)) return Refuse("member " + Quoted(name) + " is encrypted; not supported");
     std::string why;
     auto parts = SafeComponents(name, why);
     if (!parts) return Refuse("member " + Quoted(name) + " " + why + "; not unpacked");
     if (parts->size() > limits_.maxDepth) return Refuse("member " + Quoted(name) + " lies too deep; not unpacked");
-    const mode_t type = archive_entry_filetype(entry);
+    const mode_t type = a_.entry_filetype(entry);
     if (parts->empty()) {
       // "./" and the like: the top folder itself.
       return type == AE_IFDIR || Refuse("member " + Quoted(name) + " has no name of its own");
@@ -148,13 +148,13 @@ class Unpacker {
     }
     Fd parent = Folder(*parts, name);
     if (parent.get() < 0) return false;
-    const char* hardLink = archive_entry_hardlink(entry);
+    const char* hardLink = a_.entry_hardlink(entry);
     if (hardLink != nullptr) return HardLink(parent.get(), leaf, name, hardLink);
     switch (type) {
       case AE_IFREG:
         return File(reader, entry, parent.get(), leaf, name);
       case AE_IFLNK:
-        return SymbolicLink(parent.get(), leaf, name, archive_entry_symlink(entry));
+        return SymbolicLink(parent.get(), leaf, name, a_.entry_symlink(entry));
       default:
         return Refuse("member " + Quoted(name) + " is a device or special file; not unpacked");
     }
@@ -179,8 +179,8 @@ class Unpacker {
   }
 
   bool File(archive* reader, archive_entry* entry, int parent, const std::string& leaf, const std::string& name) {
-    if (archive_entry_size_is_set(entry) != 0 &&
-        static_cast<std::uint64_t>(std::max<la_int64_t>(0, archive_entry_size(entry))) > limits_.maxTotalBytes - total_) {
+    if (a_.entry_size_is_set(entry) != 0 &&
+        static_cast<std::uint64_t>(std::max<la_int64_t>(0, a_.entry_size(entry))) > limits_.maxTotalBytes - total_) {
       return SizeRefusal();
     }
     // O_NOFOLLOW: a link of an earlier member by the same name is not written through.
@@ -188,7 +188,7 @@ class Unpacker {
     if (out.get() < 0) return Refuse("member " + Quoted(name) + ": cannot write it: " + std::strerror(errno));
     std::vector<char> buffer(64 * 1024);
     for (;;) {
-      const la_ssize_t got = archive_read_data(reader, buffer.data(), buffer.size());
+      const la_ssize_t got = a_.read_data(reader, buffer.data(), buffer.size());
       if (got == 0) break;
       if (got < 0) {
         return Refuse("member " + Quoted(name) + " is damaged: " + ErrorText(reader));
@@ -249,6 +249,7 @@ class Unpacker {
   }
 
   const UnpackLimits& limits_;
+  const LibArchive& a_;
   Fd root_;
   std::uint64_t total_ = 0;
   UnpackResult result_;
@@ -262,5 +263,8 @@ bool IsArchiveName(std::string_view fileName) {
 }
 
 UnpackResult UnpackArchive(const std::string& archivePath, const std::string& folder, const UnpackLimits& limits) {
-  return Unpacker(limits).Run(archivePath, folder);
+  std::string why;
+  const LibArchive* library = LoadLibArchive(why);
+  if (library == nullptr) return UnpackResult{false, "cannot be read: libarchive cannot be loaded (" + why + ")", 0};
+  return Unpacker(limits, *library).Run(archivePath, folder);
 }
