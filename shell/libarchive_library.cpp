@@ -30,21 +30,10 @@ const LibArchive* LoadLibArchive(std::string& why) {
     why = failure;
     return nullptr;
   }
-  const bool bound = Bind(library, "archive_read_new", api.read_new, failure) &&
-                     Bind(library, "archive_read_free", api.read_free, failure) &&
-                     Bind(library, "archive_read_support_filter_all", api.read_support_filter_all, failure) &&
-                     Bind(library, "archive_read_support_format_all", api.read_support_format_all, failure) &&
-                     Bind(library, "archive_read_open_filename", api.read_open_filename, failure) &&
-                     Bind(library, "archive_read_next_header", api.read_next_header, failure) &&
-                     Bind(library, "archive_read_data", api.read_data, failure) &&
-                     Bind(library, "archive_error_string", api.error_string, failure) &&
-                     Bind(library, "archive_entry_pathname", api.entry_pathname, failure) &&
-                     Bind(library, "archive_entry_is_encrypted", api.entry_is_encrypted, failure) &&
-                     Bind(library, "archive_entry_filetype", api.entry_filetype, failure) &&
-                     Bind(library, "archive_entry_hardlink", api.entry_hardlink, failure) &&
-                     Bind(library, "archive_entry_symlink", api.entry_symlink, failure) &&
-                     Bind(library, "archive_entry_size_is_set", api.entry_size_is_set, failure) &&
-                     Bind(library, "archive_entry_size", api.entry_size, failure);
+  bool bound = true;
+#define ZULK_LIBARCHIVE_BIND(name) bound = bound && Bind(library, "archive_" #name, api.name, failure);
+  ZULK_LIBARCHIVE_FUNCTIONS(ZULK_LIBARCHIVE_BIND)
+#undef ZULK_LIBARCHIVE_BIND
   if (!bound) {
     why = failure;
     return nullptr;

@@ -8,23 +8,18 @@
 
 #include <string>
 
-// The functions the unpacker calls, with libarchive's own types.
+// The functions the unpacker calls, each under its name without "archive_", with
+// libarchive's own types.
+#define ZULK_LIBARCHIVE_FUNCTIONS(X)                                                      \
+  X(read_new) X(read_free) X(read_support_filter_all) X(read_support_format_all)          \
+  X(read_open_filename) X(read_next_header) X(read_data) X(error_string) X(entry_pathname) \
+  X(entry_is_encrypted) X(entry_filetype) X(entry_hardlink) X(entry_symlink)               \
+  X(entry_size_is_set) X(entry_size)
+
 struct LibArchive {
-  decltype(&::archive_read_new) read_new;
-  decltype(&::archive_read_free) read_free;
-  decltype(&::archive_read_support_filter_all) read_support_filter_all;
-  decltype(&::archive_read_support_format_all) read_support_format_all;
-  decltype(&::archive_read_open_filename) read_open_filename;
-  decltype(&::archive_read_next_header) read_next_header;
-  decltype(&::archive_read_data) read_data;
-  decltype(&::archive_error_string) error_string;
-  decltype(&::archive_entry_pathname) entry_pathname;
-  decltype(&::archive_entry_is_encrypted) entry_is_encrypted;
-  decltype(&::archive_entry_filetype) entry_filetype;
-  decltype(&::archive_entry_hardlink) entry_hardlink;
-  decltype(&::archive_entry_symlink) entry_symlink;
-  decltype(&::archive_entry_size_is_set) entry_size_is_set;
-  decltype(&::archive_entry_size) entry_size;
+#define ZULK_LIBARCHIVE_MEMBER(name) decltype(&::archive_##name) name;
+  ZULK_LIBARCHIVE_FUNCTIONS(ZULK_LIBARCHIVE_MEMBER)
+#undef ZULK_LIBARCHIVE_MEMBER
 };
 
 // The library, loaded once; nullptr when it cannot be, with the loader's reason in `why`.
