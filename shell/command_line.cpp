@@ -100,17 +100,19 @@ ParsedCommandLine ParseCommandLine(int argc, char* const* argv) {
 
 std::string ViewerUsage() {
   return "Usage: zulk [OPTIONS] [PATH]\n"
-         "Shows an ANSI art pack: its menu, art, texts, sounds and music, full screen.\n"
-         "Without PATH the pack is the current directory, which holds its ZUL.DAT.\n"
+         "Shows an ANSI art pack full screen: its menu, art, texts, sounds and music.\n"
+         "PATH is the pack's folder (by default the current directory), a file in a folder\n"
+         "(opened first) or an archive (.zip, .lzh, .7z, .rar, .tar, ...). A folder without\n"
+         "ZUL.DAT gets a menu of its files.\n"
          "\n"
          "Options:\n"
          "      --window   show the 80x25 screen in a window of its own\n"
          "  -h, --help     show this help and exit\n"
          "  -V, --version  show the version and exit\n"
          "\n"
-         "Exit status: 0 after the closing sequence, 1 when the terminal cannot be used,\n"
-         "2 for a wrong command line or a pack that cannot be read, 255 after Ctrl-C.\n"
-         "See zulk(1) for the keys and the pack's files.\n";
+         "Exit status: 0 after the closing sequence, 1 when the terminal or the window cannot\n"
+         "be used, 2 for a wrong command line or a PATH or pack that cannot be read, 255 after\n"
+         "Ctrl-C. See zulk(1) for the keys and the pack's files.\n";
 }
 
 CommandLine ReadCommandLine(int argc, char** argv) {
