@@ -10,8 +10,6 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -23,20 +21,11 @@
 #include "sound/voice_unit.h"
 #include "sound/voice_unit_steps.h"
 #include "tests/support/scratch_directory.h"
+#include "tests/support/tree_paths.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::string SourceDirectory() {
-  const char* source = std::getenv("ZULK_SOURCE_DIR");
-  return source != nullptr ? source : (std::filesystem::path(__FILE__).parent_path() / "..").string();
-}
-
-std::vector<std::uint8_t> ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 double CpuSeconds() {
   rusage usage{};
@@ -89,7 +78,7 @@ class SoundScratch {
   SoundScratch() {
     dir_.Write("CT-VOICE.DRV", "ZV CT-VOICE 1\ndevice=\nbuffer_frames=512\n");
     for (const char* name : {"ZULKSND.VOC", "ZULKTUNE.MOD"}) {
-      std::filesystem::copy_file(SourceDirectory() + "/demo/" + name, dir_.Path() / name);
+      std::filesystem::copy_file(SourceDirectory() / "demo" / name, dir_.Path() / name);
     }
     // A VOC that plays until a key: the demo's blocks inside an endless repeat.
     const auto demo = ReadBytes("ZULKSND.VOC");
@@ -167,7 +156,7 @@ void BM_KeyStopsVoc(benchmark::State& state) {
 BENCHMARK(BM_KeyStopsVoc)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_VocDecode(benchmark::State& state) {
-  const auto voc = ReadBytes(SourceDirectory() + "/demo/ZULKSND.VOC");
+  const auto voc = ReadBytes(SourceDirectory() / "demo/ZULKSND.VOC");
   std::vector<std::int16_t> buffer(512);
   std::size_t frames = 0;
   for (auto _ : state) {
@@ -182,7 +171,7 @@ void BM_VocDecode(benchmark::State& state) {
 BENCHMARK(BM_VocDecode);
 
 void BM_ModRender10000Hz(benchmark::State& state) {
-  const auto tune = ReadBytes(SourceDirectory() + "/demo/ZULKTUNE.MOD");
+  const auto tune = ReadBytes(SourceDirectory() / "demo/ZULKTUNE.MOD");
   ModRenderer renderer;
   if (renderer.Load(tune) != ModRenderer::LoadResult::Loaded) {
     state.SkipWithError("demo tune does not load");

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -19,24 +18,15 @@
 #include "tests/e2e/harness/catalogue_file.h"
 #include "tests/e2e/harness/menu_steps.h"
 #include "tests/e2e/harness/terminal_session.h"
+#include "tests/support/tree_paths.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string SourceDirectory() {
-  const char* source = std::getenv("ZULK_SOURCE_DIR");
-  return source != nullptr ? source : (fs::path(__FILE__).parent_path() / "../..").lexically_normal().string();
-}
-
-std::vector<std::uint8_t> ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // Rows of the logo picture's glyph layer, from its source (row 1 first).
 std::vector<std::string> LogoRows() {
-  std::ifstream in(SourceDirectory() + "/screens/art/logo.txt");
+  std::ifstream in(SourceDirectory() / "screens/art/logo.txt");
   std::vector<std::string> rows;
   bool glyphs = false;
   for (std::string line; std::getline(in, line);) {

@@ -18,17 +18,13 @@
 
 #include "sound/voc_decoder.h"
 #include "tests/support/scratch_directory.h"
+#include "tests/support/tree_paths.h"
 
 namespace sound_test {
 
 inline void WriteBytes(const std::string& path, std::span<const std::uint8_t> bytes) {
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline std::vector<std::uint8_t> ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 inline std::vector<std::int16_t> ReadSigned16(const std::string& path) {

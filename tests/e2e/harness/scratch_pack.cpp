@@ -1,7 +1,5 @@
 // Throw-away pack directories for end-to-end runs, the demo pack's place, and catalogue
 // files written by tests.
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,6 +8,7 @@
 #include "shell/catalogue_file.h"
 #include "tests/e2e/harness/catalogue_file.h"
 #include "tests/e2e/harness/terminal_session.h"
+#include "tests/support/tree_paths.h"
 
 namespace fs = std::filesystem;
 
@@ -24,11 +23,7 @@ void ScratchPack::WriteFile(const std::string& name, std::string_view bytes) con
 
 void ScratchPack::Remove(const std::string& name) const { directory_.Remove(name); }
 
-std::string DemoPackDirectory() {
-  if (const char* source = std::getenv("ZULK_SOURCE_DIR")) return std::string(source) + "/demo";
-  // Run by hand outside CTest: the source tree around this file.
-  return (fs::path(__FILE__).parent_path() / "../../../demo").lexically_normal().string();
-}
+std::string DemoPackDirectory() { return (SourceDirectory() / "demo").string(); }
 
 std::string CatalogueRecord(std::string_view fileName, std::string_view description1,
                             std::string_view description2) {
