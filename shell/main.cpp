@@ -29,10 +29,11 @@ int main(int argc, char** argv) {
   }
   if (commandLine.window) {
     StartWindowConsole();
+    EnableScreenshotKey(AnnounceScreenshotInWindow);
   } else {
     StartTextConsole();
+    EnableScreenshotKey();
   }
-  EnableScreenshotKey();
   StartSoundUnit();
   RunShellMainBodyFor(start);
 }

@@ -16,6 +16,7 @@
 namespace {
 
 std::string g_subject = "zulk";
+ScreenshotAnnouncer g_announce = nullptr;
 
 constexpr int kMaxAttempts = 9999;
 
@@ -109,6 +110,10 @@ std::optional<std::string> SaveScreenshot() {
   return std::nullopt;
 }
 
-void EnableScreenshotKey() {
-  SetScreenshotKeyAction([] { SaveScreenshot(); });
+void EnableScreenshotKey(ScreenshotAnnouncer announce) {
+  g_announce = announce;
+  SetScreenshotKeyAction([] {
+    const std::optional<std::string> name = SaveScreenshot();
+    if (g_announce != nullptr) g_announce(name);
+  });
 }

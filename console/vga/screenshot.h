@@ -41,5 +41,7 @@ bool WritePngFile(const std::string& path, std::span<const std::uint32_t, kFrame
 // directory (never over an existing file). Returns the name, or nothing on failure.
 std::optional<std::string> SaveScreenshot();
 
-// Makes F12 save a screenshot in whatever mode runs (installs the keyboard's hook).
-void EnableScreenshotKey();
+// Makes F12 save a screenshot in whatever mode runs (installs the keyboard's hook). After
+// each one `announce` (when set) gets the file's name, or nothing when none was written.
+using ScreenshotAnnouncer = void (*)(const std::optional<std::string>& savedName);
+void EnableScreenshotKey(ScreenshotAnnouncer announce = nullptr);

@@ -73,6 +73,7 @@ std::optional<std::string> WindowPresenter::Start(const char* title) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return "no display: SDL found only its " + driver + " driver";
   }
+  title_ = title;
   const int scale = StartingScale();
   window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPictureWidth * scale,
                              kPictureHeight * scale, SDL_WINDOW_RESIZABLE);
@@ -154,6 +155,12 @@ void WindowPresenter::ToggleFullScreen() {
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   if (state_ == State::Active && frameValid_) DrawPicture();
+}
+
+void WindowPresenter::AnnounceScreenshot(const std::optional<std::string>& savedName) {
+  if (window_ == nullptr) return;
+  const std::string title = title_ + (savedName ? " - saved " + *savedName : " - no screenshot saved");
+  SDL_SetWindowTitle(window_, title.c_str());
 }
 
 std::optional<std::int64_t> WindowPresenter::NextTimedChangeMs() const {

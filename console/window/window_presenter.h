@@ -34,6 +34,8 @@ class WindowPresenter : public Presenter {
   // Window events: exposed or resized pictures are drawn again.
   void HandleWindowEvent(const SDL_WindowEvent& event);
   void ToggleFullScreen();
+  // Says what F12 did in the window's title ("ZULK Ansi Viewer - saved menu.png").
+  void AnnounceScreenshot(const std::optional<std::string>& savedName);
   // When the picture changes by itself next (blink or cursor phase) on the monotonic clock
   // (console/timer.h), or nothing when the screen shows no blinking text and no cursor.
   std::optional<std::int64_t> NextTimedChangeMs() const;
@@ -51,6 +53,7 @@ class WindowPresenter : public Presenter {
   void DrawPicture();  // the texture into the window, letterboxed, and shown
 
   State state_ = State::NotStarted;
+  std::string title_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;

@@ -29,3 +29,7 @@ void StartWindowConsole() {
   SetDefaultKeySource(&TheWindowKeyboard());
   ResetTextConsoleState();
 }
+
+void AnnounceScreenshotInWindow(const std::optional<std::string>& savedName) {
+  TheWindowPresenter().AnnounceScreenshot(savedName);
+}

@@ -4,7 +4,13 @@
 // exit code 1: the window mode never falls back to the terminal.
 #pragma once
 
+#include <optional>
+#include <string>
+
 void StartWindowConsole();
+
+// What F12 did, shown in the window's title (for EnableScreenshotKey).
+void AnnounceScreenshotInWindow(const std::optional<std::string>& savedName);
 
 // The window's key source (valid for the whole run).
 class WindowKeyboard;

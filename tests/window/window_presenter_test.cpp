@@ -116,4 +116,11 @@ TEST_F(WindowTest, ATinyOrResizedWindowKeepsDrawing) {
   }
 }
 
+TEST_F(WindowTest, TheTitleSaysWhatF12Did) {
+  presenter().AnnounceScreenshot("menu-2.png");
+  EXPECT_STREQ(SDL_GetWindowTitle(presenter().Window()), "zulk window test - saved menu-2.png");
+  presenter().AnnounceScreenshot(std::nullopt);
+  EXPECT_STREQ(SDL_GetWindowTitle(presenter().Window()), "zulk window test - no screenshot saved");
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include "console/platform.h"
 #include "console/vga/screenshot.h"
 #include "console/window/window_keyboard.h"
+#include "console/window/window_startup.h"
 #include "shell/main_body.h"
 #include "shell/menu_loop.h"
 #include "tests/support/temp_directory.h"
@@ -94,7 +95,7 @@ TEST_F(WindowTest, TheProgramWalksFromTheStartThroughTheMenuAndOut) {
   WindowKeyboard keyboard(presenter());
   User user(keyboard);
   SetKeySource(&user);
-  EnableScreenshotKey();
+  EnableScreenshotKey(AnnounceScreenshotInWindow);
 
   user.Then(SDLK_n, "n");      // no sound card
   user.Then(SDLK_SPACE, " ");  // "Slam any key!"
