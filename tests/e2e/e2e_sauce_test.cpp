@@ -27,7 +27,7 @@ std::unique_ptr<TerminalSession> Launch(const ScratchPack& pack, int columns = 8
 
 // A pack of the given art files, listed in that order, with no descriptions of its own.
 void WritePack(const ScratchPack& pack, const std::vector<std::pair<std::string, std::string>>& files) {
-  std::vector<CatalogueItem> items;
+  std::vector<CatalogueFileEntry> items;
   for (const auto& [name, bytes] : files) {
     pack.WriteFile(name, bytes);
     items.push_back({name, "", ""});

@@ -62,9 +62,9 @@ std::string Padded(const std::string& text, size_t width) {
 
 // The list column and the two description lines for `selected` (1-based) of `items`.
 ::testing::AssertionResult ShowsSelection(const TerminalSession& s,
-                                          const std::vector<CatalogueItem>& items,
+                                          const std::vector<CatalogueFileEntry>& items,
                                           size_t selected) {
-  const CatalogueItem& item = items[selected - 1];
+  const CatalogueFileEntry& item = items[selected - 1];
   auto fail = [&](const std::string& what) {
     return ::testing::AssertionFailure() << "entry " << selected << ": " << what << "\n"
                                          << s.Dump();
@@ -113,7 +113,7 @@ int InfoFileCount(const ScratchPack& pack) {
 
 TEST(ShellStartUp, PromptLoadingLineAndTheMenuOfTheDemoPack) {
   ScratchPack pack(DemoPackDirectory());
-  const std::vector<CatalogueItem> items = ReadCatalogue(pack.Path() + "/ZUL.DAT");
+  const std::vector<CatalogueFileEntry> items = ReadCatalogue(pack.Path() + "/ZUL.DAT");
   ASSERT_GE(items.size(), 6u);
   auto session = Launch(pack);
   TerminalSession& s = *session;
@@ -198,7 +198,7 @@ TEST(ShellStartUp, TheAnswerDecidesTheSoundLegend) {
 
 TEST(ShellMenu, DownAndUpMoveTheSelectionOfTheDemoPack) {
   ScratchPack pack(DemoPackDirectory());
-  const std::vector<CatalogueItem> items = ReadCatalogue(pack.Path() + "/ZUL.DAT");
+  const std::vector<CatalogueFileEntry> items = ReadCatalogue(pack.Path() + "/ZUL.DAT");
   ASSERT_GE(items.size(), 2u);
   auto session = Launch(pack);
   TerminalSession& s = *session;
@@ -229,7 +229,7 @@ Action Typed(const char* text) {
 
 TEST(ShellMenu, CursorKeysAndTheirLettersWalkThirteenEntries) {
   ScratchPack pack;
-  const std::vector<CatalogueItem> items = NumberedItems(13);
+  const std::vector<CatalogueFileEntry> items = NumberedItems(13);
   pack.WriteFile("ZUL.DAT", CatalogueFile(items));
   auto session = Launch(pack);
   TerminalSession& s = *session;
@@ -435,7 +435,7 @@ TEST(ShellCatalogue, StopsWithTheirMessagesAndExitCodes) {
 }
 
 TEST(ShellCatalogue, LoadsWhateverCaseItsNameHasAndIgnoresBytesAfterTheEnd) {
-  const std::vector<CatalogueItem> items = NumberedItems(3);
+  const std::vector<CatalogueFileEntry> items = NumberedItems(3);
   const std::vector<std::pair<const char*, std::string>> cases = {
       {"zul.dat", CatalogueFile(items)},
       {"Zul.Dat", CatalogueFile(items)},
@@ -457,7 +457,7 @@ TEST(ShellCatalogue, LoadsWhateverCaseItsNameHasAndIgnoresBytesAfterTheEnd) {
 
 TEST(ShellCatalogue, ControlAndEscapeBytesInEntriesAreDrawnAsGlyphs) {
   ScratchPack pack;
-  const std::vector<CatalogueItem> items = {
+  const std::vector<CatalogueFileEntry> items = {
       {"\x1b[2J.ANS", "\x1b]2;owned\x9c\x01\x0e\x7f", std::string("\x9b" "31m\x0c\0!", 7)},
       {"\x9b" "2J\x84\x90.ANS", "\x1b[1;1H\x1b[?1049l", "\x1b" "c\x0f"},
   };
@@ -604,7 +604,7 @@ TEST(ShellTerminal, AMonochromeTerminalShowsBrightnessNotItsReverse) {
 
 TEST(ShellTerminal, ALargerTerminalShowsTheScreenCentred) {
   ScratchPack pack(DemoPackDirectory());
-  const std::vector<CatalogueItem> items = ReadCatalogue(pack.Path() + "/ZUL.DAT");
+  const std::vector<CatalogueFileEntry> items = ReadCatalogue(pack.Path() + "/ZUL.DAT");
   ASSERT_FALSE(items.empty());
   auto session = Launch(pack, 31, 100);
   TerminalSession& s = *session;

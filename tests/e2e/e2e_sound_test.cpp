@@ -153,7 +153,7 @@ class SoundSession {
 
   ScratchPack pack_;
   ScratchPack disk_;
-  std::vector<CatalogueItem> items_;
+  std::vector<CatalogueFileEntry> items_;
   std::unique_ptr<TerminalSession> session_;
 };
 

@@ -6,7 +6,9 @@
 #include <string_view>
 #include <vector>
 
-struct CatalogueItem {
+// The three texts of one record (the viewer's CatalogueItem also has a kind, which a test
+// pack's file does not hold).
+struct CatalogueFileEntry {
   std::string fileName;
   std::string description1;
   std::string description2;
@@ -16,9 +18,9 @@ struct CatalogueItem {
 std::string CatalogueRecord(std::string_view fileName, std::string_view description1 = "",
                             std::string_view description2 = "");
 // The records of `items`, then the terminating record unless `terminated` is false.
-std::string CatalogueFile(const std::vector<CatalogueItem>& items, bool terminated = true);
+std::string CatalogueFile(const std::vector<CatalogueFileEntry>& items, bool terminated = true);
 // The entries of a catalogue file (the records before the terminating one, or all whole
 // records when there is none).
-std::vector<CatalogueItem> ReadCatalogue(const std::string& path);
+std::vector<CatalogueFileEntry> ReadCatalogue(const std::string& path);
 // `count` entries named "ITEM01.ANS", "ITEM02.ANS", ... with descriptions "Item 1", "Item 2".
-std::vector<CatalogueItem> NumberedItems(int count);
+std::vector<CatalogueFileEntry> NumberedItems(int count);

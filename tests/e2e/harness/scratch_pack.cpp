@@ -32,21 +32,21 @@ std::string CatalogueRecord(std::string_view fileName, std::string_view descript
   return record;
 }
 
-std::string CatalogueFile(const std::vector<CatalogueItem>& items, bool terminated) {
+std::string CatalogueFile(const std::vector<CatalogueFileEntry>& items, bool terminated) {
   std::string bytes;
-  for (const CatalogueItem& item : items) {
+  for (const CatalogueFileEntry& item : items) {
     AppendCatalogueRecord(bytes, item.fileName, item.description1, item.description2);
   }
   if (terminated) AppendCatalogueTerminator(bytes);
   return bytes;
 }
 
-std::vector<CatalogueItem> ReadCatalogue(const std::string& path) {
+std::vector<CatalogueFileEntry> ReadCatalogue(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("ReadCatalogue: cannot open " + path);
   const std::string bytes{std::istreambuf_iterator<char>(in), {}};
   const CatalogueReading reading = ReadCatalogueRecords(bytes, kNoRecordLimit);
-  std::vector<CatalogueItem> items;
+  std::vector<CatalogueFileEntry> items;
   for (int index = 0; index < reading.entryCount; ++index) {
     const CatalogueEntry& record = reading.records[static_cast<size_t>(index)];
     items.push_back({std::string(record.fileName.View()), std::string(record.description1.View()),
@@ -55,8 +55,8 @@ std::vector<CatalogueItem> ReadCatalogue(const std::string& path) {
   return items;
 }
 
-std::vector<CatalogueItem> NumberedItems(int count) {
-  std::vector<CatalogueItem> items;
+std::vector<CatalogueFileEntry> NumberedItems(int count) {
+  std::vector<CatalogueFileEntry> items;
   for (int i = 1; i <= count; ++i) {
     const std::string number = (i < 10 ? "0" : "") + std::to_string(i);
     items.push_back({"ITEM" + number + ".ANS", "Item " + std::to_string(i), "Second line " + std::to_string(i)});
