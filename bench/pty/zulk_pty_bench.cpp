@@ -56,14 +56,22 @@ struct Answer {
   std::size_t bytes = 0;
 };
 
-// Pumps the session in 1 ms steps (the harness reads whatever is there, waiting in poll).
-void PumpFor(TerminalSession& s, int ms) { s.WaitForScreenText("\x01", ms); }
+// Takes in the program's output for `ms`, or until some arrives.
+void PumpFor(TerminalSession& s, int ms) { s.TakeOutput(ms); }
+
+// Takes in the program's output for all of `ms`.
+void KeepTaking(TerminalSession& s, int ms) {
+  const auto start = Clock::now();
+  while (MsSince(start) < ms) s.TakeOutput(std::max(1, ms - static_cast<int>(MsSince(start))));
+}
 
 Answer Await(TerminalSession& s, const std::function<void()>& send, int quietMs = 150, int limitMs = 20000) {
   Answer answer;
   const std::size_t before = s.Output().size();
-  const auto start = Clock::now();
+  // Timed from the key's write on: the harness looks at the program in /proc before it
+  // writes a key (about a millisecond), which the user's terminal does not.
   send();
+  const auto start = Clock::now();
   std::size_t seen = before;
   auto lastChange = Clock::now();
   while (MsSince(start) < limitMs) {
@@ -188,7 +196,20 @@ void SelectEntry(TerminalSession& s, int n) {
   s.WaitIdle();
 }
 
+// The floor of every key-to-screen figure here: the time the harness takes to see the
+// answer of a program that answers at once (the terminal's own echo of a key to cat).
+void MeasureHarnessFloor() {
+  SessionOptions options;
+  options.program = "/bin/cat";
+  TerminalSession s(options);
+  s.WaitIdle();
+  std::vector<double> echoes;
+  for (int i = 0; i < 20; ++i) echoes.push_back(Await(s, [&] { s.Type("x"); }, 50).lastMs);
+  Report("harness floor: a key echoed by the terminal itself (median)", MedianOf(echoes), "ms");
+}
+
 void MeasureStartAndMenu(const BenchPack& pack) {
+  MeasureHarnessFloor();
   std::vector<double> starts;
   for (int i = 0; i < 7; ++i) {
     double ms = 0;
@@ -331,14 +352,14 @@ void MeasureSound() {
   for (const Item item : {Item{4, "VOC"}, Item{5, "MOD"}}) {
     SelectEntry(*s, item.entry);
     s->Press(Key::Enter);
-    PumpFor(*s, 700);  // playing
+    KeepTaking(*s, 700);  // playing
     Report(std::string("idle CPU while a ") + item.name + " plays (2 s)", IdleCpuPercent(*s, 2000), "% core", "goal <=", 2.0);
     std::vector<double> stops;
     for (int i = 0; i < 5; ++i) {
       stops.push_back(Await(*s, [&] { s->Type("k"); }, 150).lastMs);
       s->WaitIdle();
       s->Press(Key::Enter);
-      PumpFor(*s, 400);
+      KeepTaking(*s, 400);
     }
     Report(std::string("key to the menu after stopping a ") + item.name + " (median)", MedianOf(stops), "ms", "goal <=", 20);
     s->Type("k");

@@ -529,6 +529,8 @@ int TerminalSession::WaitExit(int deadlineMs) {
   return s.exitCode;
 }
 
+std::size_t TerminalSession::TakeOutput(int timeoutMs) { return impl_->Pump(timeoutMs); }
+
 bool TerminalSession::Exited() const { return impl_->endOfOutput && impl_->reaped; }
 
 TerminalCell TerminalSession::Cell(int column, int row) const { return impl_->CellAt(column, row); }

@@ -68,6 +68,9 @@ class TerminalSession {
   // Waits until `text` stands anywhere on the screen.
   bool WaitForScreenText(std::string_view text, int deadlineMs = 10000);
   bool Exited() const;  // the program has ended and its last output has been taken in
+  // Takes in what the program wrote, waiting up to `timeoutMs` for its first byte; returns
+  // the bytes taken in. For measurements that time the output as it comes.
+  std::size_t TakeOutput(int timeoutMs);
 
   TerminalCell Cell(int column, int row) const;  // 1-based
   std::string RowText(int row) const;            // the 80 glyphs of a row, UTF-8
