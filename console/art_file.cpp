@@ -26,7 +26,8 @@ bool SurveySaysUtf8(std::string_view dosName, std::uint64_t contentBytes) {
     const void* ctrlZ = std::memchr(block.data(), 0x1A, got);
     const std::size_t text = ctrlZ ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(ctrlZ) - block.data()) : got;
     survey.Feed(std::span(block.data(), text));
-    if (ctrlZ) break;
+    // Code page 437 art is rejected within its first line or so; its rest is not read.
+    if (ctrlZ || survey.Rejected()) break;
   }
   file.Close();
   return survey.IsCp437Text();

@@ -21,9 +21,10 @@ int Brightness(int dosColor) {
   return 299 * c.r + 587 * c.g + 114 * c.b;
 }
 
-bool IsBlankCell(std::uint8_t ch, std::uint8_t attribute) {
+// With iCE colours bit 7 is part of the background (dark grey over black).
+bool IsBlankCell(std::uint8_t ch, std::uint8_t attribute, bool iceColors) {
   const bool blankGlyph = ch == 0x00 || ch == 0x20 || ch == 0xFF;
-  return blankGlyph && (attribute & 0x70) == 0;
+  return blankGlyph && (attribute & (iceColors ? 0xF0 : 0x70)) == 0;
 }
 
 }  // namespace
@@ -132,7 +133,7 @@ std::string ScreenAsColoredText(const ScreenBuffer& screen, TerminalColorMode mo
   auto cellAttr = [&screen](int column, int row) { return ScreenRowCells(screen, row)[(column - 1) * 2 + 1]; };
   auto lastShownColumn = [&](int row) {
     for (int column = screen.columns; column >= 1; --column) {
-      if (!IsBlankCell(cellChar(column, row), cellAttr(column, row))) return column;
+      if (!IsBlankCell(cellChar(column, row), cellAttr(column, row), screen.iceColors)) return column;
     }
     return 0;
   };

@@ -40,6 +40,8 @@ class Utf8Survey {
   // True when all bytes fed were valid UTF-8 with at least one character outside ASCII and
   // more than half of those in code page 437's repertoire. A byte order mark counts as one.
   bool IsCp437Text() const;
+  // A malformed sequence was seen: nothing fed later can change the answer.
+  bool Rejected() const { return !valid_; }
 
  private:
   Utf8Decoder decoder_;
