@@ -209,3 +209,19 @@ TEST_F(ArtSauceDisplayTest, LeftAndRightOverNarrowArtAreKeysAsBefore) {
   ASSERT_TRUE(KeyPressed());
   EXPECT_EQ(ReadKey(), ScanCode::Right);
 }
+
+TEST_F(ArtSauceDisplayTest, AtPauseLeftAndRightMoveTheWindowAndTheNextKeyGoesOn) {
+  std::string lines;
+  for (int i = 1; i <= 30; ++i) lines += "line " + std::to_string(i) + "\r\n";
+  dir.Write("TALL.ANS", WithSauce(lines, Wide(160)));
+  // At "Pause": Right, Right, then a key that shows the next page; at "End of File": Left.
+  ScreenWatchingKeys watching({0, ScanCode::Right, 0, ScanCode::Right, ' ', 0, ScanCode::Left, 'x'});
+  SetKeySource(&watching);
+  ShowAnsiPaged("TALL.ANS");
+  using Seen = ScreenWatchingKeys::Seen;
+  const std::vector<Seen> expected = {{160, 1, false},  {160, 1, false},  {160, 9, false}, {160, 9, false},
+                                      {160, 17, false}, {160, 17, false}, {160, 17, false}, {160, 9, false}};
+  EXPECT_EQ(watching.seen, expected);
+  EXPECT_TRUE(ScreenShows("line 30"));
+  SetKeySource(&keys);
+}
