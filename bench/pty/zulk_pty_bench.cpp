@@ -23,6 +23,7 @@
 #include "bench/bench_inputs.h"
 #include "console/ansi_driver.h"
 #include "console/screen_buffer.h"
+#include "tests/e2e/harness/menu_steps.h"
 #include "tests/e2e/harness/terminal_session.h"
 
 namespace {
@@ -154,7 +155,6 @@ struct BenchPack {
   }
 };
 
-constexpr const char* kPrompt = "Do you have a Soundblaster Compatible Sound Card at (IRQ7/220)?  ";
 
 std::unique_ptr<TerminalSession> Start(const BenchPack& pack, double* startMs = nullptr) {
   SessionOptions options;
@@ -170,22 +170,17 @@ std::unique_ptr<TerminalSession> Start(const BenchPack& pack, double* startMs = 
     }
     *startMs = MsSince(start);
   }
-  if (!s->WaitForText(8, 20, kPrompt)) {
+  if (!s->WaitForText(8, 20, kSoundCardPrompt)) {
     std::fprintf(stderr, "no start-up prompt\n%s", s->Dump().c_str());
     std::exit(1);
   }
   return s;
 }
 
-void ReachMenu(TerminalSession& s) {
-  s.Type("y");
-  if (!s.WaitForText(39, 24, " -Slam any key!-")) {
-    std::fprintf(stderr, "no loading line\n%s", s.Dump().c_str());
-    std::exit(1);
-  }
-  s.Type(" ");
-  if (!s.WaitForText(31, 25, "Display Speed:") || !s.WaitIdle()) {
-    std::fprintf(stderr, "no menu\n%s", s.Dump().c_str());
+// The harness's steps to the menu, a sound card answered; a bench cannot go on without them.
+void ReachMenuOrExit(TerminalSession& s) {
+  if (const ::testing::AssertionResult reached = ::ReachMenu(s, AnswerYes); !reached) {
+    std::fprintf(stderr, "%s", reached.message());
     std::exit(1);
   }
 }
@@ -219,7 +214,7 @@ void MeasureStartAndMenu(const BenchPack& pack) {
   Report("start-up to the first frame (median of 7)", MedianOf(starts), "ms", "goal <=", 10);
 
   auto s = Start(pack);
-  ReachMenu(*s);
+  ReachMenuOrExit(*s);
   Report("idle CPU in the menu (2 s)", IdleCpuPercent(*s, 2000), "% core", "goal <=", 0.5);
   std::vector<double> moveMs, firstMs;
   std::vector<double> moveBytes;
@@ -238,7 +233,7 @@ void MeasureStartAndMenu(const BenchPack& pack) {
 // Timed display at speed 1: every line a step 10 ms apart.
 void MeasureTimedArt(const BenchPack& pack, const std::string& label) {
   auto s = Start(pack);
-  ReachMenu(*s);
+  ReachMenuOrExit(*s);
   SelectEntry(*s, 2);
   const std::size_t before = s->Output().size();
   const auto start = Clock::now();
@@ -275,7 +270,7 @@ void MeasurePagedArt(bool quick) {
   for (const std::size_t bytes : sizes) {
     BenchPack big(bytes, 10);
     auto s = Start(big);
-    ReachMenu(*s);
+    ReachMenuOrExit(*s);
     s->Type("-");  // speed 1 -> Pause
     s->WaitIdle();
     SelectEntry(*s, 2);
@@ -315,7 +310,7 @@ void MeasureTextViewer(bool quick) {
     if (quick && lines == 40000) continue;
     BenchPack pack(20000, lines);
     auto s = Start(pack);
-    ReachMenu(*s);
+    ReachMenuOrExit(*s);
     SelectEntry(*s, 3);
     s->Press(Key::Enter);
     s->WaitIdle();
@@ -344,7 +339,7 @@ void MeasureTextViewer(bool quick) {
 void MeasureSound() {
   BenchPack pack(20000, 10);
   auto s = Start(pack);
-  ReachMenu(*s);
+  ReachMenuOrExit(*s);
   struct Item {
     int entry;
     const char* name;
