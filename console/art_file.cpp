@@ -18,7 +18,7 @@ bool SurveySaysUtf8(std::string_view dosName, std::uint64_t contentBytes) {
   RecordFile file;
   if (file.TryOpen(dosName, 1) != 0) return false;
   Utf8Survey survey;
-  std::vector<std::uint8_t> block(kSurveyBlockBytes);
+  std::vector<std::uint8_t> block(static_cast<std::size_t>(std::min<std::uint64_t>(contentBytes, kSurveyBlockBytes)));
   for (std::uint64_t left = contentBytes; left > 0;) {
     const std::size_t got = file.ReadBlock(block.data(), static_cast<std::size_t>(std::min<std::uint64_t>(left, block.size())));
     if (got == 0) break;
