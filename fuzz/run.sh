@@ -8,7 +8,8 @@
 set -eu
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
-targets="ansi_driver_fuzzer catalogue_fuzzer voc_decoder_fuzzer terminal_keys_fuzzer art_text_fuzzer"
+# Every target fuzz/CMakeLists.txt declares; one without options or seeds below runs bare.
+targets=$(sed -n 's/^zulk_add_fuzzer(\([a-z0-9_]*\) .*/\1/p' fuzz/CMakeLists.txt)
 
 cmake -S . -B build-fuzz -G Ninja -DZULK_FUZZ=ON -DBUILD_TESTING=OFF \
   -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang >/dev/null
@@ -34,7 +35,7 @@ options_terminal_keys_fuzzer=""
 options_art_text_fuzzer="-max_len=20000"  # a record with 255 comment lines is 16,454 bytes
 
 for target in $targets; do
-  eval "options=\$options_$target"
+  eval "options=\${options_$target-}"
   seeds="$work/$target/seeds"
   [ -d "fuzz/corpus/$target" ] && seeds="$seeds fuzz/corpus/$target"
   log="$findings/$target.log"
