@@ -91,6 +91,21 @@ TEST(E2eSauce, IceBackgroundsAreBrightAndDoNotBlink) {
   EXPECT_TRUE(cell.blink);
 }
 
+TEST(E2eSauce, AnEightColourTerminalShowsIceArtWithoutBlinkOnTheDarkBackground) {
+  ScratchPack pack;
+  WritePack(pack, {{"ICE.ANS", WithSauce(ESC + "[2J" + ESC + "[0;5;44;33mBRIGHT\r\n", Flags(80, 0x01))}});
+  SessionOptions options;
+  options.workingDirectory = pack.Path();
+  options.environment["TERM"] = "xterm";  // 8 colours: no bright backgrounds to give
+  TerminalSession s(options);
+  ASSERT_TRUE(ReachMenu(s));
+  ASSERT_TRUE(ShowToTheEnd(s));
+  const TerminalCell cell = s.Cell(1, 1);
+  EXPECT_EQ(cell.glyph, "B") << s.Dump();
+  EXPECT_EQ(cell.background, 1) << s.Dump();
+  EXPECT_FALSE(cell.blink);
+}
+
 TEST(E2eSauce, WideArtIsWholeInAWideTerminalAndPannedInAnEightyColumnOne) {
   ScratchPack pack;
   const std::string row = WideRow(132);
