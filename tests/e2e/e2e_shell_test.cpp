@@ -668,4 +668,33 @@ TEST(ShellProgramItem, TerminalModesAChildLeavesOnAreResetAndTheTitleRestored) {
   EXPECT_EQ(s.Text(10, 16, 9), "OTHER.ANS") << s.Dump();
 }
 
+// ---------------------------------------------------------------------------------------
+// Bad items: one the viewer cannot open or read is a missing one, and the viewer goes on.
+
+TEST(ShellBadItem, AnItemOrInfoFileThatCannotBeReadIsTakenAsMissing) {
+  ScratchPack pack;
+  pack.WriteFile("ZUL.DAT", CatalogueFile({{"RE?L.ANS", "A wildcard", "name"},
+                                           {"REAL.NFO", "Text", "behind a link"}}));
+  pack.WriteFile("REAL.ANS", "real art\r\n");
+  // Both open, and the first read fails (a process's memory at address 0).
+  std::filesystem::create_symlink("/proc/self/mem", pack.Path() + "/REAL.NFO");
+  std::filesystem::create_symlink("/proc/self/mem", pack.Path() + "/ZULINFO1.dat");
+  auto session = Launch(pack);
+  TerminalSession& s = *session;
+  ASSERT_TRUE(ReachMenu(s));
+  s.Type("-");  // Pause: the paged display clears the screen before the box
+  s.Press(Key::Enter);
+  ASSERT_TRUE(s.WaitForScreenText("Something has fucked up!")) << s.Dump();
+  s.Type("k");
+  ASSERT_TRUE(s.WaitForText(31, 25, "Display Speed:")) << s.Dump();
+  s.Press(Key::F1);
+  ASSERT_TRUE(s.WaitIdle()) << s.Dump();
+  EXPECT_TRUE(s.ScreenContains("Display Speed:")) << s.Dump();
+  s.Press(Key::Down);
+  s.Press(Key::Enter);
+  ASSERT_TRUE(s.WaitIdle()) << s.Dump();
+  EXPECT_EQ(s.Text(10, 16, 8), "REAL.NFO") << s.Dump();
+  EXPECT_FALSE(s.Exited()) << s.Dump();
+}
+
 }  // namespace
