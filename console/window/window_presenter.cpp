@@ -17,6 +17,7 @@ namespace {
 
 constexpr int kPictureWidth = 640;   // at 1x, as a 4:3 monitor showed the 640x400 mode
 constexpr int kPictureHeight = 480;
+constexpr std::int64_t kMinFrameIntervalMs = 1000 / kVgaFramesPerSecond;  // 14
 
 std::span<std::uint32_t, kFramePixels> FrameSpan(std::vector<std::uint32_t>& pixels) {
   return std::span<std::uint32_t, kFramePixels>(pixels.data(), kFramePixels);
@@ -105,11 +106,14 @@ FrameLook WindowPresenter::LookAt(const ScreenBuffer& screen, int cursorColumn, 
   return look;
 }
 
-void WindowPresenter::Present(ScreenBuffer& screen) {
+void WindowPresenter::Present(ScreenBuffer& screen) { PresentFrame(screen, false); }
+
+void WindowPresenter::PresentFrame(ScreenBuffer& screen, bool now) {
   if (state_ != State::Active) return;
   screen.pendingBells = 0;  // a window has no bell of its own
+  const std::int64_t nowMs = MonotonicMs();
   const EightyColumnView shown = ViewInEightyColumns(screen);
-  const FrameLook look = LookAt(screen, shown.cursorColumn, MonotonicMs());
+  const FrameLook look = LookAt(screen, shown.cursorColumn, nowMs);
   blinkingCells_ = !look.iceColors && ScreenHasBlinkingCells(shown.cells);
   cursorVisible_ = screen.cursorVisible;
   const bool phaseChanged = (blinkingCells_ && look.blinkShown != shownLook_.blinkShown) ||
@@ -117,10 +121,18 @@ void WindowPresenter::Present(ScreenBuffer& screen) {
                             (look.cursorShown && (look.cursorColumn != shownLook_.cursorColumn ||
                                                   look.cursorRow != shownLook_.cursorRow));
   if (frameValid_ && screen.changeCount == shownChangeCount_ && !phaseChanged) return;
+  // At most the VGA's 70 frames a second: a scaled frame can take longer to draw than a
+  // fast scroll gives a line, and the frame held back goes out at the next wait.
+  if (!now && frameValid_ && nowMs >= lastFrameMs_ && nowMs - lastFrameMs_ < kMinFrameIntervalMs) {
+    framePending_ = true;
+    return;
+  }
   TakeScreenChanges(screen);  // the whole frame is drawn: the record starts afresh
   RenderFrame(shown.cells, look, FrameSpan(pixels_));
   SDL_UpdateTexture(texture_, nullptr, pixels_.data(), kFrameWidth * static_cast<int>(sizeof(std::uint32_t)));
   frameValid_ = true;
+  framePending_ = false;
+  lastFrameMs_ = nowMs;
   shownChangeCount_ = screen.changeCount;
   shownLook_ = look;
   DrawPicture();
@@ -164,12 +176,20 @@ void WindowPresenter::AnnounceScreenshot(const std::optional<std::string>& saved
 }
 
 std::optional<std::int64_t> WindowPresenter::NextTimedChangeMs() const {
-  if (state_ != State::Active || (!blinkingCells_ && !cursorVisible_)) return std::nullopt;
-  return NextPhaseChangeMs(MonotonicMs());
+  if (state_ != State::Active) return std::nullopt;
+  std::optional<std::int64_t> next;
+  if (blinkingCells_ || cursorVisible_) next = NextPhaseChangeMs(MonotonicMs());
+  if (framePending_) {
+    const std::int64_t due = lastFrameMs_ + kMinFrameIntervalMs;
+    next = next ? std::min(*next, due) : due;
+  }
+  return next;
 }
 
 void WindowPresenter::Suspend() {
-  if (state_ == State::Active) state_ = State::Suspended;
+  if (state_ != State::Active) return;
+  PresentFrame(VirtualScreen(), true);  // the child program starts over the latest frame
+  state_ = State::Suspended;
 }
 
 void WindowPresenter::Resume() {
@@ -200,6 +220,7 @@ void WindowPresenter::ShutDown(bool keepScreen) {
 
 std::vector<std::uint32_t> WindowPresenter::ReadBackFrame() {
   if (renderer_ == nullptr || texture_ == nullptr) return {};
+  PresentFrame(VirtualScreen(), true);
   SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
                                           kFrameWidth, kFrameHeight);
   if (target == nullptr) return {};

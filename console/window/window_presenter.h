@@ -36,12 +36,12 @@ class WindowPresenter : public Presenter {
   void ToggleFullScreen();
   // Says what F12 did in the window's title ("ZULK Ansi Viewer - saved menu.png").
   void AnnounceScreenshot(const std::optional<std::string>& savedName);
-  // When the picture changes by itself next (blink or cursor phase) on the monotonic clock
-  // (console/timer.h), or nothing when the screen shows no blinking text and no cursor.
+  // When the picture changes by itself next (blink or cursor phase, or a frame the pacing
+  // held back) on the monotonic clock (console/timer.h), or nothing when none will.
   std::optional<std::int64_t> NextTimedChangeMs() const;
 
-  // The picture as the renderer draws it at 1x (640x400, 0x00RRGGBB), read back from the
-  // renderer; empty when it cannot. For tests and checks.
+  // The picture of the screen as it is now, drawn by the renderer at 1x (640x400,
+  // 0x00RRGGBB) and read back from it; empty when it cannot. For tests and checks.
   std::vector<std::uint32_t> ReadBackFrame();
   SDL_Window* Window() const { return window_; }
 
@@ -50,6 +50,8 @@ class WindowPresenter : public Presenter {
 
   // `cursorColumn`: where the cursor stands in the 80 columns shown, 0 outside them.
   FrameLook LookAt(const ScreenBuffer& screen, int cursorColumn, std::int64_t nowMs) const;
+  // Brings the frame up to date; with `now` also within the frame pacing.
+  void PresentFrame(ScreenBuffer& screen, bool now);
   void DrawPicture();  // the texture into the window, letterboxed, and shown
 
   State state_ = State::NotStarted;
@@ -62,6 +64,8 @@ class WindowPresenter : public Presenter {
   bool frameValid_ = false;
   std::uint64_t shownChangeCount_ = 0;
   FrameLook shownLook_;
+  std::int64_t lastFrameMs_ = 0;
+  bool framePending_ = false;  // a change held back by the frame pacing
   // What the screen held at the last frame, for the timed changes.
   bool blinkingCells_ = false;
   bool cursorVisible_ = false;

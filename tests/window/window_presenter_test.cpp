@@ -79,6 +79,7 @@ TEST_F(WindowTest, BlinkingTextShowsInOnePhaseAndHidesInTheOther) {
   ASSERT_TRUE(presenter().NextTimedChangeMs().has_value());
   EXPECT_GT(*presenter().NextTimedChangeMs(), clock.NowMs());
   ScreenClear(0x07);
+  clock.Advance(20);
   PresentScreen();
   EXPECT_FALSE(presenter().NextTimedChangeMs().has_value()) << "no blink, no cursor: no timed redraws";
 }
@@ -121,6 +122,24 @@ TEST_F(WindowTest, TheTitleSaysWhatF12Did) {
   EXPECT_STREQ(SDL_GetWindowTitle(presenter().Window()), "zulk window test - saved menu-2.png");
   presenter().AnnounceScreenshot(std::nullopt);
   EXPECT_STREQ(SDL_GetWindowTitle(presenter().Window()), "zulk window test - no screenshot saved");
+}
+
+TEST_F(WindowTest, FramesGoOutAtMostSeventyTimesASecondAndNoneIsLost) {
+  ScreenSetCursorVisible(false);
+  clock.Advance(100);
+  ScreenPutCell(1, 1, 'A', 0x07);
+  PresentScreen();  // drawn at once
+  EXPECT_FALSE(presenter().NextTimedChangeMs().has_value());
+  const std::int64_t drawnAt = clock.NowMs();
+  clock.Advance(5);
+  ScreenPutCell(1, 1, 'B', 0x07);
+  PresentScreen();  // 5 ms later: held back, and the wait is told when to draw it
+  EXPECT_EQ(presenter().NextTimedChangeMs(), drawnAt + 14);
+  clock.Advance(9);
+  PresentScreen();
+  EXPECT_FALSE(presenter().NextTimedChangeMs().has_value());
+  const std::vector<std::uint32_t> frame = presenter().ReadBackFrame();
+  EXPECT_EQ(Mismatches(frame, ReferenceFrame(VirtualScreen().cells, true)), 0);
 }
 
 }  // namespace
