@@ -1,6 +1,7 @@
 // The viewer's entry point: the command line (before the terminal is touched), platform
 // start-up, the sound unit, then the shell's main body.
 #include <cstdio>
+#include <filesystem>
 
 #include "console/platform.h"
 #include "console/vga/screenshot.h"
@@ -22,6 +23,10 @@ int main(int argc, char** argv) {
   const CommandLine commandLine = ReadCommandLine(argc, argv);
   ShellStart start;
   if (commandLine.path) {
+    // F12's pictures stay where the user started, not in the pack's folder or the archive's
+    // copy that goes at the end.
+    std::error_code error;
+    SetScreenshotFolder(std::filesystem::current_path(error).string());
     // A folder, a file or an unpacked archive: changed to before the terminal is touched.
     const PackPlace place = EnterPackPlace(*commandLine.path);
     start.pathGiven = true;

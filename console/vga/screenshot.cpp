@@ -17,6 +17,7 @@ namespace {
 
 std::string g_subject = "zulk";
 ScreenshotAnnouncer g_announce = nullptr;
+std::string g_folder;  // "" for the current directory
 
 constexpr int kMaxAttempts = 9999;
 
@@ -89,6 +90,8 @@ WriteResult WriteNewPngFile(const std::string& path, std::span<const std::uint32
 
 }  // namespace
 
+void SetScreenshotFolder(const std::string& folder) { g_folder = folder; }
+
 bool WritePngFile(const std::string& path, std::span<const std::uint32_t, kFramePixels> pixels) {
   return WriteNewPngFile(path, pixels) == WriteResult::Written;
 }
@@ -103,7 +106,7 @@ std::optional<std::string> SaveScreenshot() {
   RenderFrame(shown.cells, look, frame);
   for (int attempt = 1; attempt <= kMaxAttempts; ++attempt) {
     const std::string name = ScreenshotFileName(g_subject, attempt);
-    const WriteResult result = WriteNewPngFile(name, frame);
+    const WriteResult result = WriteNewPngFile(g_folder.empty() ? name : g_folder + "/" + name, frame);
     if (result == WriteResult::Written) return name;
     if (result == WriteResult::Failed) return std::nullopt;
   }

@@ -37,8 +37,13 @@ std::string ScreenshotFileName(const std::string& subject, int attempt);
 // with nothing left behind, when the file exists or cannot be written.
 bool WritePngFile(const std::string& path, std::span<const std::uint32_t, kFramePixels> pixels);
 
-// Draws the virtual screen and writes it under the first free name in the current
-// directory (never over an existing file). Returns the name, or nothing on failure.
+// Where screenshots go: the current directory (the default, "") or the folder given. A
+// viewer started on a PATH works in the pack's folder, or in an archive's private copy that
+// is removed at the end, so it keeps them in the folder it was started from.
+void SetScreenshotFolder(const std::string& folder);
+
+// Draws the virtual screen and writes it under the first free name in the screenshot
+// folder (never over an existing file). Returns the name, or nothing on failure.
 std::optional<std::string> SaveScreenshot();
 
 // Makes F12 save a screenshot in whatever mode runs (installs the keyboard's hook). After

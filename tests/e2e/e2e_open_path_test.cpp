@@ -188,6 +188,20 @@ TEST(OpenPath, AnArchiveMemberIsShownAndNoTemporaryFolderStaysAfterEscapeOrCtrlC
   }
 }
 
+TEST(OpenPath, ScreenshotsOfAnArchiveLandWhereTheViewerWasStarted) {
+  ScratchPack start;
+  ScratchPack temporary;
+  WriteArchive(start.Path() + "/PACK.ZIP", {MemberFile("ART.ANS", Art("Art"))});
+  auto s = Launch(start.Path(), {"PACK.ZIP"}, {{"TMPDIR", temporary.Path()}});
+  ASSERT_TRUE(ReachMenu(*s));
+  s->SendRaw("\x1b[24~");  // F12
+  for (int waited = 0; waited < 100 && !fs::exists(start.Path() + "/menu.png"); ++waited) usleep(50000);
+  EXPECT_TRUE(fs::exists(start.Path() + "/menu.png"));
+  s->Press(Key::CtrlC);
+  EXPECT_EQ(s->WaitExit(), 255);
+  EXPECT_TRUE(EmptyFolder(temporary.Path()));
+}
+
 TEST(OpenPath, ASignalWhileAnArchiveIsOpenLeavesNoTemporaryFolder) {
   ScratchPack pack;
   ScratchPack temporary;
