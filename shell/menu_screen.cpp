@@ -33,8 +33,10 @@ void WriteCatalogueTextAt(int column, int row, std::string_view text) {
 }  // namespace
 
 std::string ListColumnText(std::string_view fileName) {
-  if (fileName.size() <= static_cast<std::size_t>(kListWidth)) return std::string(fileName);
-  return std::string(fileName.substr(0, kListWidth - 1)) + '\xAF';  // "»" in code page 437
+  constexpr std::size_t kWidth = kListWidth, kHead = 5, kTail = kWidth - kHead - 1;
+  if (fileName.size() <= kWidth) return std::string(fileName);
+  // The middle goes: names of a folder often differ only in their end ("art_12.ans").
+  return std::string(fileName.substr(0, kHead)) + '\xAF' + std::string(fileName.substr(fileName.size() - kTail));
 }
 
 void ClearEntryList() {

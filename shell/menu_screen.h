@@ -15,8 +15,8 @@ inline constexpr int kDescription2WindowColumns = 20;  // row 19, columns 28..47
 // The selected entry's two description lines and up to six file names from it on, the
 // selected one always in row 16.
 void DrawEntryList(const CatalogueList& catalogue, int selectedEntry);
-// A file name as the 12-column list shows it: a longer one cut to 11 bytes and the mark
-// "»", so it never runs over the frame.
+// A file name as the 12-column list shows it: a longer one keeps its first 5 and last 6
+// bytes around the mark "»", so it never runs over the frame.
 std::string ListColumnText(std::string_view fileName);
 // Blanks the list column (rows 16..21) and the two description lines.
 void ClearEntryList();

@@ -96,7 +96,7 @@ TEST(OpenPath, ListingNamesDescriptionsAndInfoFiles) {
   auto s = Launch(pack.Path(), {"."});
   ASSERT_TRUE(ReachMenu(*s));
   // Cut to the column with a mark, never over the frame.
-  EXPECT_EQ(s->Text(10, 16, 13), "A_VERY_LONG»" + s->Text(22, 16, 1)) << s->Dump();
+  EXPECT_EQ(s->Text(10, 16, 13), "A_VER»ME.ANS" + s->Text(22, 16, 1)) << s->Dump();
   EXPECT_EQ(s->Text(10, 17, 12), "GROUP.NFO   ");
   EXPECT_EQ(s->Text(10, 18, 12), "SHORT.ANS   ");
   EXPECT_EQ(s->Text(10, 19, 12), std::string(12, ' ')) << s->Dump();
