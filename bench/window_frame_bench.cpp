@@ -1,0 +1,68 @@
+// The window's drawing: cells to 640x400 pixels, and a whole changed frame through SDL's
+// renderer into a window of a given size (offscreen driver, software rendering).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "console/screen_buffer.h"
+#include "console/timer.h"
+#include "console/window/window_presenter.h"
+
+namespace {
+
+void FillScreen(int seed) {
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const int k = seed + row * kScreenColumns + column;
+      ScreenPutCell(column, row, static_cast<std::uint8_t>(k % 256), static_cast<std::uint8_t>(k % 128));
+    }
+  }
+}
+
+void BM_RenderFrame(benchmark::State& state) {
+  FillScreen(0);
+  std::vector<std::uint32_t> pixels(kFramePixels);
+  const FrameLook look;
+  for (auto _ : state) {
+    RenderFrame(VirtualScreen().cells, look, std::span<std::uint32_t, kFramePixels>(pixels.data(), kFramePixels));
+    benchmark::DoNotOptimize(pixels.data());
+  }
+}
+BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMicrosecond);
+
+// A clock 20 ms further on at every look, so that the presenter's frame pacing never holds
+// a frame back.
+class SteppingClock : public Clock {
+ public:
+  std::int64_t NowMs() override { return now_ += 20; }
+  void SleepUntilMs(std::int64_t deadlineMs) override { now_ = std::max(now_, deadlineMs); }
+
+ private:
+  std::int64_t now_ = 0;
+};
+
+// A frame with every cell changed, drawn into a window of 1x, 2x and 4x the 640x480 picture.
+void BM_WindowFrame(benchmark::State& state) {
+  SteppingClock clock;
+  SetClock(&clock);
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  WindowPresenter& presenter = TheWindowPresenter();
+  if (presenter.Start("bench")) {
+    state.SkipWithError("no offscreen window");
+    return;
+  }
+  const int scale = static_cast<int>(state.range(0));
+  SDL_SetWindowSize(presenter.Window(), 640 * scale, 480 * scale);
+  int seed = 0;
+  for (auto _ : state) {
+    FillScreen(++seed);
+    presenter.Present(VirtualScreen());
+  }
+  presenter.ShutDown(false);
+  SetClock(nullptr);
+}
+BENCHMARK(BM_WindowFrame)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+
+}  // namespace
