@@ -11,6 +11,7 @@
 #include <cstring>
 #include <strings.h>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "console/private_folder.h"
@@ -42,7 +43,15 @@ std::string PackFolderOfArchive(const std::string& top) {
   return top;
 }
 
-PackPlaceResult FromArchive(const std::string& archivePath, const UnpackLimits& limits) {
+bool IsOrdinaryFile(const std::string& path) {
+  struct stat status {};
+  return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// `member` (a path inside the archive, "" for none) selects a file: its folder becomes the
+// place and the file is opened first. It is looked for from the archive's top, then from its
+// pack folder, so the one top-level folder may be left out.
+PackPlaceResult FromArchive(const std::string& archivePath, const std::string& member, const UnpackLimits& limits) {
   std::string error;
   const std::optional<std::string> folder = CreatePrivateFolder(error);
   if (!folder) return Problem(error);
@@ -54,7 +63,32 @@ PackPlaceResult FromArchive(const std::string& archivePath, const UnpackLimits& 
   PackPlace place;
   place.folder = PackFolderOfArchive(*folder);
   place.fromArchive = true;
-  return {place, ""};
+  if (member.empty()) return {place, ""};
+  const bool climbs = ("/" + member + "/").find("/../") != std::string::npos;
+  for (const std::string& base : {*folder, place.folder}) {
+    const std::string file = base + "/" + member;
+    if (climbs || !IsOrdinaryFile(file)) continue;
+    const std::size_t slash = file.rfind('/');
+    place.folder = file.substr(0, slash);
+    place.firstFile = file.substr(slash + 1);
+    return {place, ""};
+  }
+  RemovePrivateFolder();
+  return Problem("the archive has no file '" + QuotedArgument(member) + "'");
+}
+
+// For a path that does not exist: an archive at the start of it ("PACK.ZIP/ART/A.ANS"), and
+// the member path after it.
+std::optional<std::pair<std::string, std::string>> ArchiveAndMember(const std::string& path) {
+  for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+    const std::string head = path.substr(0, slash);
+    if (IsArchiveName(head) && IsOrdinaryFile(head)) {
+      std::string member = path.substr(slash + 1);
+      while (!member.empty() && member.back() == '/') member.pop_back();
+      return std::make_pair(head, member);
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -62,7 +96,13 @@ PackPlaceResult FromArchive(const std::string& archivePath, const UnpackLimits& 
 PackPlaceResult FindPackPlace(const std::string& path, const UnpackLimits& limits) {
   if (path.empty()) return Problem("no such file or folder");
   struct stat status {};
-  if (stat(path.c_str(), &status) != 0) return Problem(std::strerror(errno));
+  if (stat(path.c_str(), &status) != 0) {
+    const int error = errno;
+    if (const auto inArchive = ArchiveAndMember(path); inArchive && access(inArchive->first.c_str(), R_OK) == 0) {
+      return FromArchive(inArchive->first, inArchive->second, limits);
+    }
+    return Problem(std::strerror(error));
+  }
   const std::optional<std::string> real = RealPath(path);
   if (!real) return Problem(std::strerror(errno));
 
@@ -72,7 +112,7 @@ PackPlaceResult FindPackPlace(const std::string& path, const UnpackLimits& limit
   }
   if (!S_ISREG(status.st_mode)) return Problem("is neither a folder nor a file");
   if (access(real->c_str(), R_OK) != 0) return Problem(std::string("cannot be read: ") + std::strerror(errno));
-  if (IsArchiveName(*real)) return FromArchive(*real, limits);
+  if (IsArchiveName(*real)) return FromArchive(*real, "", limits);
 
   // The folder the user named it in, even when the file itself is a link to elsewhere.
   const std::size_t slash = path.find_last_of('/');

@@ -1,6 +1,7 @@
 // Where the viewer works when the command line names a PATH: a pack's folder, a file in a
-// folder (opened at once), or an archive unpacked into the private folder. All of it is
-// settled before the terminal is touched, so a bad PATH gets one line on standard error.
+// folder (opened at once), an archive unpacked into the private folder, or a file in an
+// archive ("PACK.ZIP/ART.ANS", opened at once). All of it is settled before the terminal is
+// touched, so a bad PATH gets one line on standard error.
 #pragma once
 
 #include <optional>

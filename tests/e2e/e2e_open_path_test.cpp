@@ -188,6 +188,20 @@ TEST(OpenPath, AnArchiveMemberIsShownAndNoTemporaryFolderStaysAfterEscapeOrCtrlC
   }
 }
 
+TEST(OpenPath, AFileInsideAnArchiveIsShownFirst) {
+  ScratchPack pack;
+  ScratchPack temporary;
+  WriteArchive(pack.Path() + "/PACK.ZIP", {MemberFile("PACK/FIRST.ANS", Art("First member")),
+                                           MemberFile("PACK/SECOND.ANS", Art("Second member"))});
+  auto s = Launch(pack.Path(), {"PACK.ZIP/PACK/SECOND.ANS"}, {{"TMPDIR", temporary.Path()}});
+  ASSERT_TRUE(PassPrompt(*s));
+  ASSERT_TRUE(ShowsArtAndReturns(*s, "Second member"));
+  ASSERT_TRUE(Selected(*s, "SECOND.ANS"));
+  s->Press(Key::CtrlC);
+  EXPECT_EQ(s->WaitExit(), 255);
+  EXPECT_TRUE(EmptyFolder(temporary.Path()));
+}
+
 TEST(OpenPath, ScreenshotsOfAnArchiveLandWhereTheViewerWasStarted) {
   ScratchPack start;
   ScratchPack temporary;

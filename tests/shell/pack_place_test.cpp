@@ -85,3 +85,35 @@ TEST(PackPlace, ArchivesAreUnpackedAndTheirOneTopFolderEntered) {
     RemovePrivateFolder();
   }
 }
+
+TEST(PackPlace, AFileInsideAnArchiveIsSelectedInItsFolder) {
+  TempDirectory dir;
+  WriteArchive("NESTED.ZIP", {MemberFile("PACK/ART.ANS", "art"), MemberFile("PACK/SUB/DEEP.ANS", "deep")});
+  const struct {
+    const char* path;
+    const char* folder;  // the last part of the place's folder, or nullptr for a problem
+    const char* file;
+  } cases[] = {
+      {"NESTED.ZIP/PACK/ART.ANS", "PACK", "ART.ANS"},
+      {"NESTED.ZIP/ART.ANS", "PACK", "ART.ANS"},  // the one top folder may be left out
+      {"NESTED.ZIP/PACK/SUB/DEEP.ANS", "SUB", "DEEP.ANS"},
+      {"NESTED.ZIP/NONE.ANS", nullptr, "has no file 'NONE.ANS'"},
+      {"NESTED.ZIP/PACK/../../x", nullptr, "has no file"},
+      {"NESTED.ZIP/PACK", nullptr, "has no file"},  // a folder is no file to open
+      {"MISSING.ZIP/ART.ANS", nullptr, "No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const PackPlaceResult found = FindPackPlace(c.path);
+    if (c.folder == nullptr) {
+      EXPECT_FALSE(found.place);
+      EXPECT_NE(found.problem.find(c.file), std::string::npos) << found.problem;
+    } else {
+      ASSERT_TRUE(found.place) << found.problem;
+      EXPECT_EQ(fs::path(found.place->folder).filename(), c.folder);
+      EXPECT_EQ(found.place->firstFile, c.file);
+      EXPECT_TRUE(found.place->fromArchive);
+    }
+    RemovePrivateFolder();
+  }
+}
