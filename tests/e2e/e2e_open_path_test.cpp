@@ -155,6 +155,31 @@ TEST(OpenPath, AFileIsShownFirstAndLeavingItGivesItsFoldersMenu) {
   EXPECT_EQ(s->WaitExit(), 255);
 }
 
+TEST(OpenPath, AFileOfAPackIsSelectedInItsZulDatMenuAndOneItDoesNotListInTheListing) {
+  ScratchPack pack(DemoPackDirectory());
+  {
+    auto s = Launch("/", {pack.Path() + "/SKYLINE.ANS"});
+    ASSERT_TRUE(PassPrompt(*s));
+    ASSERT_TRUE(s->WaitForScreenText("End of File", 20000)) << s->Dump();
+    s->Type(" ");
+    ASSERT_TRUE(AtMenu(*s));
+    ASSERT_TRUE(Selected(*s, "SKYLINE.ANS"));
+    EXPECT_EQ(s->Text(28, 17, 40), "A neon skyline over the harbour at night") << "ZUL.DAT's own text";
+    s->Press(Key::CtrlC);
+    EXPECT_EQ(s->WaitExit(), 255);
+  }
+  // ZUL.txt is no entry of the pack's ZUL.DAT: the folder's listing is the menu then.
+  auto s = Launch("/", {pack.Path() + "/ZUL.txt"});
+  ASSERT_TRUE(PassPrompt(*s));
+  ASSERT_TRUE(s->WaitForScreenText("The catalogue of the bundled demo pack")) << s->Dump();
+  s->Press(Key::Escape);
+  ASSERT_TRUE(AtMenu(*s));
+  ASSERT_TRUE(Selected(*s, "ZUL.txt"));
+  EXPECT_EQ(s->Text(28, 17, 6), "Text, ") << s->Dump();
+  s->Press(Key::CtrlC);
+  EXPECT_EQ(s->WaitExit(), 255);
+}
+
 TEST(OpenPath, AnArchiveMemberIsShownAndNoTemporaryFolderStaysAfterEscapeOrCtrlC) {
   for (const bool withEscape : {true, false}) {
     SCOPED_TRACE(withEscape ? "Escape" : "Ctrl-C");
