@@ -252,6 +252,23 @@ TEST(OpenPath, ASignalWhileAnArchiveIsOpenLeavesNoTemporaryFolder) {
   EXPECT_TRUE(EmptyFolder(temporary.Path()));
 }
 
+TEST(OpenPath, AnArchiveUnpackedForAViewerThatCannotStartLeavesNothing) {
+  ScratchPack pack;
+  ScratchPack temporary;
+  WriteArchive(pack.Path() + "/PACK.ZIP", {MemberFile("ART.ANS", Art("Art"))});
+  SessionOptions options;
+  options.workingDirectory = pack.Path();
+  options.environment = {{"TMPDIR", temporary.Path()}};
+  options.program = "/bin/sh";
+  // Standard input that is no terminal: one line and exit 1, after the archive was unpacked.
+  options.arguments = {"-c", "\"$0\" PACK.ZIP < /dev/null; echo \"rc=$?\"",
+                       std::getenv("ZULK_BINARY") ? std::getenv("ZULK_BINARY") : "zulk"};
+  TerminalSession s(options);
+  ASSERT_EQ(s.WaitExit(), 0) << s.Dump();
+  EXPECT_TRUE(s.ScreenContains("rc=1")) << s.Dump();
+  EXPECT_TRUE(EmptyFolder(temporary.Path()));
+}
+
 TEST(OpenPath, BadPathsGetOneLineAndExitTwoBeforeTheTerminalIsTouched) {
   ScratchPack pack;
   ScratchPack temporary;
