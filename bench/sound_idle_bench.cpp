@@ -15,6 +15,7 @@
 
 #include "console/keyboard.h"
 #include "console/platform.h"
+#include "console/startup.h"
 #include "sound/mod_playback.h"
 #include "sound/mod_renderer.h"
 #include "sound/voc_decoder.h"

@@ -1,9 +1,6 @@
 // The key code queue over the installed key source, and the Ctrl-Break rule.
 #include "console/keyboard.h"
 
-#include <atomic>
-#include <signal.h>
-
 #include "console/platform.h"
 #include "console/presenter.h"
 #include "console/text_console.h"
@@ -13,7 +10,6 @@ namespace {
 std::deque<std::uint8_t> g_codes;
 KeySource* g_source = nullptr;
 KeySource* g_defaultSource = nullptr;
-volatile sig_atomic_t g_breakRequested = 0;
 KeyAction g_screenshotAction = nullptr;
 
 constexpr std::uint8_t kScreenshotScanCode = 134;  // F12
@@ -57,17 +53,14 @@ bool KeySourceInstalled() { return Source() != nullptr; }
 void FlushKeyboard() { g_codes.clear(); }
 bool KeyCodesQueued() { return !g_codes.empty(); }
 
-void RequestBreak() { g_breakRequested = 1; }
-bool BreakPending() { return g_breakRequested != 0; }
-
-void CheckBreak() {
-  if (g_breakRequested == 0) return;
+void CheckCtrlBreak() {
+  if (!BreakPending()) return;
   // Cleared before the drain and again after it (the drained keys may hold another
   // Ctrl-C): the writes and exit handlers below check for a break themselves.
-  g_breakRequested = 0;
+  ClearBreak();
   // Drain what the terminal already sent, as the BIOS buffer is emptied.
   FetchCodes(0, -1);
-  g_breakRequested = 0;
+  ClearBreak();
   FlushKeyboard();
   WriteString("^C");
   WriteLineEnd();

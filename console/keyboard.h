@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <deque>
 
+#include "console/ctrl_break.h"
+
 // Blocks until a code is available; brings the frame to the terminal first.
 int ReadKey();
 // True when a code is waiting; consumes nothing.
@@ -39,10 +41,10 @@ bool KeyCodesQueued();  // without asking the source
 using KeyAction = void (*)();
 void SetScreenshotKeyAction(KeyAction action);
 
-// Raised by SIGINT or a Ctrl-C byte; acted on at the next key read or console write.
-void RequestBreak();  // async-signal-safe
-bool BreakPending();
-void CheckBreak();  // ends the program with ^C and exit code 255 when a break is pending
+// The Ctrl-Break rule, installed as the break check (console/ctrl_break.h) at start-up:
+// when a break is pending, the keys already typed are drained and dropped, ^C and a line
+// end are written and the program ends with exit code 255.
+void CheckCtrlBreak();
 
 // BIOS scan codes of the keys the program dispatches.
 namespace ScanCode {

@@ -11,7 +11,6 @@
 #include <string>
 
 #include "console/presenter.h"
-#include "console/text_console.h"
 
 namespace {
 
@@ -45,8 +44,6 @@ void RunSignalCleanup() {
 void KeepScreenOnExit() { g_keepScreen = true; }
 void AddExitMessage(const std::string& text) { g_pendingReport += text; }
 void AddExitErrorMessage(const std::string& text) { g_pendingErrorReport += text; }
-
-void StartHeadlessConsole() { ResetTextConsoleState(); }
 
 void Halt(int exitCode) {
   if (!g_halting) {

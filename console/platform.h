@@ -1,17 +1,10 @@
-// Process services in DOS terms: start-up, exit handlers, program end, the run-time error
+// Process services in DOS terms: exit handlers, program end, the run-time error
 // report, the program's own path, running a child program and memory blocks.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-// Platform start-up for the product: requires a terminal on standard output, forces a UTF-8
-// locale, starts the presenter and the terminal keyboard and installs the signal handlers.
-// Ends the process with a message on standard error when standard output is not a terminal.
-void StartTextConsole();
-// Start-up without a terminal, for tests: no presenter, no key source until one is set.
-void StartHeadlessConsole();
 
 // Exit handlers in a chain: a module saves the handler registered before it, registers its
 // own, and its handler reinstates the saved one, so the last registered runs first.

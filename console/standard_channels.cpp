@@ -2,7 +2,7 @@
 #include "console/standard_channels.h"
 
 #include "console/ansi_driver.h"
-#include "console/keyboard.h"
+#include "console/ctrl_break.h"
 #include "console/text_console.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "console/keyboard.h"
+#include "console/ctrl_break.h"
 #include "console/screen_buffer.h"
 
 namespace {

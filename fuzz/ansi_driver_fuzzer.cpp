@@ -16,6 +16,7 @@
 #include "console/ansi_parser.h"
 #include "console/keyboard.h"
 #include "console/platform.h"
+#include "console/startup.h"
 #include "console/screen_buffer.h"
 
 namespace {

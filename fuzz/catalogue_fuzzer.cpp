@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "console/platform.h"
+#include "console/startup.h"
 #include "shell/catalogue.h"
 #include "tests/support/scratch_directory.h"
 

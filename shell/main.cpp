@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "console/platform.h"
+#include "console/terminal_startup.h"
 #include "console/vga/screenshot.h"
 #include "console/window/window_startup.h"
 #include "shell/command_line.h"

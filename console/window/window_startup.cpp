@@ -6,10 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "console/keyboard.h"
-#include "console/platform.h"
-#include "console/presenter.h"
-#include "console/text_console.h"
+#include "console/startup.h"
 #include "console/window/window_keyboard.h"
 #include "console/window/window_presenter.h"
 
@@ -25,9 +22,7 @@ void StartWindowConsole() {
     std::fprintf(stderr, "zulk: --window: cannot open a window (%s)\n", problem->c_str());
     std::exit(1);
   }
-  SetPresenter(&presenter);
-  SetDefaultKeySource(&TheWindowKeyboard());
-  ResetTextConsoleState();
+  StartConsole(&presenter, &TheWindowKeyboard());
 }
 
 void AnnounceScreenshotInWindow(const std::optional<std::string>& savedName) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "console/platform.h"
+#include "console/startup.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
