@@ -12,6 +12,7 @@
 #include "console/keyboard.h"
 #include "console/screen_buffer.h"
 #include "console/text_console.h"
+#include "shell/folder_catalogue.h"
 #include "shell/menu_screen.h"
 #include "tests/shell/catalogue_builder.h"
 #include "tests/support/console_fixture.h"
@@ -409,4 +410,62 @@ TEST_F(MenuLoopTest, ControlBytesInCatalogueTextShowAsGlyphs) {
   EXPECT_EQ(VirtualScreen().pendingBells, 0u);
   EXPECT_EQ(ScreenAttr(11, 16), 0x0A);
   EXPECT_EQ(ScreenRowText(18).substr(0, 20), std::string(20, ' ')) << "nothing moved to the next row";
+}
+
+TEST_F(MenuLoopTest, DosProgramsGoToDosBoxAndWhenItCannotRunTheErrorBoxShows) {
+  MenuCalls.runDosProgram = [](const std::string& path) {
+    g_log.push_back("dosbox " + std::filesystem::path(path).filename().string() +
+                    (std::filesystem::path(path).is_absolute() ? " absolute" : ""));
+    return 0;
+  };
+  dir.Write("HELLO.EXE", std::string("MZ\x90\x00", 4));
+  SelectedEntry = 7;
+  keys.Push({13});
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(g_log, (Log{"dosbox HELLO.EXE absolute"}));
+  EXPECT_EQ(ScreenText(18, 11, 30).find("Something has"), std::string::npos);
+
+  // No DOSBox, or no display for it: the error box, closed by one key.
+  Load(ThirteenEntries());
+  MenuCalls.runDosProgram = [](const std::string&) { return 2; };
+  SelectedEntry = 7;
+  keys.Push({13});
+  EXPECT_FALSE(Run());
+  // The script ran out in the box's own key wait, with the box still standing.
+  EXPECT_NE(ScreenText(18, 11, 40).find("Something has"), std::string::npos) << ScreenText(18, 11, 40);
+  EXPECT_EQ(g_repaints, 1);
+
+  // A script named .EXE is a Linux program: started directly, as before.
+  Load(ThirteenEntries());
+  dir.Write("HELLO.EXE", "#!/bin/sh\n");
+  chmod((dir.Path() / "HELLO.EXE").c_str(), 0755);
+  SelectedEntry = 7;
+  keys.Push({13});
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(g_log, (Log{"run ./HELLO.EXE HELLO.EXE"}));
+}
+
+TEST_F(MenuLoopTest, FolderInfoFilesStandInForMissingZulinfoFiles) {
+  FolderInfoFiles = {"FILE_ID.DIZ", "GROUP.NFO"};
+  keys.PushExtended(ScanCode::F2);
+  keys.PushExtended(ScanCode::F3);  // no third: nothing opens, the menu is painted again
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(InfoFileCount, 2);
+  EXPECT_EQ(g_log, (Log{"text GROUP.NFO"}));
+
+  // The pack's own ZULINFO files come first, as designed.
+  Load(ThirteenEntries());
+  dir.Write("ZULINFO1.dat", "info");
+  keys.PushExtended(ScanCode::F1);
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(InfoFileCount, 1);
+  EXPECT_EQ(g_log, (Log{"text ZULINFO1.dat"}));
+  FolderInfoFiles.clear();
+}
+
+TEST(ListColumn, LongNamesKeepTheirStartAndEndAroundAMark) {
+  EXPECT_EQ(ListColumnText("ZULK.ANS"), "ZULK.ANS");
+  EXPECT_EQ(ListColumnText("TWELVE_CHARS"), "TWELVE_CHARS");
+  EXPECT_EQ(ListColumnText("art_number_10.ans"), "art_n\xAF" "10.ans");
+  EXPECT_EQ(ListColumnText(std::string(255, 'x') + ".ANS"), "xxxxx\xAF" "xx.ANS");
 }
