@@ -14,8 +14,10 @@
 #ifdef ZULK_SANITIZE
 // LeakSanitizer lets pass what ncurses keeps of a screen that newterm() could not set up (an
 // unknown TERM): the viewer ends right after it, with its message.
+// So does it what libdbus keeps of SDL's try at a display that is not there (--window
+// without a display ends right after it).
 // The list of what it let pass is not printed: the test of that message counts its lines.
-extern "C" const char* __lsan_default_suppressions() { return "leak:new_prescr\n"; }
+extern "C" const char* __lsan_default_suppressions() { return "leak:new_prescr\nleak:libdbus-1.so\n"; }
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif
 

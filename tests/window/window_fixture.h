@@ -15,6 +15,11 @@ class WindowTest : public ConsoleTest {
   void SetUp() override {
     ConsoleTest::SetUp();
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // SDL's software renderer on a plain framebuffer: the GL ones go through Mesa's EGL,
+    // whose allocations kept to the end (in libraries unloaded by then) LeakSanitizer
+    // would report.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     const std::optional<std::string> problem = presenter().Start("zulk window test");
     ASSERT_FALSE(problem) << *problem;
     SetPresenter(&presenter());
