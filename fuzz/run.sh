@@ -27,12 +27,23 @@ cp demo/*.ANS "$work/ansi_driver_fuzzer/seeds/"
 cp demo/ZUL.DAT "$work/catalogue_fuzzer/seeds/"
 cp demo/*.ANS demo/*.NFO "$work/art_text_fuzzer/seeds/"
 tail -c +26 demo/ZULKSND.VOC >"$work/voc_decoder_fuzzer/seeds/zulksnd"  # last header byte + the blocks
+# A zip and a gzipped tar of demo files, from Python's own writers.
+python3 - "$work/archive_unpack_fuzzer/seeds" <<'PY'
+import os, sys, tarfile, zipfile
+out = sys.argv[1]
+with zipfile.ZipFile(os.path.join(out, "pack.zip"), "w", zipfile.ZIP_DEFLATED) as pack:
+    pack.write("demo/PACK.NFO", "PACK/PACK.NFO")
+    pack.write("demo/ZUL.DAT", "PACK/ZUL.DAT")
+with tarfile.open(os.path.join(out, "pack.tar.gz"), "w:gz") as pack:
+    pack.add("demo/PACK.NFO", "PACK/PACK.NFO")
+PY
 
 options_ansi_driver_fuzzer="-max_len=2048 -dict=fuzz/ansi_driver_fuzzer.dict"
 options_catalogue_fuzzer="-max_len=16384"  # a full table of 20 records is 15360 bytes
 options_voc_decoder_fuzzer="-max_len=4096"
 options_terminal_keys_fuzzer=""
 options_art_text_fuzzer="-max_len=20000"  # a record with 255 comment lines is 16,454 bytes
+options_archive_unpack_fuzzer="-max_len=16384"
 
 for target in $targets; do
   eval "options=\${options_$target-}"
