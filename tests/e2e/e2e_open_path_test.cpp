@@ -327,3 +327,26 @@ TEST(OpenPath, DosProgramItemsRunThroughDosBoxOrShowTheErrorBox) {
   s->Press(Key::CtrlC);
   EXPECT_EQ(s->WaitExit(), 255);
 }
+
+TEST(OpenPath, ADosProgramInAnArchiveRunsFromTheUnpackedCopy) {
+  if (access("/usr/bin/dosbox", X_OK) != 0) GTEST_SKIP() << "dosbox is not installed";
+  ScratchPack pack;
+  ScratchPack home;
+  ScratchPack temporary;
+  WriteArchive(pack.Path() + "/PACK.ZIP", {MemberFile("MARK.BAT", "@echo off\r\necho ran> MARKED.TXT\r\n")});
+  auto s = Launch(pack.Path(), {"PACK.ZIP"},
+                  {{"PATH", "/usr/bin:/bin"}, {"HOME", home.Path()}, {"SDL_VIDEODRIVER", "dummy"},
+                   {"SDL_AUDIODRIVER", "dummy"}, {"TMPDIR", temporary.Path()}});
+  ASSERT_TRUE(ReachMenu(*s));
+  ASSERT_EQ(std::distance(fs::directory_iterator(temporary.Path()), fs::directory_iterator()), 1);
+  const fs::path copy = fs::directory_iterator(temporary.Path())->path();
+  s->Press(Key::Enter);
+  for (int waited = 0; waited < 300 && !fs::exists(copy / "MARKED.TXT"); ++waited) usleep(100000);
+  EXPECT_TRUE(fs::exists(copy / "MARKED.TXT")) << s->Dump();
+  ASSERT_TRUE(s->WaitForText(31, 25, "Display Speed:", 30000));
+  ASSERT_TRUE(s->WaitIdle(30000));
+  s->Press(Key::CtrlC);
+  EXPECT_EQ(s->WaitExit(), 255);
+  EXPECT_TRUE(EmptyFolder(temporary.Path())) << "the copy goes with what DOSBox wrote into it";
+  EXPECT_FALSE(fs::exists(pack.Path() + "/MARKED.TXT"));
+}
