@@ -1,13 +1,15 @@
 // The terminal keyboard: what xterm, VTE terminals, tmux and the Linux console send, turned
-// into DOS key codes (plain keys as their code, extended keys as 0 and the BIOS scan code).
-// The decoding is pure and works on what ncurses reports; the key source on top reads ncurses.
+// into DOS key codes (plain keys as their code, extended keys as 0 and the BIOS scan code;
+// the codes themselves come from console/dos_keys.h). The decoding is pure and works on what
+// ncurses reports; the key source on top reads ncurses.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <deque>
 #include <span>
 #include <string_view>
+
+#include "console/dos_keys.h"
 
 #include "console/utf8_to_cp437.h"
 
@@ -19,16 +21,6 @@ enum class ShiftedFunctionKeys { FromF13, FromF11 };
 
 // The layout that a terminfo entry's F13 string implies (nullptr or "" when it has none).
 ShiftedFunctionKeys ShiftedFunctionKeysFor(const char* f13Sequence);
-
-// Up to two DOS codes for one key; none when the key means nothing to a DOS program.
-struct DosKeyCodes {
-  std::uint8_t count = 0;
-  std::array<std::uint8_t, 2> codes{};
-
-  static DosKeyCodes Plain(std::uint8_t code) { return {1, {code, 0}}; }
-  static DosKeyCodes Extended(std::uint8_t scanCode) { return {2, {0, scanCode}}; }
-  bool operator==(const DosKeyCodes&) const = default;
-};
 
 // Key codes this module hands to define_key for sequences a terminfo entry lacks:
 // kPrivateKeyBase + the scan code.
@@ -45,12 +37,6 @@ std::span<const ExtraKeySequence> ExtraKeySequences();
 // An ncurses key code (KEY_*, or a private code from ExtraKeySequences). `name` is ncurses'
 // name for codes above KEY_MAX (terminfo extensions such as "kUP5" for Ctrl+Up).
 DosKeyCodes DecodeCursesKey(int keyCode, ShiftedFunctionKeys layout, std::string_view name = {});
-// A typed character (Unicode). Control codes pass as themselves, DEL is Backspace (8),
-// other characters go through code page 437; unmapped ones give nothing. Ctrl-C is not a
-// key: the key decoder turns it into a break.
-DosKeyCodes DecodeCharacter(char32_t ch);
-// The key that Escape followed by `ch` stands for: Alt+letter, Alt+digit, Alt+- and Alt+=.
-DosKeyCodes DecodeAltCharacter(char32_t ch);
 // The key that Escape followed by an ncurses key code stands for: its Alt code, or nothing
 // when the BIOS has none (ESC 0x7F, which ncurses reports as its Backspace code, is
 // Alt+Backspace).

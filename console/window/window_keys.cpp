@@ -7,22 +7,25 @@
 
 namespace {
 
-// Scan codes of the keys that have their own for each modifier (BIOS enhanced keyboard);
-// 0 where the BIOS has none and the plain one is given.
+// The keys that have an extended code for each modifier, by their SDL symbols.
 struct ExtendedKey {
   SDL_Keycode key;
-  Uint8 plain, shift, ctrl, alt;
+  NamedKey named;
+  int functionNumber;  // 1..12 for NamedKey::Function
 };
 
 constexpr ExtendedKey kExtendedKeys[] = {
-    {SDLK_F1, 59, 84, 94, 104},   {SDLK_F2, 60, 85, 95, 105},   {SDLK_F3, 61, 86, 96, 106},
-    {SDLK_F4, 62, 87, 97, 107},   {SDLK_F5, 63, 88, 98, 108},   {SDLK_F6, 64, 89, 99, 109},
-    {SDLK_F7, 65, 90, 100, 110},  {SDLK_F8, 66, 91, 101, 111},  {SDLK_F9, 67, 92, 102, 112},
-    {SDLK_F10, 68, 93, 103, 113}, {SDLK_F11, 133, 135, 137, 139}, {SDLK_F12, 134, 136, 138, 140},
-    {SDLK_UP, 72, 0, 141, 152},   {SDLK_DOWN, 80, 0, 145, 160}, {SDLK_LEFT, 75, 0, 115, 155},
-    {SDLK_RIGHT, 77, 0, 116, 157}, {SDLK_HOME, 71, 0, 119, 151}, {SDLK_END, 79, 0, 117, 159},
-    {SDLK_PAGEUP, 73, 0, 132, 153}, {SDLK_PAGEDOWN, 81, 0, 118, 161}, {SDLK_INSERT, 82, 0, 146, 162},
-    {SDLK_DELETE, 83, 0, 147, 163},
+    {SDLK_F1, NamedKey::Function, 1},    {SDLK_F2, NamedKey::Function, 2},
+    {SDLK_F3, NamedKey::Function, 3},    {SDLK_F4, NamedKey::Function, 4},
+    {SDLK_F5, NamedKey::Function, 5},    {SDLK_F6, NamedKey::Function, 6},
+    {SDLK_F7, NamedKey::Function, 7},    {SDLK_F8, NamedKey::Function, 8},
+    {SDLK_F9, NamedKey::Function, 9},    {SDLK_F10, NamedKey::Function, 10},
+    {SDLK_F11, NamedKey::Function, 11},  {SDLK_F12, NamedKey::Function, 12},
+    {SDLK_UP, NamedKey::Up, 0},          {SDLK_DOWN, NamedKey::Down, 0},
+    {SDLK_LEFT, NamedKey::Left, 0},      {SDLK_RIGHT, NamedKey::Right, 0},
+    {SDLK_HOME, NamedKey::Home, 0},      {SDLK_END, NamedKey::End, 0},
+    {SDLK_PAGEUP, NamedKey::PgUp, 0},    {SDLK_PAGEDOWN, NamedKey::PgDn, 0},
+    {SDLK_INSERT, NamedKey::Ins, 0},     {SDLK_DELETE, NamedKey::Del, 0},
 };
 
 // The keypad's keys with Num Lock off are the cursor block's.
@@ -61,16 +64,9 @@ WindowKey MapWindowKey(SDL_Keycode key, Uint16 modifiers) {
   if (key == SDLK_KP_5 && (modifiers & KMOD_NUM) == 0) return Codes(DosKeyCodes::Extended(76));
   for (const ExtendedKey& k : kExtendedKeys) {
     if (k.key != key) continue;
-    // The BIOS reports Alt first, then Ctrl, then Shift.
-    Uint8 scan = k.plain;
-    if (anyAlt && k.alt != 0) {
-      scan = k.alt;
-    } else if (ctrl && k.ctrl != 0) {
-      scan = k.ctrl;
-    } else if (shift && k.shift != 0) {
-      scan = k.shift;
-    }
-    return Codes(DosKeyCodes::Extended(scan));
+    const KeyModifiers held{shift, anyAlt, ctrl};
+    return Codes(k.named == NamedKey::Function ? DosCodesOfFunctionKey(k.functionNumber, held)
+                                               : DosCodesOfNamedKey(k.named, held));
   }
 
   switch (key) {

@@ -8,7 +8,7 @@
 #include <deque>
 #include <string_view>
 
-#include "console/terminal_keys.h"
+#include "console/dos_keys.h"
 
 // What one SDL key press means to the program.
 struct WindowKey {
