@@ -6,20 +6,25 @@
 
 #include "shell/catalogue.h"
 #include "shell/folder_catalogue.h"
+#include "shell/menu_screen.h"
 #include "tests/support/sauce_builder.h"
 #include "tests/support/scratch_directory.h"
 
 namespace {
 
-void BM_FolderOfFiveThousandFiles(benchmark::State& state) {
-  const TempDirectory dir("zulk-bench");  // the listing is of the current directory
+// 5000 files in the current directory, one in five with a SAUCE record.
+void WriteFiveThousandFiles(const TempDirectory& dir) {
   const std::string art(4000, 'x');
   SauceFields sauce;
   for (int number = 0; number < 5000; ++number) {
     const std::string name = "ART" + std::to_string(number);
-    // One in five carries a SAUCE record, whose title the menu shows.
     dir.Write(name + (number % 3 == 0 ? ".NFO" : ".ANS"), number % 5 == 0 ? WithSauce(art, sauce) : art);
   }
+}
+
+void BM_FolderOfFiveThousandFiles(benchmark::State& state) {
+  const TempDirectory dir("zulk-bench");  // the listing is of the current directory
+  WriteFiveThousandFiles(dir);
   for (auto _ : state) {
     FillCatalogueFromFolder();
     benchmark::DoNotOptimize(Catalogue.EntryCount());
@@ -27,5 +32,15 @@ void BM_FolderOfFiveThousandFiles(benchmark::State& state) {
   state.SetLabel("5000 files, 1000 with SAUCE");
 }
 BENCHMARK(BM_FolderOfFiveThousandFiles)->Unit(benchmark::kMillisecond);
+
+// What each full repaint of the menu (every Up and Down that moves) looks for in that folder:
+// its ZULINFO files, by a directory search.
+void BM_MenuRepaintSearchInFolderOfFiveThousandFiles(benchmark::State& state) {
+  const TempDirectory dir("zulk-bench");
+  WriteFiveThousandFiles(dir);
+  for (auto _ : state) benchmark::DoNotOptimize(CountInfoFiles());
+  state.SetLabel("CountInfoFiles over 5000 files");
+}
+BENCHMARK(BM_MenuRepaintSearchInFolderOfFiveThousandFiles)->Unit(benchmark::kMillisecond);
 
 }  // namespace
