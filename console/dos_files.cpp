@@ -183,21 +183,8 @@ bool IsOrdinaryFile(const std::string& directory, std::string_view name) {
   return ::stat(JoinPath(directory, name).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-int DosErrorFromErrno(int error) {
-  switch (error) {
-    case ENOENT:
-      return DosError::FileNotFound;
-    case ENOTDIR:
-      return DosError::PathNotFound;
-    case EMFILE:
-    case ENFILE:
-      return DosError::TooManyOpenFiles;
-    default:
-      return DosError::AccessDenied;
-  }
-}
+}  // namespace
 
-// Opens a DOS name read-only; returns the handle, or the negated DOS error number.
 int OpenReadOnly(std::string_view dosName) {
   Resolution resolved = Resolve(dosName);
   if (!resolved.path) {
@@ -211,7 +198,7 @@ int OpenReadOnly(std::string_view dosName) {
     // Non-blocking, so a named pipe or device in a pack cannot hang the open.
     handle = ::open(resolved.path->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   } while (handle < 0 && errno == EINTR);
-  if (handle < 0) return -DosErrorFromErrno(errno);
+  if (handle < 0) return -DosErrorOfErrno(errno, FailedCall::FileOpen);
   struct stat info {};
   if (::fstat(handle, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(handle);
@@ -220,6 +207,8 @@ int OpenReadOnly(std::string_view dosName) {
   ::fcntl(handle, F_SETFL, ::fcntl(handle, F_GETFL) & ~O_NONBLOCK);
   return handle;
 }
+
+namespace {
 
 // Reads up to `bytes`, retrying short reads until the end of the file; -1 on an I/O error.
 ssize_t ReadFully(int handle, void* buffer, std::size_t bytes) {

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -82,6 +83,31 @@ void Halt(int exitCode) {
 }
 
 void RunTimeError(int errorNumber) { RunTimeErrorAt(errorNumber, __builtin_return_address(0)); }
+
+int DosErrorOfErrno(int error, FailedCall call) {
+  struct Row {
+    int error;
+    int fileOpen;    // 0: AccessDenied
+    int programRun;  // 0: AccessDenied
+  };
+  static constexpr Row kRows[] = {
+      {ENOENT, DosError::FileNotFound, DosError::FileNotFound},
+      {ENOTDIR, DosError::PathNotFound, DosError::PathNotFound},
+      {ELOOP, 0, DosError::PathNotFound},
+      {ENAMETOOLONG, 0, DosError::PathNotFound},
+      {ENOMEM, 0, DosError::NotEnoughMemory},
+      {E2BIG, 0, DosError::NotEnoughMemory},
+      {ENOEXEC, 0, DosError::InvalidFormat},
+      {EMFILE, DosError::TooManyOpenFiles, 0},
+      {ENFILE, DosError::TooManyOpenFiles, 0},
+  };
+  for (const Row& row : kRows) {
+    if (row.error != error) continue;
+    const int dosError = call == FailedCall::FileOpen ? row.fileOpen : row.programRun;
+    return dosError != 0 ? dosError : DosError::AccessDenied;
+  }
+  return DosError::AccessDenied;
+}
 
 std::string ProgramPath() {
   char path[PATH_MAX];

@@ -47,6 +47,13 @@ constexpr int FileNotFound = 2, PathNotFound = 3, TooManyOpenFiles = 4, AccessDe
               FileNotOpenForInput = 104;
 }  // namespace DosError
 
+// The DOS error number for a system error, by what failed. Opening a file and running a
+// program have always answered a few rare errors differently (ELOOP, ENAMETOOLONG, ENOMEM,
+// E2BIG and ENOEXEC only a program run tells apart; EMFILE and ENFILE only a file open):
+// one table with both columns keeps what each reports. Anything else is AccessDenied.
+enum class FailedCall { FileOpen, ProgramRun };
+int DosErrorOfErrno(int error, FailedCall call);
+
 // Full path of the running executable (symlinks resolved), and its directory with a
 // trailing separator.
 std::string ProgramPath();

@@ -17,16 +17,6 @@
 
 namespace {
 
-int DosErrorOfErrno(int error) {
-  switch (error) {
-    case ENOENT: return DosError::FileNotFound;
-    case ENOTDIR: case ELOOP: case ENAMETOOLONG: return DosError::PathNotFound;
-    case ENOMEM: case E2BIG: return DosError::NotEnoughMemory;
-    case ENOEXEC: return DosError::InvalidFormat;
-    default: return DosError::AccessDenied;
-  }
-}
-
 // Signal dispositions of the viewer while it waits for a child, as a DOS parent does:
 // Ctrl-C and quits typed in the child are the child's business, and a stop stops both
 // without ncurses repainting over the child.
@@ -81,7 +71,7 @@ int RunProgramWithArguments(const std::string& path, const std::vector<std::stri
   const std::optional<std::string> resolved = ResolveDosName(path);
   if (!resolved) return DosError::FileNotFound;
   struct stat status {};
-  if (stat(resolved->c_str(), &status) != 0) return DosErrorOfErrno(errno);
+  if (stat(resolved->c_str(), &status) != 0) return DosErrorOfErrno(errno, FailedCall::ProgramRun);
   if (!S_ISREG(status.st_mode) || access(resolved->c_str(), X_OK) != 0) return DosError::AccessDenied;
 
   // The child reports a failed exec through this pipe; a successful exec closes it.
@@ -110,7 +100,7 @@ int RunProgramWithArguments(const std::string& path, const std::vector<std::stri
       do {
         got = read(errorPipe[0], &execError, sizeof execError);
       } while (got < 0 && errno == EINTR);
-      if (got == static_cast<ssize_t>(sizeof execError)) result = DosErrorOfErrno(execError);
+      if (got == static_cast<ssize_t>(sizeof execError)) result = DosErrorOfErrno(execError, FailedCall::ProgramRun);
       int childStatus = 0;
       while (waitpid(child, &childStatus, 0) < 0 && errno == EINTR) {
       }

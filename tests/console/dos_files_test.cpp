@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -199,6 +200,29 @@ TEST_F(DosFilesTest, OpenErrorsCarryDosNumbers) {
     RecordFile records;
     EXPECT_EQ(records.TryOpen(c.name, 16), c.error) << c.name;
     EXPECT_EQ(HaltCodeOf([&] { records.Open(c.name, 16); }), c.error) << c.name;
+  }
+}
+
+TEST(DosErrors, AFileOpenAndAProgramRunEachKeepTheirAnswers) {
+  const struct {
+    int error;
+    int fileOpen, programRun;
+  } cases[] = {
+      {ENOENT, DosError::FileNotFound, DosError::FileNotFound},
+      {ENOTDIR, DosError::PathNotFound, DosError::PathNotFound},
+      {ELOOP, DosError::AccessDenied, DosError::PathNotFound},
+      {ENAMETOOLONG, DosError::AccessDenied, DosError::PathNotFound},
+      {ENOMEM, DosError::AccessDenied, DosError::NotEnoughMemory},
+      {E2BIG, DosError::AccessDenied, DosError::NotEnoughMemory},
+      {ENOEXEC, DosError::AccessDenied, DosError::InvalidFormat},
+      {EMFILE, DosError::TooManyOpenFiles, DosError::AccessDenied},
+      {ENFILE, DosError::TooManyOpenFiles, DosError::AccessDenied},
+      {EACCES, DosError::AccessDenied, DosError::AccessDenied},
+      {EIO, DosError::AccessDenied, DosError::AccessDenied},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DosErrorOfErrno(c.error, FailedCall::FileOpen), c.fileOpen) << c.error;
+    EXPECT_EQ(DosErrorOfErrno(c.error, FailedCall::ProgramRun), c.programRun) << c.error;
   }
 }
 
