@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "console/screen_buffer.h"
+#include "console/vga_palette.h"
 
 namespace {
 
@@ -106,16 +107,14 @@ constexpr std::array<SgrMask, 6> kSgrMasks = {{
     {7, 0xF8, 0x70},  // reverse: black on light grey, bright and blink kept (not a swap)
     {8, 0x88, 0x00},  // concealed: black on black, bright and blink kept
 }};
-// ANSI colour order (black, red, green, yellow, blue, magenta, cyan, white) in IBM bits.
-constexpr std::array<std::uint8_t, 8> kAnsiToIbmColour = {0, 4, 2, 6, 1, 5, 3, 7};
 
 void SelectGraphicRendition(const AnsiControlSequence& s) {
   std::uint8_t& attr = g_driver.attribute;
   for (std::uint8_t code : s.parameters) {
     if (code >= 30 && code <= 37) {
-      attr = static_cast<std::uint8_t>((attr & 0xF8) | kAnsiToIbmColour[code - 30]);
+      attr = static_cast<std::uint8_t>((attr & 0xF8) | AnsiToDos(code - 30));
     } else if (code >= 40 && code <= 47) {
-      attr = static_cast<std::uint8_t>((attr & 0x8F) | (kAnsiToIbmColour[code - 40] << 4));
+      attr = static_cast<std::uint8_t>((attr & 0x8F) | (AnsiToDos(code - 40) << 4));
     } else {
       const auto* mask = std::ranges::find(kSgrMasks, code, &SgrMask::code);
       if (mask != kSgrMasks.end()) attr = static_cast<std::uint8_t>((attr & mask->keep) | mask->set);

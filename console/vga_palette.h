@@ -1,5 +1,6 @@
 // The 16 VGA text colours in DOS order and how they map onto terminal colour numbers.
-// Shared by the presenter and the end-to-end harness, which reads the colours back.
+// Shared by the presenters, the ANSI driver and the end-to-end harness, which reads the
+// colours back.
 #pragma once
 
 #include <array>
@@ -19,6 +20,15 @@ constexpr std::array<Rgb, 16> kVgaPalette = {{
 // DOS colours are BGR-ordered (1 blue, 4 red); terminal colours are RGB-ordered.
 constexpr std::array<int, 8> kDosToAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr int DosToAnsi16(int dos) { return kDosToAnsi[dos & 7] + (dos & 8); }
+// Swapping red and blue undoes itself, so the same table takes an ANSI colour number 0..7
+// (black, red, green, yellow, blue, magenta, cyan, white) to its DOS colour.
+constexpr int AnsiToDos(int ansi) { return kDosToAnsi[ansi & 7]; }
+static_assert([] {
+  for (int dos = 0; dos < 8; ++dos) {
+    if (AnsiToDos(kDosToAnsi[dos]) != dos) return false;
+  }
+  return true;
+}());
 
 // Nearest entries of the xterm 256-colour cube and grey ramp (brown is #AF5F00).
 constexpr std::array<int, 16> kDosToXterm256 = {16, 19, 34, 37, 124, 127, 130, 248,
