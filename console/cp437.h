@@ -15,7 +15,7 @@ inline char32_t Cp437ToUnicode(std::uint8_t code) { return kCp437ToUnicode[code]
 std::optional<std::uint8_t> UnicodeToCp437(char32_t ch);
 // A CP437 byte string as UTF-8.
 std::string Cp437ToUtf8(std::string_view bytes);
-// Appends one character (below U+10000) as UTF-8.
+// Appends one character as UTF-8.
 void AppendUtf8(std::string& out, char32_t ch);
 // Appends the characters of UTF-8 `text` to `out`. False at the first malformed or cut-off
 // sequence, with the characters before it appended.

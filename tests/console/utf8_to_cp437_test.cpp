@@ -49,6 +49,21 @@ const std::string kCp437Art =
 
 }  // namespace
 
+TEST(Utf8, EveryLengthIsWrittenAndReadBack) {
+  const struct {
+    char32_t ch;
+    std::string_view utf8;
+  } cases[] = {{U'A', "A"}, {U'\u00E9', "\xC3\xA9"}, {U'\u2591', "\xE2\x96\x91"}, {U'\U0001F600', "\xF0\x9F\x98\x80"}};
+  for (const auto& c : cases) {
+    std::string out;
+    AppendUtf8(out, c.ch);
+    EXPECT_EQ(out, c.utf8) << static_cast<std::uint32_t>(c.ch);
+    std::u32string back;
+    EXPECT_TRUE(DecodeUtf8(out, back));
+    EXPECT_EQ(back, std::u32string(1, c.ch));
+  }
+}
+
 TEST(Utf8Survey, TakesOnlyUtf8CopiesOfCodePage437) {
   const struct {
     const char* what;

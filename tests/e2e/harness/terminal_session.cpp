@@ -22,6 +22,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "console/cp437.h"
 #include "console/vga_palette.h"
 #include "tests/e2e/harness/process_probe.h"
 
@@ -34,24 +35,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int kSettleMs = 20;
 // Without /proc, a quiet period this long counts as settled.
 constexpr int kQuietFallbackMs = 300;
-
-void AppendUtf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 std::vector<char32_t> DecodeUtf8(std::string_view text) {
   std::vector<char32_t> out;
