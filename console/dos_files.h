@@ -21,6 +21,11 @@ std::optional<std::string> ResolveDosName(std::string_view name);
 std::vector<std::string> FindOrdinaryFiles(std::string_view pattern);
 bool OrdinaryFileExists(std::string_view name);
 
+// Opens a DOS name read-only, as every reader here does: regular files only, and opened
+// without blocking, so a named pipe or a device in a pack cannot hang the open (the
+// descriptor then blocks as usual). Returns the descriptor, or the negated DOS error number.
+int OpenReadOnly(std::string_view dosName);
+
 // Which of a file's bytes a text reader takes, and how: art and text files of a pack end
 // before their SAUCE record, and UTF-8 copies of code page 437 files are read as code page
 // 437. The default is every byte as it is.

@@ -3,7 +3,6 @@
 // only while no output is open.
 #include "sound/mod_player.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,17 +50,14 @@ Player& P() {
 
 // The whole file, or the status that says why not.
 std::uint16_t ReadModule(const std::string& fileName, std::vector<std::uint8_t>& data) {
-  const std::optional<std::string> path = ResolveDosName(fileName);
-  if (!path) {
-    return ModPlayerStatus::CannotRead;
-  }
-  const int handle = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
+  // The files layer's open: a named pipe in the pack cannot hang it, a directory is refused.
+  const int handle = OpenReadOnly(fileName);
   if (handle < 0) {
     return ModPlayerStatus::CannotRead;
   }
   struct stat info {};
   std::uint16_t status = ModPlayerStatus::Playing;
-  if (::fstat(handle, &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (::fstat(handle, &info) != 0) {
     status = ModPlayerStatus::CannotRead;
   } else if (info.st_size > kModMemoryBytes) {
     status = ModPlayerStatus::OutOfMemory;

@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -304,6 +305,9 @@ TEST_F(ModPlayerTest, StartStatuses) {
   const std::vector<Case> cases = {
       {"Missing", [](ModPlayerTest&) {}, 7, true, ModPlayerStatus::CannotRead},
       {"ADirectory", [](ModPlayerTest& t) { std::filesystem::create_directory(t.pack_.Path() / "TUNE.MOD"); }, 7, true,
+       ModPlayerStatus::CannotRead},
+      {"ANamedPipe",  // must not hang the open
+       [](ModPlayerTest& t) { ASSERT_EQ(::mkfifo((t.pack_.Path() / "TUNE.MOD").c_str(), 0644), 0); }, 7, true,
        ModPlayerStatus::CannotRead},
       {"NotAModule", [](ModPlayerTest& t) { t.pack_.Write("TUNE.MOD", std::string(5000, 'z')); }, 7, true,
        ModPlayerStatus::NotAModule},
