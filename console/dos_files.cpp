@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "console/ctrl_break.h"
 #include "console/platform.h"
 
 namespace {
@@ -211,10 +212,13 @@ int OpenReadOnly(std::string_view dosName) {
 namespace {
 
 // Reads up to `bytes`, retrying short reads until the end of the file; -1 on an I/O error.
+// Looks for a break before each read, so long work over a large file (the text viewer
+// reading it again from the start) still ends at once on Ctrl-C.
 ssize_t ReadFully(int handle, void* buffer, std::size_t bytes) {
   auto* out = static_cast<std::uint8_t*>(buffer);
   std::size_t done = 0;
   while (done < bytes) {
+    CheckBreak();
     ssize_t got = ::read(handle, out + done, bytes - done);
     if (got < 0) {
       if (errno == EINTR) {

@@ -43,6 +43,18 @@ void FetchCodes(int timeoutMs, int wakeFd) {
   if (breakPressed) RequestBreak();
 }
 
+// The keys typed meanwhile are queued behind the others and a Ctrl-C among them raises
+// the break.
+void TakeInTypedInput() {
+  KeySource* source = Source();
+  if (source == nullptr) return;
+  bool breakPressed = false;
+  const std::size_t before = g_codes.size();
+  source->Poll(g_codes, breakPressed);
+  if (g_screenshotAction != nullptr) TakeScreenshotKeys(before);
+  if (breakPressed) RequestBreak();
+}
+
 }  // namespace
 
 void SetKeySource(KeySource* source) { g_source = source; }
@@ -54,9 +66,17 @@ void FlushKeyboard() { g_codes.clear(); }
 bool KeyCodesQueued() { return !g_codes.empty(); }
 
 void CheckCtrlBreak() {
+  // The writes and exit handlers below check for a break themselves: one ^C is enough.
+  static bool acting = false;
+  if (acting) return;
+  TakeInTypedInput();
   if (!BreakPending()) return;
+  struct Acting {
+    Acting() { acting = true; }
+    ~Acting() { acting = false; }  // tests go on after the program's end
+  } guard;
   // Cleared before the drain and again after it (the drained keys may hold another
-  // Ctrl-C): the writes and exit handlers below check for a break themselves.
+  // Ctrl-C).
   ClearBreak();
   // Drain what the terminal already sent, as the BIOS buffer is emptied.
   FetchCodes(0, -1);
@@ -105,3 +125,5 @@ bool WaitForKeyOrWake(int wakeFd, int timeoutMs) {
   CheckBreak();
   return !g_codes.empty();
 }
+
+void WaitForInput(int timeoutMs) { FetchCodes(timeoutMs, -1); }

@@ -14,6 +14,9 @@ bool KeyPressed();
 // Sleeps until a key is waiting, `wakeFd` becomes readable (when >= 0) or `timeoutMs`
 // passes (-1: no limit). Returns KeyPressed(). Never spins.
 bool WaitForKeyOrWake(int wakeFd, int timeoutMs);
+// Sleeps until the source delivers input or `timeoutMs` passes, and queues what came;
+// keys queued before do not end the wait. For delays, which must see a Ctrl-C at once.
+void WaitForInput(int timeoutMs);
 
 // Where key codes come from: the terminal in the product, a script in tests.
 class KeySource {
@@ -23,6 +26,10 @@ class KeySource {
   // is readable, and appends the DOS codes of whatever arrived to `out` (an extended key as
   // 0 and its scan code). Sets `breakPressed` for Ctrl-C.
   virtual void Fetch(int timeoutMs, int wakeFd, std::deque<std::uint8_t>& out, bool& breakPressed) = 0;
+  // Takes in what has arrived, without waiting, as Fetch(0) does; called at every check for
+  // a break, so a source may skip it when it looked a moment ago. The default takes nothing:
+  // a source read only when the program asks for keys (scripted keys in tests).
+  virtual void Poll(std::deque<std::uint8_t>& /*out*/, bool& /*breakPressed*/) {}
 };
 
 // Installs the source (not owned). nullptr restores the default (the terminal source, or
@@ -41,9 +48,11 @@ bool KeyCodesQueued();  // without asking the source
 using KeyAction = void (*)();
 void SetScreenshotKeyAction(KeyAction action);
 
-// The Ctrl-Break rule, installed as the break check (console/ctrl_break.h) at start-up:
-// when a break is pending, the keys already typed are drained and dropped, ^C and a line
-// end are written and the program ends with exit code 255.
+// The Ctrl-Break rule, installed as the break check (console/ctrl_break.h) at start-up.
+// Every check first takes in what the terminal has sent, so a Ctrl-C typed behind other
+// keys acts at once, as Ctrl-Break does on the BIOS keyboard. When a break is pending, the
+// keys already typed are drained and dropped, ^C and a line end are written and the
+// program ends with exit code 255.
 void CheckCtrlBreak();
 
 // BIOS scan codes of the keys the program dispatches.

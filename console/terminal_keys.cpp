@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -542,6 +543,15 @@ class TerminalKeySource : public KeySource {
     if (fds[0].revents != 0 && DrainAvailable(out, breakPressed) == 0 && InputAtEnd()) KeyboardGone();
   }
 
+  void Poll(std::deque<std::uint8_t>& out, bool& breakPressed) override {
+    // A break is checked at every console write: a look every few milliseconds is soon
+    // enough for a Ctrl-C and keeps the writes cheap.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastPoll_ < kPollInterval) return;
+    lastPoll_ = now;
+    if (display_ != nullptr && display_->Active()) DrainAvailable(out, breakPressed);
+  }
+
  private:
   void FetchBlocking(std::deque<std::uint8_t>& out, bool& breakPressed) {
     for (;;) {
@@ -595,7 +605,10 @@ class TerminalKeySource : public KeySource {
     poll(&fd, wakeFd >= 0 ? 1 : 0, timeoutMs);
   }
 
+  static constexpr std::chrono::milliseconds kPollInterval{5};
+
   TerminalDisplay* display_ = nullptr;
+  std::chrono::steady_clock::time_point lastPoll_{};
   CursesByteReader bytes_;
   Utf8InputReader reader_{bytes_, kSequenceByteTimeoutMs};
   TerminalKeyDecoder decoder_{ShiftedFunctionKeys::FromF13, kSequenceByteTimeoutMs};

@@ -24,10 +24,10 @@ class RealClock : public Clock {
     for (;;) {
       const std::int64_t remaining = deadlineMs - RealNowMs();
       if (remaining <= 0 || BreakPending()) return;
-      // With nothing queued, wait on the keyboard itself (it wakes on input); otherwise a
-      // plain sleep, since a queued key would make that wait return at once.
-      if (KeySourceInstalled() && !KeyCodesQueued()) {
-        WaitForKeyOrWake(-1, static_cast<int>(remaining));
+      // Waits on the keyboard itself, which wakes on input even behind queued keys: a
+      // Ctrl-C typed now must not wait out the delay.
+      if (KeySourceInstalled()) {
+        WaitForInput(static_cast<int>(remaining));
         continue;
       }
       timespec ts{};

@@ -1,11 +1,16 @@
 // The text console's writes, colours, cursor rules and scrolling on the virtual screen.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
+#include "console/dos_files.h"
 #include "console/keyboard.h"
 #include "console/platform.h"
 #include "console/screen_buffer.h"
 #include "console/text_console.h"
 #include "tests/support/console_fixture.h"
+#include "tests/support/temp_directory.h"
 
 class TextConsoleTest : public ConsoleTest {};
 
@@ -117,6 +122,42 @@ TEST_F(TextConsoleTest, CtrlBreakWritesCaretCAndEndsWith255AfterTheExitHandlers)
   EXPECT_EQ(ScreenText(1, 5, 2), "^C");
   EXPECT_EQ(CursorRow(), 6);
   EXPECT_FALSE(KeyCodesQueued());
+}
+
+// Keys the terminal has sent already, taken in at every check for a break as the
+// terminal's source does.
+class TypedAheadKeys : public ScriptedKeys {
+ public:
+  void Poll(std::deque<std::uint8_t>& out, bool& breakPressed) override { Fetch(0, -1, out, breakPressed); }
+};
+
+TEST_F(TextConsoleTest, CtrlCTypedBehindOtherKeysActsAtTheNextCheck) {
+  TempDirectory dir;
+  dir.Write("LONG.TXT", std::string(200000, 'x') + "\r\n");
+  const struct {
+    const char* where;
+    std::function<void()> work;
+  } cases[] = {
+      {"a console write", [] { WriteString("more"); }},
+      {"a key read", [] { ReadKey(); }},
+      {"reading a file", [] {
+         TextFile file;
+         file.Open("LONG.TXT");
+         std::string line;
+         file.ReadLine(line);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    TypedAheadKeys typed;
+    typed.Push({'a', 0, 72, 'b', 3, 'c'});
+    SetKeySource(&typed);
+    MoveCursor(1, 5);
+    EXPECT_THROW(c.work(), ProgramHalted);
+    EXPECT_EQ(ScreenText(1, 5, 2), "^C");
+    EXPECT_FALSE(KeyCodesQueued());  // the keys before it are dropped with it
+    SetKeySource(&keys);
+  }
 }
 
 TEST_F(TextConsoleTest, ExitHandlersRunLastRegisteredFirst) {

@@ -6,13 +6,16 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <regex>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -541,6 +544,49 @@ TEST(ShellBreak, CtrlCInTheSameReadAsAnEscapeStillBreaks) {
   s.SendRaw("\x1b\x03");  // Alt+Ctrl-C, or Escape and Ctrl-C together over a slow line
   EXPECT_EQ(s.WaitExit(), 255) << s.Dump();
   EXPECT_TRUE(GivenBack(s));
+}
+
+// Ctrl-C must not wait behind keys typed ahead: the keyboard sees it while the viewer is
+// still busy with the first of them. Each Up in the text viewer reads its file again from
+// the start, and this file's first line is a gigabyte (sparse: no disk is used).
+TEST(ShellBreak, CtrlCActsAtOnceBehindTypeAhead) {
+  using Clock = std::chrono::steady_clock;
+  auto sinceMs = [](Clock::time_point start) {
+    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+  };
+  ScratchPack pack(DemoPackDirectory());
+  const std::string info = pack.Path() + "/ZULINFO1.dat";
+  pack.WriteFile("ZULINFO1.dat", "");
+  std::filesystem::resize_file(info, std::uintmax_t{1} << 30);  // one line of NULs
+  std::string rest = "\r\n";
+  for (int line = 2; line <= 100; ++line) rest += "Line " + std::to_string(line) + "\r\n";
+  {
+    std::ofstream out(info, std::ios::binary | std::ios::app);
+    out << rest;
+  }
+  auto session = Launch(pack);
+  TerminalSession& s = *session;
+  ASSERT_TRUE(ReachMenu(s));
+  s.Press(Key::F1);
+  ASSERT_TRUE(s.WaitForScreenText("Coded by", 60000)) << s.Dump();
+  ASSERT_TRUE(s.WaitIdle(60000)) << s.Dump();
+  for (int i = 0; i < 40; ++i) s.Press(Key::Down);  // deep enough for 31 Ups that read again
+  ASSERT_TRUE(s.WaitIdle(60000)) << s.Dump();
+  const Clock::time_point firstUp = Clock::now();
+  s.Press(Key::Up);
+  ASSERT_TRUE(s.WaitIdle(60000)) << s.Dump();
+  const int typeAheadMs = 30 * sinceMs(firstUp);
+
+  for (int i = 0; i < 30; ++i) s.Press(Key::Up);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const Clock::time_point ctrlC = Clock::now();
+  s.Press(Key::CtrlC);
+  EXPECT_EQ(s.WaitExit(typeAheadMs + 60000), 255) << s.Dump();
+  const int tookMs = sinceMs(ctrlC);
+  // Generous for a loaded machine, yet well short of working through the 30 Ups.
+  EXPECT_LT(tookMs, std::clamp(typeAheadMs / 4, 500, 3000)) << "30 Ups take about " << typeAheadMs << " ms";
+  EXPECT_TRUE(GivenBack(s));
+  EXPECT_TRUE(s.ScreenContains("^C")) << s.Dump();
 }
 
 TEST(ShellBreak, SignalsGiveTheTerminalBack) {

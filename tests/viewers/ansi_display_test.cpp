@@ -345,6 +345,7 @@ TEST_F(AnsiDisplayTest, AnUnfinishedSequenceEndsWithItsFile) {
     SetKeySource(&second);
     ShowAnsiTimed("TWO.ANS", 1);
     EXPECT_EQ(ScreenText(1, 12, 9), "Next file") << ScreenDump();
+    SetKeySource(nullptr);  // the sources end with this pass
   }
   // Left half-read by something else than a display.
   ResetAnsiDriver();
