@@ -94,7 +94,8 @@ void WindowKeyboard::Handle(const SDL_Event& event, std::deque<std::uint8_t>& ou
 void WindowKeyboard::Fetch(int timeoutMs, int wakeFd, std::deque<std::uint8_t>& out, bool& breakPressed) {
   breakPressed = false;
   const std::size_t before = out.size();
-  const std::int64_t deadline = timeoutMs >= 0 ? MonotonicMs() + timeoutMs : -1;
+  // The clock counts whole milliseconds: one more keeps the wait from ending before its time.
+  const std::int64_t deadline = timeoutMs >= 0 ? MonotonicMs() + timeoutMs + 1 : -1;
   std::optional<WakeDescriptorWatch> watch;
   for (;;) {
     SDL_Event event;
