@@ -493,31 +493,24 @@ TerminalInput Utf8InputReader::Read(int timeoutMs) {
 // ---------------------------------------------------------------------------------------
 // The key source over ncurses.
 
+TerminalInput CursesByteReader::Read(int timeoutMs) {
+  wtimeout(stdscr, timeoutMs);
+  errno = 0;
+  const int result = wgetch(stdscr);
+  lastErrno_ = errno;
+  if (result == ERR) return {};
+  if (result >= KEY_MIN) return {TerminalInput::Kind::KeyCode, result};
+  return {TerminalInput::Kind::Character, result};
+}
+
+std::string_view CursesByteReader::KeyName(int keyCode) {
+  const char* name = keyname(keyCode);
+  return name != nullptr ? name : "";
+}
+
 namespace {
 
 constexpr int kSequenceByteTimeoutMs = 40;
-
-// Bytes and key codes as ncurses reads them; Utf8InputReader makes characters of the bytes.
-class CursesByteReader : public TerminalInputReader {
- public:
-  TerminalInput Read(int timeoutMs) override {
-    wtimeout(stdscr, timeoutMs);
-    errno = 0;
-    const int result = wgetch(stdscr);
-    lastErrno_ = errno;
-    if (result == ERR) return {};
-    if (result >= KEY_MIN) return {TerminalInput::Kind::KeyCode, result};
-    return {TerminalInput::Kind::Character, result};
-  }
-  std::string_view KeyName(int keyCode) override {
-    const char* name = keyname(keyCode);
-    return name != nullptr ? name : "";
-  }
-  int LastErrno() const { return lastErrno_; }
-
- private:
-  int lastErrno_ = 0;
-};
 
 class TerminalKeySource : public KeySource {
  public:

@@ -111,6 +111,18 @@ class TerminalKeyDecoder {
   TerminalInput pending_;
 };
 
+// Bytes and key codes as ncurses reads them from its current screen (wgetch, so no byte is
+// taken as part of a character); Utf8InputReader makes characters of the bytes.
+class CursesByteReader : public TerminalInputReader {
+ public:
+  TerminalInput Read(int timeoutMs) override;
+  std::string_view KeyName(int keyCode) override;
+  int LastErrno() const { return lastErrno_; }  // of the last read
+
+ private:
+  int lastErrno_ = 0;
+};
+
 // What the terminal key source needs of the presenter that shares the terminal with it.
 class TerminalDisplay {
  public:
