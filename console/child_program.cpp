@@ -1,4 +1,5 @@
-// Child programs, run with the terminal handed to them in its normal mode.
+// Child programs (RunProgram, platform.h), run with the display handed to them in its normal
+// mode. Part of the core: it knows only the presenter interface, so either front end works.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
