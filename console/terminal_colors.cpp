@@ -159,7 +159,10 @@ std::string ScreenAsColoredText(const ScreenBuffer& screen, TerminalColorMode mo
       }
       AppendUtf8(text, Cp437ToUnicode(cellChar(column, row)));
     }
-    text += "\x1b[0m\n";
+    // The rest of each row, and the rows below, may still hold what a child program drew
+    // on the normal screen: erased, so the text stands as the screen showed it.
+    text += "\x1b[0m\x1b[K\n";
   }
+  if (!text.empty()) text += "\x1b[J";
   return text;
 }

@@ -41,6 +41,6 @@ int HighestPairUsed(TerminalColorMode mode, bool iceColors = false);
 std::string SgrFor(std::uint8_t attribute, TerminalColorMode mode, bool iceColors = false);
 
 // The screen as lines of UTF-8 text with SGR colours, down to its last row that shows
-// anything; trailing blank cells of a row are left out. Every line ends with a colour reset
-// and "\n".
+// anything; trailing blank cells of a row are left out. Every line ends with a colour reset,
+// an erase to its end and "\n"; the text ends with an erase below.
 std::string ScreenAsColoredText(const ScreenBuffer& screen, TerminalColorMode mode);

@@ -159,10 +159,11 @@ TEST(TerminalColors, ScreenLeftBehindEndsAtItsLastRowThatShowsAnything) {
   Put(screen, 1, 6, 0xFF, 0x07);  // blanks of every kind do not
   Put(screen, 2, 6, 0x00, 0x0C);
   const std::string expected =
-      "\x1b[0;37;40mHi\x1b[0m\n"
-      "\x1b[0m\n"
-      "\x1b[0;37;40m  \x1b[0;37;44;1m\xE2\x98\xBA\xE2\x86\x90\x1b[0m\n"
-      "\x1b[0;30;41m \x1b[0m\n";
+      "\x1b[0;37;40mHi\x1b[0m\x1b[K\n"
+      "\x1b[0m\x1b[K\n"
+      "\x1b[0;37;40m  \x1b[0;37;44;1m\xE2\x98\xBA\xE2\x86\x90\x1b[0m\x1b[K\n"
+      "\x1b[0;30;41m \x1b[0m\x1b[K\n"
+      "\x1b[J";
   EXPECT_EQ(ScreenAsColoredText(screen, TerminalColorMode::Eight), expected);
 }
 
@@ -172,10 +173,10 @@ TEST(TerminalColors, ScreenLeftBehindReachesDownToTheCursor) {
   screen.cursorColumn = 1;
   screen.cursorRow = 4;  // three rows written, the next one not begun
   EXPECT_EQ(ScreenAsColoredText(screen, TerminalColorMode::Eight),
-            "\x1b[0;37;40mX\x1b[0m\n\x1b[0m\n\x1b[0m\n");
+            "\x1b[0;37;40mX\x1b[0m\x1b[K\n\x1b[0m\x1b[K\n\x1b[0m\x1b[K\n\x1b[J");
   screen.cursorColumn = 5;  // a row begun counts
   EXPECT_EQ(ScreenAsColoredText(screen, TerminalColorMode::Eight),
-            "\x1b[0;37;40mX\x1b[0m\n\x1b[0m\n\x1b[0m\n\x1b[0m\n");
+            "\x1b[0;37;40mX\x1b[0m\x1b[K\n\x1b[0m\x1b[K\n\x1b[0m\x1b[K\n\x1b[0m\x1b[K\n\x1b[J");
 }
 
 TEST(TerminalColors, BlankScreenLeavesNothing) {

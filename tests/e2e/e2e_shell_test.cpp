@@ -714,6 +714,36 @@ TEST(ShellProgramItem, TerminalModesAChildLeavesOnAreResetAndTheTitleRestored) {
   EXPECT_EQ(s.Text(10, 16, 9), "OTHER.ANS") << s.Dump();
 }
 
+TEST(ShellProgramItem, CreditsLeftOnTheNormalScreenShowNothingOfWhatAChildDrewThere) {
+  ScratchPack pack;
+  pack.WriteFile("ZUL.DAT", CatalogueFile({{"FILL.EXE", "A child", "fills the screen"}}));
+  // A child runs on the normal screen and leaves every row of it full.
+  pack.WriteFile("FILL.EXE",
+                 "#!/bin/sh\n"
+                 "i=0; while [ $i -lt 25 ]; do\n"
+                 "  printf '\\nxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx'\n"
+                 "  i=$((i + 1))\n"
+                 "done\n");
+  std::filesystem::permissions(pack.Path() + "/FILL.EXE", std::filesystem::perms::owner_all);
+  auto session = Launch(pack);
+  TerminalSession& s = *session;
+  ASSERT_TRUE(ReachMenu(s));
+  s.Press(Key::Enter);
+  ASSERT_TRUE(s.WaitForText(31, 25, "Display Speed:")) << s.Dump();
+  ASSERT_TRUE(s.WaitIdle()) << s.Dump();
+  s.Press(Key::Escape);
+  ASSERT_TRUE(s.WaitForScreenText("Press any key to leave the viewer")) << s.Dump();
+  s.Press(Key::Enter);
+  ASSERT_EQ(s.WaitExit(), 0) << s.Dump();
+  ASSERT_FALSE(s.AltScreenActive());
+  EXPECT_FALSE(s.ScreenContains("xxx")) << s.Dump();
+  const std::string screen = s.ScreenText();
+  for (const std::string line : {"Original Ansi Artwork by:", " - Quillfern :  Textviewer  "}) {
+    const std::string row = line + std::string(80 - line.size(), ' ') + "\n";
+    EXPECT_NE(screen.find(row), std::string::npos) << line << "\n" << s.Dump();
+  }
+}
+
 // ---------------------------------------------------------------------------------------
 // Bad items: one the viewer cannot open or read is a missing one, and the viewer goes on.
 
