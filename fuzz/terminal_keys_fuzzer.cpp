@@ -5,7 +5,12 @@
 // waits without a limit; every Ctrl-C becomes a break and never a key code; and every input
 // is consumed, so the decoding ends.
 //
-// Input encoding, one unit after the other (the first byte picks the function key layout):
+// With bit 1 of the first byte set, the stream goes through the key source's UTF-8 reader
+// first, as the terminal's bytes do (FDh is then a byte like any other): stray bytes and
+// broken characters must vanish alone, never taking a Ctrl-C or a key with them.
+//
+// Input encoding, one unit after the other (bit 0 of the first byte picks the function key
+// layout):
 //   FFh lo hi   an ncurses key code, (lo + 256 hi) modulo KEY_MAX + 1
 //   FEh n       one of the key codes the key source registers with define_key (n-th)
 //   FDh a b c   a typed Unicode character, (a + 256 b + 65536 c) modulo 110000h
@@ -47,7 +52,7 @@ void Require(bool condition, const char* what) {
 
 class FuzzedInput : public TerminalInputReader {
  public:
-  explicit FuzzedInput(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  FuzzedInput(std::span<const std::uint8_t> bytes, bool bytesOnly) : bytes_(bytes), bytesOnly_(bytesOnly) {}
 
   TerminalInput Read(int timeoutMs) override {
     Require(timeoutMs == 0 || timeoutMs == kSequenceByteTimeoutMs,
@@ -85,6 +90,7 @@ class FuzzedInput : public TerminalInputReader {
         return {TerminalInput::Kind::KeyCode, kPrivateKeyBase + extra[Byte() % extra.size()].scanCode};
       }
       case 0xFD: {
+        if (bytesOnly_) return {TerminalInput::Kind::Character, unit};
         const int a = Byte();
         const int b = Byte();
         const int c = Byte();
@@ -101,9 +107,26 @@ class FuzzedInput : public TerminalInputReader {
   }
 
   std::span<const std::uint8_t> bytes_;
+  bool bytesOnly_;
   std::size_t pos_ = 0;
   int reads_ = 0;
   int ctrlCs_ = 0;
+};
+
+// The reads the decoder makes, each one unit as the key source hands them to it.
+class CountedReads : public TerminalInputReader {
+ public:
+  explicit CountedReads(TerminalInputReader& inner) : inner_(inner) {}
+  TerminalInput Read(int timeoutMs) override {
+    ++reads_;
+    return inner_.Read(timeoutMs);
+  }
+  std::string_view KeyName(int keyCode) override { return inner_.KeyName(keyCode); }
+  int reads() const { return reads_; }
+
+ private:
+  TerminalInputReader& inner_;
+  int reads_ = 0;
 };
 
 // One Decode call's codes must be whole keys, and no key code may be a Ctrl-C.
@@ -124,7 +147,10 @@ void CheckKeys(const std::deque<std::uint8_t>& codes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const ShiftedFunctionKeys layout = (data[0] & 1) != 0 ? ShiftedFunctionKeys::FromF11 : ShiftedFunctionKeys::FromF13;
-  FuzzedInput input(std::span<const std::uint8_t>(data + 1, size - 1));
+  const bool throughUtf8 = (data[0] & 2) != 0;
+  FuzzedInput input(std::span<const std::uint8_t>(data + 1, size - 1), throughUtf8);
+  Utf8InputReader utf8(input, kSequenceByteTimeoutMs);
+  CountedReads units(throughUtf8 ? static_cast<TerminalInputReader&>(utf8) : input);
   TerminalKeyDecoder decoder(layout, kSequenceByteTimeoutMs);
 
   int breaks = 0;
@@ -139,16 +165,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else if (input.AtEnd()) {
       break;
     } else {
-      next = input.Read(0);
+      next = units.Read(0);
     }
     std::deque<std::uint8_t> codes;
     bool breakPressed = false;
-    const int readsBefore = input.reads();
+    const int readsBefore = units.reads();
     const int ctrlCsBefore = input.ctrlCs();
-    decoder.Decode(next, input, codes, breakPressed);
+    decoder.Decode(next, units, codes, breakPressed);
     // After an Escape: one look at what waits, one more after a second Escape, then at most
     // the rest of a 32-byte sequence.
-    Require(input.reads() - readsBefore <= 33, "one key read too far ahead");
+    Require(units.reads() - readsBefore <= 33, "one key read too far ahead");
     CheckKeys(codes);
     if (breakPressed) ++breaks;
     // The Ctrl-C that gave the break came first or was read behind an Escape in this call.
