@@ -681,22 +681,32 @@ TEST(ShellTerminal, ASmallTerminalGetsANoticeUntilItIsLargeEnough) {
 // ---------------------------------------------------------------------------------------
 // Program items: the terminal as the child leaves it is not the viewer's.
 
+// Writes the program item `name` as the shell script `script`, starts the viewer on the
+// pack, runs the selected item from the menu and waits until the menu is back.
+std::unique_ptr<TerminalSession> RunProgramItem(const ScratchPack& pack, const std::string& name,
+                                                const std::string& script) {
+  pack.WriteFile(name, script);
+  std::filesystem::permissions(pack.Path() + "/" + name, std::filesystem::perms::owner_all);
+  auto session = Launch(pack);
+  TerminalSession& s = *session;
+  EXPECT_TRUE(ReachMenu(s));
+  s.Press(Key::Enter);
+  EXPECT_TRUE(s.WaitForText(31, 25, "Display Speed:")) << s.Dump();
+  EXPECT_TRUE(s.WaitIdle()) << s.Dump();
+  return session;
+}
+
 TEST(ShellProgramItem, TerminalModesAChildLeavesOnAreResetAndTheTitleRestored) {
   ScratchPack pack;
   pack.WriteFile("ZUL.DAT", CatalogueFile({{"CHILD.EXE", "A child", "leaves modes on"},
                                            {"OTHER.ANS", "Second", "entry"}}));
   // Title, mouse, bracketed paste, cursor keys and keypad, origin, wrap off, red.
-  pack.WriteFile("CHILD.EXE",
-                 "#!/bin/sh\n"
-                 "printf '\\033]2;CHILD TITLE\\007\\033[?1000h\\033[?1006h\\033[?2004h"
-                 "\\033[?1h\\033=\\033[?6h\\033[?7l\\033[31mCHILD RAN'\n");
-  std::filesystem::permissions(pack.Path() + "/CHILD.EXE", std::filesystem::perms::owner_all);
-  auto session = Launch(pack);
+  auto session = RunProgramItem(pack, "CHILD.EXE",
+                                "#!/bin/sh\n"
+                                "printf '\\033]2;CHILD TITLE\\007\\033[?1000h\\033[?1006h\\033[?2004h"
+                                "\\033[?1h\\033=\\033[?6h\\033[?7l\\033[31mCHILD RAN'\n");
   TerminalSession& s = *session;
-  ASSERT_TRUE(ReachMenu(s));
-  s.Press(Key::Enter);
-  ASSERT_TRUE(s.WaitForText(31, 25, "Display Speed:")) << s.Dump();
-  ASSERT_TRUE(s.WaitIdle()) << s.Dump();
+  ASSERT_FALSE(::testing::Test::HasFailure());
 
   const std::string& out = s.Output();
   const std::size_t child = out.find("CHILD RAN");
@@ -718,19 +728,15 @@ TEST(ShellProgramItem, CreditsLeftOnTheNormalScreenShowNothingOfWhatAChildDrewTh
   ScratchPack pack;
   pack.WriteFile("ZUL.DAT", CatalogueFile({{"FILL.EXE", "A child", "fills the screen"}}));
   // A child runs on the normal screen and leaves every row of it full.
-  pack.WriteFile("FILL.EXE",
-                 "#!/bin/sh\n"
-                 "i=0; while [ $i -lt 25 ]; do\n"
-                 "  printf '\\nxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx'\n"
-                 "  i=$((i + 1))\n"
-                 "done\n");
-  std::filesystem::permissions(pack.Path() + "/FILL.EXE", std::filesystem::perms::owner_all);
-  auto session = Launch(pack);
+  auto session = RunProgramItem(pack, "FILL.EXE",
+                                "#!/bin/sh\n"
+                                "l=xxxxxxxxxxxxxxxxxxxxxxxxxx; l=$l$l$l\n"
+                                "i=0; while [ $i -lt 25 ]; do\n"
+                                "  printf '\\n%s' \"$l\"\n"
+                                "  i=$((i + 1))\n"
+                                "done\n");
   TerminalSession& s = *session;
-  ASSERT_TRUE(ReachMenu(s));
-  s.Press(Key::Enter);
-  ASSERT_TRUE(s.WaitForText(31, 25, "Display Speed:")) << s.Dump();
-  ASSERT_TRUE(s.WaitIdle()) << s.Dump();
+  ASSERT_FALSE(::testing::Test::HasFailure());
   s.Press(Key::Escape);
   ASSERT_TRUE(s.WaitForScreenText("Press any key to leave the viewer")) << s.Dump();
   s.Press(Key::Enter);
