@@ -23,6 +23,7 @@ tools/install-deps.sh
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-bench --target zulk zulk_bench zulk_pty_bench
 
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 table=$(mktemp)
 driver_json=$(mktemp)
 trap 'rm -f "$table" "$driver_json"' EXIT
@@ -35,7 +36,8 @@ ZULK_BINARY="$PWD/build-bench/zulk" build-bench/bench/zulk_pty_bench --markdown 
   echo "# Speed figures"
   echo
   echo "Made by \`tools/run-bench.sh\` on $(date -u +%Y-%m-%d), $(nproc) cores, $(uname -m),"
-  echo "Release build; the pseudo-terminal runs are 80x25 with TERM=xterm-256color."
+  echo "load average before the run: $load_before. Release build; the pseudo-terminal runs are"
+  echo "80x25 with TERM=xterm-256color."
   echo
   echo "## ANSI driver beside libvterm (same bytes, 80x25 screen)"
   echo
