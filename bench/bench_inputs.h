@@ -46,7 +46,8 @@ inline std::string MixedArt(std::size_t bytes) {
           out += "\x1b[" + std::to_string(run) + "C";
         } else {
           AppendSgr(out, random.Next(2), 30 + static_cast<int>(random.Next(8)));
-          if (random.Next(3) == 0) AppendSgr(out, 40 + static_cast<int>(random.Next(8)), 30 + static_cast<int>(random.Next(8)));
+          if (random.Next(3) == 0)
+            AppendSgr(out, 40 + static_cast<int>(random.Next(8)), 30 + static_cast<int>(random.Next(8)));
           const char glyph = kGlyphs[random.Next(sizeof kGlyphs - 1)];
           out.append(static_cast<std::size_t>(run), glyph);
         }
@@ -60,7 +61,8 @@ inline std::string MixedArt(std::size_t bytes) {
 }
 
 inline std::string PlainText(std::size_t bytes) {
-  static const char* const kWords[] = {"the", "pack", "holds", "art", "from", "twelve", "artists", "and", "a", "tune", "by", "velmarch"};
+  static const char* const kWords[] = {"the",     "pack", "holds", "art",  "from", "twelve",
+                                       "artists", "and",  "a",     "tune", "by",   "velmarch"};
   Lcg random;
   std::string out;
   std::size_t lineStart = 0;

@@ -24,7 +24,9 @@ const std::string& Art(Input input, std::size_t bytes) {
   const int size = bytes <= 10'000 ? 0 : bytes <= 1'000'000 ? 1 : 2;
   std::string& art = cache[input][size];
   if (art.empty()) {
-    art = input == kMixed ? bench_inputs::MixedArt(bytes) : input == kPlain ? bench_inputs::PlainText(bytes) : bench_inputs::DenseColour(bytes);
+    art = input == kMixed   ? bench_inputs::MixedArt(bytes)
+          : input == kPlain ? bench_inputs::PlainText(bytes)
+                            : bench_inputs::DenseColour(bytes);
   }
   return art;
 }

@@ -61,9 +61,7 @@ void Control(std::uint8_t byte) {
 int Count(const AnsiControlSequence& sequence) { return std::max<int>(1, sequence.Parameter(0)); }
 
 void CursorUp(const AnsiControlSequence& s) { ScreenSetCursor(Column(), std::max(1, Row() - Count(s))); }
-void CursorDown(const AnsiControlSequence& s) {
-  ScreenSetCursor(Column(), std::min(kScreenRows, Row() + Count(s)));
-}
+void CursorDown(const AnsiControlSequence& s) { ScreenSetCursor(Column(), std::min(kScreenRows, Row() + Count(s))); }
 void CursorForward(const AnsiControlSequence& s) {
   ScreenSetCursor(std::min(ScreenColumns(), Column() + Count(s)), Row());
 }

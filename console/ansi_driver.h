@@ -38,7 +38,7 @@ struct AnsiUnhandled {
   AnsiUnhandledKind kind;
   // The final byte, or the byte after ESC; 0 for Abandoned.
   std::uint8_t byte = 0;
-  std::span<const std::uint8_t> parameters;  // valid during the call only
+  std::span<const std::uint8_t> parameters;                      // valid during the call only
   AnsiAbandonReason abandonReason = AnsiAbandonReason::TooLong;  // for Abandoned
 };
 

@@ -23,8 +23,8 @@ void AnsiParser::Feed(std::span<const std::uint8_t> bytes) {
     if (state_ == State::Text && bytes[i] >= kFirstPrintable) {
       // Plain text goes out as one run up to the next control byte or the chunk's end.
       const auto* begin = bytes.data() + i;
-      const auto* end = std::find_if(begin, bytes.data() + bytes.size(),
-                                     [](std::uint8_t b) { return b < kFirstPrintable; });
+      const auto* end =
+          std::find_if(begin, bytes.data() + bytes.size(), [](std::uint8_t b) { return b < kFirstPrintable; });
       events_.OnText(std::string_view(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(end - begin)));
       i += static_cast<std::size_t>(end - begin);
       continue;

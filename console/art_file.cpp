@@ -20,11 +20,13 @@ bool SurveySaysUtf8(std::string_view dosName, std::uint64_t contentBytes) {
   Utf8Survey survey;
   std::vector<std::uint8_t> block(static_cast<std::size_t>(std::min<std::uint64_t>(contentBytes, kSurveyBlockBytes)));
   for (std::uint64_t left = contentBytes; left > 0;) {
-    const std::size_t got = file.ReadBlock(block.data(), static_cast<std::size_t>(std::min<std::uint64_t>(left, block.size())));
+    const std::size_t got =
+        file.ReadBlock(block.data(), static_cast<std::size_t>(std::min<std::uint64_t>(left, block.size())));
     if (got == 0) break;
     left -= got;
     const void* ctrlZ = std::memchr(block.data(), 0x1A, got);
-    const std::size_t text = ctrlZ ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(ctrlZ) - block.data()) : got;
+    const std::size_t text =
+        ctrlZ ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(ctrlZ) - block.data()) : got;
     survey.Feed(std::span(block.data(), text));
     // Code page 437 art is rejected within its first line or so; its rest is not read.
     if (ctrlZ || survey.Rejected()) break;

@@ -41,7 +41,8 @@ class ChildWaitSignals {
   ChildWaitSignals& operator=(const ChildWaitSignals&) = delete;
 
  private:
-  struct sigaction savedInterrupt_ {}, savedQuit_ {}, savedStop_ {};
+  struct sigaction savedInterrupt_ {
+  }, savedQuit_{}, savedStop_{};
 };
 
 // In the child, between fork and exec: async-signal-safe calls only.

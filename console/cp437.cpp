@@ -41,13 +41,21 @@ const std::array<char32_t, 256> kCp437ToUnicode = {
 std::optional<std::uint8_t> UnicodeToCp437(char32_t ch) {
   if (ch >= 0x20 && ch < 0x7F) return static_cast<std::uint8_t>(ch);
   switch (ch) {  // variants that other tables use for the same glyphs
-    case 0x25B6: return 0x10;
-    case 0x25C0: return 0x11;
-    case 0x03B2: return 0xE1;
-    case 0x03BC: return 0xE6;
-    case 0x2205: case 0x00F8: return 0xED;
-    case 0x220E: return 0xFE;
-    default: break;
+    case 0x25B6:
+      return 0x10;
+    case 0x25C0:
+      return 0x11;
+    case 0x03B2:
+      return 0xE1;
+    case 0x03BC:
+      return 0xE6;
+    case 0x2205:
+    case 0x00F8:
+      return 0xED;
+    case 0x220E:
+      return 0xFE;
+    default:
+      break;
   }
   for (int code = 0x80; code < 256; ++code) {
     if (kCp437ToUnicode[code] == ch) return static_cast<std::uint8_t>(code);

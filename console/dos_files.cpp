@@ -169,8 +169,7 @@ bool DosPatternMatch(std::string_view pattern, std::string_view name) {
   if (WildcardMatch(pattern, name)) {
     return true;
   }
-  if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" &&
-      name.find('.') == std::string_view::npos) {
+  if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" && name.find('.') == std::string_view::npos) {
     return WildcardMatch(pattern.substr(0, pattern.size() - 2), name);
   }
   return false;
@@ -491,9 +490,7 @@ std::int64_t RecordFile::SizeInBytes() {
   return static_cast<std::int64_t>(info.st_size);
 }
 
-std::int64_t RecordFile::SizeInRecords() {
-  return SizeInBytes() / static_cast<std::int64_t>(recordSize_);
-}
+std::int64_t RecordFile::SizeInRecords() { return SizeInBytes() / static_cast<std::int64_t>(recordSize_); }
 
 void RecordFile::Close() {
   if (handle_ < 0) {

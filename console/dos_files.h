@@ -50,7 +50,7 @@ class TextFile {
   int TryOpen(std::string_view name, TextContent content = {});
   void ReadLine(std::string& line, std::size_t keep = kLineLimit);
   bool Eof();
-  void Reset();   // back to the start
+  void Reset();  // back to the start
   void Close();
   bool IsOpen() const;
 
@@ -62,8 +62,8 @@ class TextFile {
   std::size_t textEnd_ = 0;  // end_, or the block's first Ctrl-Z
   bool sawCtrlZ_ = false;
   TextContent content_;
-  std::uint64_t bytesRead_ = 0;       // of the file, before any conversion
-  std::vector<std::uint8_t> utf8_;    // a block as read, when converting
+  std::uint64_t bytesRead_ = 0;     // of the file, before any conversion
+  std::vector<std::uint8_t> utf8_;  // a block as read, when converting
   Utf8ToCp437Stream utf8Decoder_;
 };
 
@@ -78,9 +78,9 @@ class RecordFile {
   void Open(std::string_view name, std::size_t recordSize);  // run-time error on failure
   // Same, but reports the DOS error number instead of ending the program (0 on success).
   int TryOpen(std::string_view name, std::size_t recordSize);
-  void Read(void* record);                 // a short read is run-time error 100
+  void Read(void* record);                                 // a short read is run-time error 100
   std::size_t ReadBlock(void* buffer, std::size_t bytes);  // returns the bytes read
-  void SeekToByte(std::int64_t offset);    // the next read starts there
+  void SeekToByte(std::int64_t offset);                    // the next read starts there
   std::int64_t SizeInRecords();
   std::int64_t SizeInBytes();
   void Close();

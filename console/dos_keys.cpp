@@ -13,17 +13,28 @@ struct ScanCodes {
 
 ScanCodes ScanCodesOf(NamedKey key) {
   switch (key) {
-    case NamedKey::Up: return {72, 0, 141, 152};
-    case NamedKey::Down: return {80, 0, 145, 160};
-    case NamedKey::Left: return {75, 0, 115, 155};
-    case NamedKey::Right: return {77, 0, 116, 157};
-    case NamedKey::Home: return {71, 0, 119, 151};
-    case NamedKey::End: return {79, 0, 117, 159};
-    case NamedKey::PgUp: return {73, 0, 132, 153};
-    case NamedKey::PgDn: return {81, 0, 118, 161};
-    case NamedKey::Ins: return {82, 0, 146, 162};
-    case NamedKey::Del: return {83, 0, 147, 163};
-    case NamedKey::Function: break;
+    case NamedKey::Up:
+      return {72, 0, 141, 152};
+    case NamedKey::Down:
+      return {80, 0, 145, 160};
+    case NamedKey::Left:
+      return {75, 0, 115, 155};
+    case NamedKey::Right:
+      return {77, 0, 116, 157};
+    case NamedKey::Home:
+      return {71, 0, 119, 151};
+    case NamedKey::End:
+      return {79, 0, 117, 159};
+    case NamedKey::PgUp:
+      return {73, 0, 132, 153};
+    case NamedKey::PgDn:
+      return {81, 0, 118, 161};
+    case NamedKey::Ins:
+      return {82, 0, 146, 162};
+    case NamedKey::Del:
+      return {83, 0, 147, 163};
+    case NamedKey::Function:
+      break;
   }
   return {};
 }
@@ -32,8 +43,8 @@ ScanCodes ScanCodesOf(NamedKey key) {
 ScanCodes FunctionKeyScanCodes(int number) {
   if (number >= 1 && number <= 10) {
     const auto n = static_cast<std::uint8_t>(number - 1);
-    return {static_cast<std::uint8_t>(59 + n), static_cast<std::uint8_t>(84 + n),
-            static_cast<std::uint8_t>(94 + n), static_cast<std::uint8_t>(104 + n)};
+    return {static_cast<std::uint8_t>(59 + n), static_cast<std::uint8_t>(84 + n), static_cast<std::uint8_t>(94 + n),
+            static_cast<std::uint8_t>(104 + n)};
   }
   if (number == 11) return {133, 135, 137, 139};
   if (number == 12) return {134, 136, 138, 140};
@@ -55,9 +66,7 @@ DosKeyCodes Choose(const ScanCodes& codes, const KeyModifiers& m) {
 
 }  // namespace
 
-DosKeyCodes DosCodesOfNamedKey(NamedKey key, KeyModifiers modifiers) {
-  return Choose(ScanCodesOf(key), modifiers);
-}
+DosKeyCodes DosCodesOfNamedKey(NamedKey key, KeyModifiers modifiers) { return Choose(ScanCodesOf(key), modifiers); }
 
 DosKeyCodes DosCodesOfFunctionKey(int number, KeyModifiers modifiers) {
   return Choose(FunctionKeyScanCodes(number), modifiers);
@@ -72,7 +81,7 @@ DosKeyCodes DecodeCharacter(char32_t ch) {
 }
 
 DosKeyCodes DecodeAltCharacter(char32_t ch) {
-  static constexpr char kTopRow[] = "qwertyuiop";  // scan codes 16..25
+  static constexpr char kTopRow[] = "qwertyuiop";    // scan codes 16..25
   static constexpr char kMiddleRow[] = "asdfghjkl";  // 30..38
   static constexpr char kBottomRow[] = "zxcvbnm";    // 44..50
   if (ch >= 'A' && ch <= 'Z') ch = ch - 'A' + 'a';
@@ -91,17 +100,30 @@ DosKeyCodes DecodeAltCharacter(char32_t ch) {
   if (ch == '=') return DosKeyCodes::Extended(131);
   // The enhanced keyboard's Alt codes for the other keys of the main block.
   switch (ch) {
-    case 8: case 127: return DosKeyCodes::Extended(14);  // Alt+Backspace
-    case 13: return DosKeyCodes::Extended(28);  // Alt+Enter
-    case '[': return DosKeyCodes::Extended(26);
-    case ']': return DosKeyCodes::Extended(27);
-    case ';': return DosKeyCodes::Extended(39);
-    case '\'': return DosKeyCodes::Extended(40);
-    case '`': return DosKeyCodes::Extended(41);
-    case '\\': return DosKeyCodes::Extended(43);
-    case ',': return DosKeyCodes::Extended(51);
-    case '.': return DosKeyCodes::Extended(52);
-    case '/': return DosKeyCodes::Extended(53);
-    default: return {};
+    case 8:
+    case 127:
+      return DosKeyCodes::Extended(14);  // Alt+Backspace
+    case 13:
+      return DosKeyCodes::Extended(28);  // Alt+Enter
+    case '[':
+      return DosKeyCodes::Extended(26);
+    case ']':
+      return DosKeyCodes::Extended(27);
+    case ';':
+      return DosKeyCodes::Extended(39);
+    case '\'':
+      return DosKeyCodes::Extended(40);
+    case '`':
+      return DosKeyCodes::Extended(41);
+    case '\\':
+      return DosKeyCodes::Extended(43);
+    case ',':
+      return DosKeyCodes::Extended(51);
+    case '.':
+      return DosKeyCodes::Extended(52);
+    case '/':
+      return DosKeyCodes::Extended(53);
+    default:
+      return {};
   }
 }

@@ -57,9 +57,8 @@ void CheckCtrlBreak();
 
 // BIOS scan codes of the keys the program dispatches.
 namespace ScanCode {
-constexpr std::uint8_t F1 = 59, F2 = 60, F3 = 61, F4 = 62, F5 = 63, F6 = 64, F7 = 65, F8 = 66, F9 = 67,
-                       F10 = 68;
+constexpr std::uint8_t F1 = 59, F2 = 60, F3 = 61, F4 = 62, F5 = 63, F6 = 64, F7 = 65, F8 = 66, F9 = 67, F10 = 68;
 constexpr std::uint8_t ShiftF1 = 84;  // .. ShiftF10 = 93
-constexpr std::uint8_t Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79, Down = 80,
-                       PgDn = 81, Ins = 82, Del = 83;
+constexpr std::uint8_t Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79, Down = 80, PgDn = 81, Ins = 82,
+                       Del = 83;
 }  // namespace ScanCode

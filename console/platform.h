@@ -41,10 +41,9 @@ void SetHaltHook(HaltHook hook);
 
 // DOS run-time error numbers.
 namespace DosError {
-constexpr int FileNotFound = 2, PathNotFound = 3, TooManyOpenFiles = 4, AccessDenied = 5,
-              NotEnoughMemory = 8, InvalidBlock = 9, InvalidFormat = 11, InvalidFileAccess = 12,
-              DiskRead = 100, DiskWrite = 101, FileNotAssigned = 102, FileNotOpen = 103,
-              FileNotOpenForInput = 104;
+constexpr int FileNotFound = 2, PathNotFound = 3, TooManyOpenFiles = 4, AccessDenied = 5, NotEnoughMemory = 8,
+              InvalidBlock = 9, InvalidFormat = 11, InvalidFileAccess = 12, DiskRead = 100, DiskWrite = 101,
+              FileNotAssigned = 102, FileNotOpen = 103, FileNotOpenForInput = 104;
 }  // namespace DosError
 
 // The DOS error number for a system error, by what failed. Opening a file and running a

@@ -27,7 +27,6 @@
 #include "console/terminal_colors.h"
 #include "console/terminal_type.h"
 
-
 namespace {
 
 constexpr std::uint32_t kAllRows = (1u << kScreenRows) - 1;
@@ -77,10 +76,10 @@ bool DefinePairs(TerminalColorMode mode, bool iceColors) {
   for (int attribute = 0; attribute < (iceColors ? 256 : 128); ++attribute) {
     const CellRendition r = RenditionOf(static_cast<std::uint8_t>(attribute), mode, iceColors);
     if (r.pair == 0) continue;
-    const int result = mode == TerminalColorMode::Direct
-                           ? init_extended_pair(r.pair, r.foreground, r.background)
-                           : init_pair(static_cast<short>(r.pair), static_cast<short>(r.foreground),
-                                       static_cast<short>(r.background));
+    const int result =
+        mode == TerminalColorMode::Direct
+            ? init_extended_pair(r.pair, r.foreground, r.background)
+            : init_pair(static_cast<short>(r.pair), static_cast<short>(r.foreground), static_cast<short>(r.background));
     if (result != OK) return false;
   }
   return true;
@@ -225,7 +224,7 @@ class CursesPresenter final : public TerminalPresenter {
   int layoutLines_ = 0, layoutColumns_ = 0, layoutScreenColumns_ = 0;
   ScreenView view_;
   int top_ = 0, left_ = 0;
-  int cursorMode_ = -1;                 // what curs_set was last asked for
+  int cursorMode_ = -1;  // what curs_set was last asked for
 
   // A terminal smaller than 80x25 is asked once to grow; this is its own size, given back
   // at the end if it followed.
@@ -337,9 +336,8 @@ void CursesPresenter::BlankTerminal() {
 }
 
 void CursesPresenter::DrawSizeNotice() {
-  const std::string text = "The ZULK Ansi Viewer needs an 80x25 terminal - this one is " +
-                           std::to_string(COLS) + "x" + std::to_string(LINES) +
-                           ". Please enlarge it.";
+  const std::string text = "The ZULK Ansi Viewer needs an 80x25 terminal - this one is " + std::to_string(COLS) + "x" +
+                           std::to_string(LINES) + ". Please enlarge it.";
   const int width = std::max(COLS > 8 ? COLS - 4 : COLS, 1);
   std::vector<std::string> lines = WrapWords(text, width);
   const int firstRow = std::max((LINES - static_cast<int>(lines.size())) / 2, 0);

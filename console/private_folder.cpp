@@ -136,7 +136,7 @@ std::optional<std::string> CreatePrivateFolder(std::string& error) {
   static bool registered = false;
   if (!registered) {
     registered = true;
-    std::atexit(RemovePrivateFolder);  // ends through exit() and returns from main
+    std::atexit(RemovePrivateFolder);              // ends through exit() and returns from main
     SetSignalCleanup(RemoveLiveFolderFromSignal);  // signals once the terminal has started
   }
   if (!g_inExitChain) {

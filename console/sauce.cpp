@@ -39,12 +39,12 @@ constexpr int kSpacingShift = 1, kAspectShift = 3;
 // Fields whose values no writer produces mean the block is not a record we understand.
 bool InRange(const SauceRecord& r) {
   if (r.dataType > SauceDataType::Executable) return false;
-  if (r.dataType == SauceDataType::Character && r.fileType > static_cast<std::uint8_t>(SauceCharacterType::TundraDraw)) {
+  if (r.dataType == SauceDataType::Character &&
+      r.fileType > static_cast<std::uint8_t>(SauceCharacterType::TundraDraw)) {
     return false;
   }
-  if (!r.date.empty() && (r.date.size() != 8 || !std::all_of(r.date.begin(), r.date.end(), [](char c) {
-        return c >= '0' && c <= '9';
-      }))) {
+  if (!r.date.empty() &&
+      (r.date.size() != 8 || !std::all_of(r.date.begin(), r.date.end(), [](char c) { return c >= '0' && c <= '9'; }))) {
     return false;
   }
   if (HasTFlags(r.dataType)) {

@@ -17,7 +17,8 @@ inline constexpr std::size_t kSauceRecordBytes = 128;
 inline constexpr std::size_t kSauceCommentLineBytes = 64;
 inline constexpr std::size_t kSauceMaxCommentLines = 255;
 // The most of a file's end that a record can take: Ctrl-Z, "COMNT", 255 lines, the record.
-inline constexpr std::size_t kSauceTailBytes = 1 + 5 + kSauceMaxCommentLines * kSauceCommentLineBytes + kSauceRecordBytes;
+inline constexpr std::size_t kSauceTailBytes =
+    1 + 5 + kSauceMaxCommentLines * kSauceCommentLineBytes + kSauceRecordBytes;
 
 enum class SauceDataType : std::uint8_t {
   None = 0,
@@ -50,10 +51,10 @@ enum class SauceAspectRatio : std::uint8_t { Legacy = 0, Stretch = 1, Square = 2
 struct SauceRecord {
   // The text fields in code page 437, cut at the first NUL and without trailing blanks;
   // empty when not given.
-  std::string title;   // 35 bytes in the record
-  std::string author;  // 20
-  std::string group;   // 20
-  std::string date;    // "CCYYMMDD"
+  std::string title;           // 35 bytes in the record
+  std::string author;          // 20
+  std::string group;           // 20
+  std::string date;            // "CCYYMMDD"
   std::uint32_t fileSize = 0;  // as recorded; often wrong, so nothing relies on it
   SauceDataType dataType = SauceDataType::None;
   std::uint8_t fileType = 0;

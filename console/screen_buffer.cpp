@@ -21,9 +21,7 @@ std::uint8_t* Cells(ScreenBuffer& screen) {
 }
 int RowBytes(const ScreenBuffer& screen) { return screen.columns * 2; }
 int CellBytes(const ScreenBuffer& screen) { return RowBytes(screen) * kScreenRows; }
-int Offset(const ScreenBuffer& screen, int column, int row) {
-  return (row - 1) * RowBytes(screen) + (column - 1) * 2;
-}
+int Offset(const ScreenBuffer& screen, int column, int row) { return (row - 1) * RowBytes(screen) + (column - 1) * 2; }
 
 void FillCells(int fromOffset, int toOffset, std::uint8_t attr) {
   std::uint8_t* cells = Cells(VirtualScreen());
@@ -70,7 +68,8 @@ void ScreenSetColumns(int columns) {
   }
   const int keptBytes = std::min(columns, screen.columns) * 2;
   for (int row = 1; row <= kScreenRows; ++row) {
-    std::memcpy(next.data() + (row - 1) * columns * 2, ScreenRowCells(screen, row), static_cast<std::size_t>(keptBytes));
+    std::memcpy(next.data() + (row - 1) * columns * 2, ScreenRowCells(screen, row),
+                static_cast<std::size_t>(keptBytes));
   }
   if (columns == kScreenColumns) {
     std::memcpy(screen.cells.data(), next.data(), kScreenCellBytes);

@@ -17,7 +17,7 @@ struct ScreenBuffer {
   int cursorColumn = 1;  // 1..80
   int cursorRow = 1;     // 1..25
   bool cursorVisible = true;
-  unsigned pendingBells = 0;   // bells rung since the presenter last looked
+  unsigned pendingBells = 0;      // bells rung since the presenter last looked
   std::uint64_t changeCount = 0;  // bumped by every change, so the presenter can skip idle frames
   ScreenChanges changes;          // rows changed since the presenter last took them
 
@@ -57,12 +57,12 @@ std::uint8_t CellAttr(int column, int row);
 // Primitive operations shared by the text console and the ANSI driver. They do not move the
 // cursor unless they say so.
 void ScreenPutCell(int column, int row, std::uint8_t ch, std::uint8_t attr);
-void ScreenScrollUp(std::uint8_t fillAttr);               // rows 2..25 move up, row 25 blank
-void ScreenClear(std::uint8_t fillAttr);                  // all cells blank, cursor unchanged
-void ScreenDeleteRow(int row, std::uint8_t fillAttr);     // rows below move up, row 25 blank
+void ScreenScrollUp(std::uint8_t fillAttr);                           // rows 2..25 move up, row 25 blank
+void ScreenClear(std::uint8_t fillAttr);                              // all cells blank, cursor unchanged
+void ScreenDeleteRow(int row, std::uint8_t fillAttr);                 // rows below move up, row 25 blank
 void ScreenClearRowFrom(int column, int row, std::uint8_t fillAttr);  // to the last column
-void ScreenSetCursor(int column, int row);                // clamps nothing: callers validate
-void ScreenCopyCells(const std::uint8_t* cells4000);      // whole-screen block copy
+void ScreenSetCursor(int column, int row);                            // clamps nothing: callers validate
+void ScreenCopyCells(const std::uint8_t* cells4000);                  // whole-screen block copy
 void ScreenSetCursorVisible(bool visible);
 void ScreenRingBell();
 

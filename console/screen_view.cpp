@@ -21,7 +21,8 @@ std::string ViewPositionTag(const ScreenBuffer& screen, const ScreenView& view) 
 }
 
 void ViewRowCells(const ScreenBuffer& screen, const ScreenView& view, int row, std::uint8_t* out) {
-  std::memcpy(out, ScreenRowCells(screen, row) + (view.firstColumn - 1) * 2, static_cast<std::size_t>(view.columns * 2));
+  std::memcpy(out, ScreenRowCells(screen, row) + (view.firstColumn - 1) * 2,
+              static_cast<std::size_t>(view.columns * 2));
   if (!view.panned || row != kScreenRows) return;
   const std::string tag = ViewPositionTag(screen, view);
   const int start = view.columns - static_cast<int>(tag.size());

@@ -86,9 +86,12 @@ CellRendition RenditionOf(std::uint8_t attribute, TerminalColorMode mode, bool i
 
 int HighestPairUsed(TerminalColorMode mode, bool iceColors) {
   switch (mode) {
-    case TerminalColorMode::Monochrome: return 0;
-    case TerminalColorMode::Eight: return 63;
-    default: return iceColors ? 256 : 128;
+    case TerminalColorMode::Monochrome:
+      return 0;
+    case TerminalColorMode::Eight:
+      return 63;
+    default:
+      return iceColors ? 256 : 128;
   }
 }
 
@@ -99,8 +102,7 @@ std::string SgrFor(std::uint8_t attribute, TerminalColorMode mode, bool iceColor
   switch (mode) {
     case TerminalColorMode::Direct: {
       auto rgb = [](int v) {
-        return std::to_string((v >> 16) & 255) + ';' + std::to_string((v >> 8) & 255) + ';' +
-               std::to_string(v & 255);
+        return std::to_string((v >> 16) & 255) + ';' + std::to_string((v >> 8) & 255) + ';' + std::to_string(v & 255);
       };
       add("38;2;" + rgb(r.foreground));
       add("48;2;" + rgb(r.background));

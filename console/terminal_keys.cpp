@@ -75,29 +75,60 @@ int FunctionNumberOfTildeCode(int code) {
 
 bool NamedKeyOfTildeCode(int code, NamedKey& key) {
   switch (code) {
-    case 1: case 7: key = NamedKey::Home; return true;
-    case 2: key = NamedKey::Ins; return true;
-    case 3: key = NamedKey::Del; return true;
-    case 4: case 8: key = NamedKey::End; return true;
-    case 5: key = NamedKey::PgUp; return true;
-    case 6: key = NamedKey::PgDn; return true;
-    default: return false;
+    case 1:
+    case 7:
+      key = NamedKey::Home;
+      return true;
+    case 2:
+      key = NamedKey::Ins;
+      return true;
+    case 3:
+      key = NamedKey::Del;
+      return true;
+    case 4:
+    case 8:
+      key = NamedKey::End;
+      return true;
+    case 5:
+      key = NamedKey::PgUp;
+      return true;
+    case 6:
+      key = NamedKey::PgDn;
+      return true;
+    default:
+      return false;
   }
 }
 
 bool NamedKeyOfFinal(char final, NamedKey& key, int& functionNumber) {
   switch (final) {
-    case 'A': key = NamedKey::Up; return true;
-    case 'B': key = NamedKey::Down; return true;
-    case 'C': key = NamedKey::Right; return true;
-    case 'D': key = NamedKey::Left; return true;
-    case 'H': key = NamedKey::Home; return true;
-    case 'F': key = NamedKey::End; return true;
-    case 'P': case 'Q': case 'R': case 'S':
+    case 'A':
+      key = NamedKey::Up;
+      return true;
+    case 'B':
+      key = NamedKey::Down;
+      return true;
+    case 'C':
+      key = NamedKey::Right;
+      return true;
+    case 'D':
+      key = NamedKey::Left;
+      return true;
+    case 'H':
+      key = NamedKey::Home;
+      return true;
+    case 'F':
+      key = NamedKey::End;
+      return true;
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
       key = NamedKey::Function;
       functionNumber = final - 'P' + 1;
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -115,8 +146,7 @@ DosKeyCodes Encode(const KeyWithModifiers& k, bool extraAlt) {
   return DosCodesOfNamedKey(k.key, m);
 }
 
-bool NamedKeyOfCurses(int code, ShiftedFunctionKeys layout, std::string_view name,
-                      KeyWithModifiers& out) {
+bool NamedKeyOfCurses(int code, ShiftedFunctionKeys layout, std::string_view name, KeyWithModifiers& out) {
   out = {};
   auto set = [&out](NamedKey key, bool shift = false) {
     out.key = key;
@@ -124,27 +154,54 @@ bool NamedKeyOfCurses(int code, ShiftedFunctionKeys layout, std::string_view nam
     return true;
   };
   switch (code) {
-    case KEY_UP: return set(NamedKey::Up);
-    case KEY_DOWN: return set(NamedKey::Down);
-    case KEY_LEFT: return set(NamedKey::Left);
-    case KEY_RIGHT: return set(NamedKey::Right);
-    case KEY_HOME: case KEY_FIND: case KEY_A1: return set(NamedKey::Home);
-    case KEY_END: case KEY_SELECT: case KEY_C1: return set(NamedKey::End);
-    case KEY_PPAGE: case KEY_A3: return set(NamedKey::PgUp);
-    case KEY_NPAGE: case KEY_C3: return set(NamedKey::PgDn);
-    case KEY_IC: return set(NamedKey::Ins);
-    case KEY_DC: return set(NamedKey::Del);
-    case KEY_SR: return set(NamedKey::Up, true);
-    case KEY_SF: return set(NamedKey::Down, true);
-    case KEY_SLEFT: return set(NamedKey::Left, true);
-    case KEY_SRIGHT: return set(NamedKey::Right, true);
-    case KEY_SHOME: return set(NamedKey::Home, true);
-    case KEY_SEND: return set(NamedKey::End, true);
-    case KEY_SPREVIOUS: return set(NamedKey::PgUp, true);
-    case KEY_SNEXT: return set(NamedKey::PgDn, true);
-    case KEY_SIC: return set(NamedKey::Ins, true);
-    case KEY_SDC: return set(NamedKey::Del, true);
-    default: break;
+    case KEY_UP:
+      return set(NamedKey::Up);
+    case KEY_DOWN:
+      return set(NamedKey::Down);
+    case KEY_LEFT:
+      return set(NamedKey::Left);
+    case KEY_RIGHT:
+      return set(NamedKey::Right);
+    case KEY_HOME:
+    case KEY_FIND:
+    case KEY_A1:
+      return set(NamedKey::Home);
+    case KEY_END:
+    case KEY_SELECT:
+    case KEY_C1:
+      return set(NamedKey::End);
+    case KEY_PPAGE:
+    case KEY_A3:
+      return set(NamedKey::PgUp);
+    case KEY_NPAGE:
+    case KEY_C3:
+      return set(NamedKey::PgDn);
+    case KEY_IC:
+      return set(NamedKey::Ins);
+    case KEY_DC:
+      return set(NamedKey::Del);
+    case KEY_SR:
+      return set(NamedKey::Up, true);
+    case KEY_SF:
+      return set(NamedKey::Down, true);
+    case KEY_SLEFT:
+      return set(NamedKey::Left, true);
+    case KEY_SRIGHT:
+      return set(NamedKey::Right, true);
+    case KEY_SHOME:
+      return set(NamedKey::Home, true);
+    case KEY_SEND:
+      return set(NamedKey::End, true);
+    case KEY_SPREVIOUS:
+      return set(NamedKey::PgUp, true);
+    case KEY_SNEXT:
+      return set(NamedKey::PgDn, true);
+    case KEY_SIC:
+      return set(NamedKey::Ins, true);
+    case KEY_SDC:
+      return set(NamedKey::Del, true);
+    default:
+      break;
   }
   if (code >= KEY_F(1) && code <= KEY_F(63)) {
     out.key = NamedKey::Function;
@@ -155,14 +212,13 @@ bool NamedKeyOfCurses(int code, ShiftedFunctionKeys layout, std::string_view nam
   static constexpr struct {
     const char* prefix;
     NamedKey key;
-  } kExtended[] = {{"kUP", NamedKey::Up},     {"kDN", NamedKey::Down}, {"kLFT", NamedKey::Left},
+  } kExtended[] = {{"kUP", NamedKey::Up},     {"kDN", NamedKey::Down},  {"kLFT", NamedKey::Left},
                    {"kRIT", NamedKey::Right}, {"kHOM", NamedKey::Home}, {"kEND", NamedKey::End},
                    {"kPRV", NamedKey::PgUp},  {"kNXT", NamedKey::PgDn}, {"kIC", NamedKey::Ins},
                    {"kDC", NamedKey::Del}};
   for (const auto& e : kExtended) {
     const std::size_t length = std::strlen(e.prefix);
-    if (name.size() == length + 1 && name.substr(0, length) == e.prefix && name[length] >= '2' &&
-        name[length] <= '8') {
+    if (name.size() == length + 1 && name.substr(0, length) == e.prefix && name[length] >= '2' && name[length] <= '8') {
       out.key = e.key;
       out.modifiers = ModifiersOfParameter(name[length] - '0');
       return true;
@@ -203,28 +259,78 @@ ShiftedFunctionKeys ShiftedFunctionKeysFor(const char* f13Sequence) {
 std::span<const ExtraKeySequence> ExtraKeySequences() {
   static constexpr ExtraKeySequence kSequences[] = {
       // Home and End in all their forms (tmux sends "ESC [ 1 ~" whatever TERM says).
-      {"\x1b[1~", 71}, {"\x1b[7~", 71}, {"\x1b[H", 71}, {"\x1bOH", 71},
-      {"\x1b[4~", 79}, {"\x1b[8~", 79}, {"\x1b[F", 79}, {"\x1bOF", 79},
+      {"\x1b[1~", 71},
+      {"\x1b[7~", 71},
+      {"\x1b[H", 71},
+      {"\x1bOH", 71},
+      {"\x1b[4~", 79},
+      {"\x1b[8~", 79},
+      {"\x1b[F", 79},
+      {"\x1bOF", 79},
       // Cursor keys in normal and application mode.
-      {"\x1b[A", 72}, {"\x1b[B", 80}, {"\x1b[C", 77}, {"\x1b[D", 75},
-      {"\x1bOA", 72}, {"\x1bOB", 80}, {"\x1bOC", 77}, {"\x1bOD", 75},
-      {"\x1b[5~", 73}, {"\x1b[6~", 81}, {"\x1b[2~", 82}, {"\x1b[3~", 83},
+      {"\x1b[A", 72},
+      {"\x1b[B", 80},
+      {"\x1b[C", 77},
+      {"\x1b[D", 75},
+      {"\x1bOA", 72},
+      {"\x1bOB", 80},
+      {"\x1bOC", 77},
+      {"\x1bOD", 75},
+      {"\x1b[5~", 73},
+      {"\x1b[6~", 81},
+      {"\x1b[2~", 82},
+      {"\x1b[3~", 83},
       // F1-F10: xterm, rxvt/PuTTY ("ESC [ 11 ~") and the Linux console ("ESC [ [ A").
-      {"\x1bOP", 59}, {"\x1bOQ", 60}, {"\x1bOR", 61}, {"\x1bOS", 62},
-      {"\x1b[11~", 59}, {"\x1b[12~", 60}, {"\x1b[13~", 61}, {"\x1b[14~", 62},
-      {"\x1b[[A", 59}, {"\x1b[[B", 60}, {"\x1b[[C", 61}, {"\x1b[[D", 62}, {"\x1b[[E", 63},
-      {"\x1b[15~", 63}, {"\x1b[17~", 64}, {"\x1b[18~", 65}, {"\x1b[19~", 66}, {"\x1b[20~", 67},
+      {"\x1bOP", 59},
+      {"\x1bOQ", 60},
+      {"\x1bOR", 61},
+      {"\x1bOS", 62},
+      {"\x1b[11~", 59},
+      {"\x1b[12~", 60},
+      {"\x1b[13~", 61},
+      {"\x1b[14~", 62},
+      {"\x1b[[A", 59},
+      {"\x1b[[B", 60},
+      {"\x1b[[C", 61},
+      {"\x1b[[D", 62},
+      {"\x1b[[E", 63},
+      {"\x1b[15~", 63},
+      {"\x1b[17~", 64},
+      {"\x1b[18~", 65},
+      {"\x1b[19~", 66},
+      {"\x1b[20~", 67},
       {"\x1b[21~", 68},
       // Shift, Ctrl and Alt with F1-F10 as xterm sends them.
-      {"\x1b[1;2P", 84}, {"\x1b[1;2Q", 85}, {"\x1b[1;2R", 86}, {"\x1b[1;2S", 87},
-      {"\x1b[15;2~", 88}, {"\x1b[17;2~", 89}, {"\x1b[18;2~", 90}, {"\x1b[19;2~", 91},
-      {"\x1b[20;2~", 92}, {"\x1b[21;2~", 93},
-      {"\x1b[1;5P", 94}, {"\x1b[1;5Q", 95}, {"\x1b[1;5R", 96}, {"\x1b[1;5S", 97},
-      {"\x1b[15;5~", 98}, {"\x1b[17;5~", 99}, {"\x1b[18;5~", 100}, {"\x1b[19;5~", 101},
-      {"\x1b[20;5~", 102}, {"\x1b[21;5~", 103},
-      {"\x1b[1;3P", 104}, {"\x1b[1;3Q", 105}, {"\x1b[1;3R", 106}, {"\x1b[1;3S", 107},
-      {"\x1b[15;3~", 108}, {"\x1b[17;3~", 109}, {"\x1b[18;3~", 110}, {"\x1b[19;3~", 111},
-      {"\x1b[20;3~", 112}, {"\x1b[21;3~", 113},
+      {"\x1b[1;2P", 84},
+      {"\x1b[1;2Q", 85},
+      {"\x1b[1;2R", 86},
+      {"\x1b[1;2S", 87},
+      {"\x1b[15;2~", 88},
+      {"\x1b[17;2~", 89},
+      {"\x1b[18;2~", 90},
+      {"\x1b[19;2~", 91},
+      {"\x1b[20;2~", 92},
+      {"\x1b[21;2~", 93},
+      {"\x1b[1;5P", 94},
+      {"\x1b[1;5Q", 95},
+      {"\x1b[1;5R", 96},
+      {"\x1b[1;5S", 97},
+      {"\x1b[15;5~", 98},
+      {"\x1b[17;5~", 99},
+      {"\x1b[18;5~", 100},
+      {"\x1b[19;5~", 101},
+      {"\x1b[20;5~", 102},
+      {"\x1b[21;5~", 103},
+      {"\x1b[1;3P", 104},
+      {"\x1b[1;3Q", 105},
+      {"\x1b[1;3R", 106},
+      {"\x1b[1;3S", 107},
+      {"\x1b[15;3~", 108},
+      {"\x1b[17;3~", 109},
+      {"\x1b[18;3~", 110},
+      {"\x1b[19;3~", 111},
+      {"\x1b[20;3~", 112},
+      {"\x1b[21;3~", 113},
   };
   return kSequences;
 }
@@ -234,11 +340,16 @@ DosKeyCodes DecodeCursesKey(int keyCode, ShiftedFunctionKeys layout, std::string
     return DosKeyCodes::Extended(static_cast<std::uint8_t>(keyCode - kPrivateKeyBase));
   }
   switch (keyCode) {
-    case KEY_BACKSPACE: return DosKeyCodes::Plain(8);
-    case KEY_ENTER: return DosKeyCodes::Plain(13);
-    case KEY_BTAB: return DosKeyCodes::Extended(15);
-    case KEY_B2: return DosKeyCodes::Extended(76);
-    default: break;
+    case KEY_BACKSPACE:
+      return DosKeyCodes::Plain(8);
+    case KEY_ENTER:
+      return DosKeyCodes::Plain(13);
+    case KEY_BTAB:
+      return DosKeyCodes::Extended(15);
+    case KEY_B2:
+      return DosKeyCodes::Extended(76);
+    default:
+      break;
   }
   KeyWithModifiers key;
   if (!NamedKeyOfCurses(keyCode, layout, name, key)) return {};
@@ -319,9 +430,12 @@ DosKeyCodes DecodeEscapeSequence(std::string_view afterEscape, ShiftedFunctionKe
 
 DosKeyCodes DecodeAltCursesKey(int keyCode, ShiftedFunctionKeys layout, std::string_view name) {
   switch (keyCode) {
-    case KEY_BACKSPACE: return DosKeyCodes::Extended(14);
-    case KEY_ENTER: return DosKeyCodes::Extended(166);  // Alt+keypad Enter
-    default: break;
+    case KEY_BACKSPACE:
+      return DosKeyCodes::Extended(14);
+    case KEY_ENTER:
+      return DosKeyCodes::Extended(166);  // Alt+keypad Enter
+    default:
+      break;
   }
   KeyWithModifiers key;
   if (NamedKeyOfCurses(keyCode, layout, name, key)) return Encode(key, true);
@@ -363,8 +477,8 @@ bool SequenceComplete(const std::string& s) {
 
 }  // namespace
 
-void TerminalKeyDecoder::Decode(TerminalInput first, TerminalInputReader& reader,
-                                std::deque<std::uint8_t>& out, bool& breakPressed) {
+void TerminalKeyDecoder::Decode(TerminalInput first, TerminalInputReader& reader, std::deque<std::uint8_t>& out,
+                                bool& breakPressed) {
   switch (first.kind) {
     case TerminalInput::Kind::Nothing:
       return;

@@ -44,8 +44,7 @@ DosKeyCodes DecodeAltCursesKey(int keyCode, ShiftedFunctionKeys layout, std::str
 // An escape sequence ncurses did not know, without its leading ESC: "[1;5P", "[25~",
 // "[[A", "O2P". Unknown ones give nothing. With `alt` (a second Escape came before it) the
 // key's Alt code, or nothing.
-DosKeyCodes DecodeEscapeSequence(std::string_view afterEscape, ShiftedFunctionKeys layout,
-                                 bool alt = false);
+DosKeyCodes DecodeEscapeSequence(std::string_view afterEscape, ShiftedFunctionKeys layout, bool alt = false);
 
 // One unit of input as ncurses reports it.
 struct TerminalInput {
@@ -93,8 +92,7 @@ class TerminalKeyDecoder {
 
   // Decodes `first` and whatever belongs to it, appending DOS codes to `out`. Ctrl-C sets
   // `breakPressed` instead, also right behind an Escape. Input read ahead that belongs to the next key is kept back.
-  void Decode(TerminalInput first, TerminalInputReader& reader, std::deque<std::uint8_t>& out,
-              bool& breakPressed);
+  void Decode(TerminalInput first, TerminalInputReader& reader, std::deque<std::uint8_t>& out, bool& breakPressed);
 
   bool HasPending() const { return pending_.kind != TerminalInput::Kind::Nothing; }
   TerminalInput TakePending();

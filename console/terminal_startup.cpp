@@ -106,4 +106,3 @@ void StartTextConsole() {
   SetUpTerminalKeys(presenterForKeys);
   StartConsole(&presenter, &TerminalKeyboard());
 }
-

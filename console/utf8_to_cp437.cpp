@@ -14,8 +14,7 @@ constexpr char32_t kByteOrderMark = 0xFEFF;
 
 // Codes the text reader, the text console or the ANSI driver act on instead of showing.
 constexpr bool ActedOn(std::uint8_t code) {
-  return code == 0x07 || code == 0x08 || code == 0x09 || code == 0x0A || code == 0x0D || code == 0x1A ||
-         code == 0x1B;
+  return code == 0x07 || code == 0x08 || code == 0x09 || code == 0x0A || code == 0x0D || code == 0x1A || code == 0x1B;
 }
 
 using ReverseEntry = std::pair<char32_t, std::uint8_t>;
@@ -27,7 +26,7 @@ const std::array<ReverseEntry, 255>& ReverseTable() {
     std::array<ReverseEntry, 255> entries{};
     for (int code = 1; code < 256; ++code) {
       entries[static_cast<std::size_t>(code - 1)] = {kCp437ToUnicode[static_cast<std::size_t>(code)],
-                                                      static_cast<std::uint8_t>(code)};
+                                                     static_cast<std::uint8_t>(code)};
     }
     std::sort(entries.begin(), entries.end());
     return entries;

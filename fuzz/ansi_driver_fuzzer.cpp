@@ -16,8 +16,8 @@
 #include "console/ansi_parser.h"
 #include "console/keyboard.h"
 #include "console/platform.h"
-#include "console/startup.h"
 #include "console/screen_buffer.h"
+#include "console/startup.h"
 
 namespace {
 
@@ -61,8 +61,8 @@ void CheckReport(const AnsiUnhandled& u) {
     case AnsiUnhandledKind::StatusReport: {
       Require(!u.parameters.empty() && u.parameters.size() <= kAnsiMaxParameters,
               "a control sequence reported without its parameters, or with too many");
-      const bool parameterByte = (u.byte >= '0' && u.byte <= '9') || u.byte == ';' || u.byte == '=' ||
-                                 u.byte == '?' || u.byte == '"' || u.byte == '\'';
+      const bool parameterByte = (u.byte >= '0' && u.byte <= '9') || u.byte == ';' || u.byte == '=' || u.byte == '?' ||
+                                 u.byte == '"' || u.byte == '\'';
       Require(u.byte >= 0x20 && !parameterByte, "a control sequence reported with a non-final byte");
       Require(u.kind != AnsiUnhandledKind::KeyReassignment || u.byte == 'p', "key reassignment without p");
       Require(u.kind != AnsiUnhandledKind::StatusReport || u.byte == 'n', "status report without n");
@@ -77,7 +77,9 @@ void CheckReport(const AnsiUnhandled& u) {
   Require(IsControlSequenceKind(u.kind) || u.kind == AnsiUnhandledKind::Abandoned ||
               u.kind == AnsiUnhandledKind::EscapeNotSequence,
           "an unknown report kind");
-  g_reports.push_back({u.kind, u.byte, {u.parameters.begin(), u.parameters.end()},
+  g_reports.push_back({u.kind,
+                       u.byte,
+                       {u.parameters.begin(), u.parameters.end()},
                        u.kind == AnsiUnhandledKind::Abandoned ? u.abandonReason : AnsiAbandonReason::TooLong});
 }
 
@@ -118,8 +120,8 @@ void CheckInvariants() {
 
 Outcome Observe() {
   const ScreenBuffer& screen = VirtualScreen();
-  return {screen.cells,         screen.cursorColumn,    screen.cursorRow, screen.cursorVisible,
-          screen.pendingBells,  AnsiDriverAttribute(),  AnsiDriverWrapEnabled(), g_reports};
+  return {screen.cells,        screen.cursorColumn,   screen.cursorRow,        screen.cursorVisible,
+          screen.pendingBells, AnsiDriverAttribute(), AnsiDriverWrapEnabled(), g_reports};
 }
 
 Outcome Replay(std::string_view first, std::string_view second) {

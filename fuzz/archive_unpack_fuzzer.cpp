@@ -67,8 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fs::remove_all(target, ignored);
   fs::create_directory(target);
   chmod(target.c_str(), 0700);
-  std::ofstream(archive, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                   static_cast<std::streamsize>(size));
+  std::ofstream(archive, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 
   const UnpackResult result = UnpackArchive(archive.string(), target.string(), kLimits);
   Require(result.ok || !result.message.empty(), "a refusal without a reason");

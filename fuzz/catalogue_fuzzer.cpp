@@ -142,8 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!out) Fail("cannot write ZUL.DAT");
   }
   const Expected expected = Predict(data, size);
-  const CatalogueReading reading =
-      ReadCatalogueRecords(std::string_view(reinterpret_cast<const char*>(data), size));
+  const CatalogueReading reading = ReadCatalogueRecords(std::string_view(reinterpret_cast<const char*>(data), size));
   Require(reading.records.size() <= static_cast<std::size_t>(kCatalogueSlots), "read more than 20 records");
   Require(size >= reading.records.size() * kRecordBytes, "read more records than the file has");
   for (std::size_t index = 0; index < reading.records.size(); ++index) {

@@ -55,8 +55,7 @@ class FuzzedInput : public TerminalInputReader {
   FuzzedInput(std::span<const std::uint8_t> bytes, bool bytesOnly) : bytes_(bytes), bytesOnly_(bytesOnly) {}
 
   TerminalInput Read(int timeoutMs) override {
-    Require(timeoutMs == 0 || timeoutMs == kSequenceByteTimeoutMs,
-            "the decoder waits for input without its limits");
+    Require(timeoutMs == 0 || timeoutMs == kSequenceByteTimeoutMs, "the decoder waits for input without its limits");
     ++reads_;
     const TerminalInput input = Next();
     if (input == TerminalInput{TerminalInput::Kind::Character, 3}) ++ctrlCs_;
@@ -99,8 +98,7 @@ class FuzzedInput : public TerminalInputReader {
       case 0xFC:
         return {};
       case 0xFB:
-        return {TerminalInput::Kind::KeyCode,
-                kNamedKeyBase + static_cast<int>(Byte() % kExtensionNames.size())};
+        return {TerminalInput::Kind::KeyCode, kNamedKeyBase + static_cast<int>(Byte() % kExtensionNames.size())};
       default:
         return {TerminalInput::Kind::Character, unit};
     }
@@ -178,8 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckKeys(codes);
     if (breakPressed) ++breaks;
     // The Ctrl-C that gave the break came first or was read behind an Escape in this call.
-    Require(!breakPressed || next == TerminalInput{TerminalInput::Kind::Character, 3} ||
-                input.ctrlCs() > ctrlCsBefore,
+    Require(!breakPressed || next == TerminalInput{TerminalInput::Kind::Character, 3} || input.ctrlCs() > ctrlCsBefore,
             "a break from something other than Ctrl-C");
   }
   Require(!decoder.HasPending(), "input kept back at the end");

@@ -59,7 +59,7 @@ void ShowClosingCredits() {
     std::string_view text;
   };
   static constexpr Piece kLogoPieces[] = {
-      {10, kLogoText.substr(0, 1)}, {2, kLogoText.substr(1, 3)}, {15, kLogoText.substr(4, 2)},
+      {10, kLogoText.substr(0, 1)}, {2, kLogoText.substr(1, 3)},  {15, kLogoText.substr(4, 2)},
       {2, kLogoText.substr(6, 1)},  {10, kLogoText.substr(7, 1)},
   };
   for (const Piece& piece : kLogoPieces) {

@@ -38,13 +38,26 @@ consteval BoxLine BoxText(std::string_view utf8) {
                              (static_cast<char32_t>(static_cast<unsigned char>(utf8[i + 1]) & 0x3F) << 6) |
                              (static_cast<char32_t>(static_cast<unsigned char>(utf8[i + 2]) & 0x3F));
       switch (point) {
-        case U'─': code = 0xC4; break;
-        case U'│': code = 0xB3; break;
-        case U'┌': code = 0xDA; break;
-        case U'┐': code = 0xBF; break;
-        case U'└': code = 0xC0; break;
-        case U'┘': code = 0xD9; break;
-        default: throw "box text: only the single-line frame characters are allowed";
+        case U'─':
+          code = 0xC4;
+          break;
+        case U'│':
+          code = 0xB3;
+          break;
+        case U'┌':
+          code = 0xDA;
+          break;
+        case U'┐':
+          code = 0xBF;
+          break;
+        case U'└':
+          code = 0xC0;
+          break;
+        case U'┘':
+          code = 0xD9;
+          break;
+        default:
+          throw "box text: only the single-line frame characters are allowed";
       }
       i += 3;
     }
@@ -56,80 +69,53 @@ consteval BoxLine BoxText(std::string_view utf8) {
 }
 
 constexpr BoxLine kHelpBoxLines[] = {
-    BoxText("┌─────────────────────────────────────────┐"),
-    BoxText("│ +/-  Increases/Decreases Display Speed  │"),
-    BoxText("│                                         │"),
-    BoxText("│ [F1] [ZULK] Senior Member Notes         │"),
-    BoxText("│ [F2] [ZULK] Senior Member Notes         │"),
-    BoxText("│ [F3] [ZULK] Membership Information      │"),
-    BoxText("│ [F4] [ZULK] Site Information            │"),
-    BoxText("│ [F5] [ZULK] General Information         │"),
-    BoxText("│ [F6] [ZULK] General Information         │"),
-    BoxText("│ [F7]            Open                    │"),
-    BoxText("│ [F8] [ZULK] Greetings                   │"),
-    BoxText("│ [F9] [ZULK] Viewer Programming Team     │"),
-    BoxText("│ [F10]         This Menu                 │"),
-    BoxText("│                                         │"),
-    BoxText("│ ESC - Exits Viewer                      │"),
-    BoxText("│                                         │"),
-    BoxText("│      Status Bar shows active keys       │"),
-    BoxText("│       (pause function availible)        │"),
+    BoxText("┌─────────────────────────────────────────┐"), BoxText("│ +/-  Increases/Decreases Display Speed  │"),
+    BoxText("│                                         │"), BoxText("│ [F1] [ZULK] Senior Member Notes         │"),
+    BoxText("│ [F2] [ZULK] Senior Member Notes         │"), BoxText("│ [F3] [ZULK] Membership Information      │"),
+    BoxText("│ [F4] [ZULK] Site Information            │"), BoxText("│ [F5] [ZULK] General Information         │"),
+    BoxText("│ [F6] [ZULK] General Information         │"), BoxText("│ [F7]            Open                    │"),
+    BoxText("│ [F8] [ZULK] Greetings                   │"), BoxText("│ [F9] [ZULK] Viewer Programming Team     │"),
+    BoxText("│ [F10]         This Menu                 │"), BoxText("│                                         │"),
+    BoxText("│ ESC - Exits Viewer                      │"), BoxText("│                                         │"),
+    BoxText("│      Status Bar shows active keys       │"), BoxText("│       (pause function availible)        │"),
     BoxText("└─────────────────────────────────────────┘"),
 };
 
 constexpr BoxLine kGreetingsBoxLines[] = {
-    BoxText("┌─────────────────────────────────────────┐"),
-    BoxText("│     [ZULK] Greetings to :               │"),
-    BoxText("│                                         │"),
-    BoxText("│   Orvik, Tesk, Brynn, Kadrin and Ulva.  │"),
-    BoxText("│   Fenwhistle and Saltmere.              │"),
-    BoxText("│   Last but not least Qorran, Dunmeadow  │"),
-    BoxText("│   and the one and only Vellichor!       │"),
-    BoxText("│                                         │"),
-    BoxText("│           Special Thanks to:            │"),
-    BoxText("│                 Doss                    │"),
+    BoxText("┌─────────────────────────────────────────┐"), BoxText("│     [ZULK] Greetings to :               │"),
+    BoxText("│                                         │"), BoxText("│   Orvik, Tesk, Brynn, Kadrin and Ulva.  │"),
+    BoxText("│   Fenwhistle and Saltmere.              │"), BoxText("│   Last but not least Qorran, Dunmeadow  │"),
+    BoxText("│   and the one and only Vellichor!       │"), BoxText("│                                         │"),
+    BoxText("│           Special Thanks to:            │"), BoxText("│                 Doss                    │"),
     BoxText("└─────────────────────────────────────────┘"),
 };
 
 constexpr BoxLine kTeamBoxLines[] = {
-    BoxText("┌─────────────────────────────────────────┐"),
-    BoxText("│   This Ansi viewer was created with a   │"),
-    BoxText("│   combined effort from:                 │"),
-    BoxText("│                                         │"),
-    BoxText("│   Kelvoran, Pell Narr and Quillfern     │"),
-    BoxText("│                                         │"),
+    BoxText("┌─────────────────────────────────────────┐"), BoxText("│   This Ansi viewer was created with a   │"),
+    BoxText("│   combined effort from:                 │"), BoxText("│                                         │"),
+    BoxText("│   Kelvoran, Pell Narr and Quillfern     │"), BoxText("│                                         │"),
     BoxText("└─────────────────────────────────────────┘"),
 };
 
 constexpr BoxLine kOpenAreaBoxLines[] = {
-    BoxText("┌─────────────────────────────────────────┐"),
-    BoxText("│                                         │"),
-    BoxText("│                                         │"),
-    BoxText("│     This area for Rent!  Inquire. . .   │"),
-    BoxText("│                                         │"),
-    BoxText("│                                         │"),
+    BoxText("┌─────────────────────────────────────────┐"), BoxText("│                                         │"),
+    BoxText("│                                         │"), BoxText("│     This area for Rent!  Inquire. . .   │"),
+    BoxText("│                                         │"), BoxText("│                                         │"),
     BoxText("└─────────────────────────────────────────┘"),
 };
 
 constexpr BoxLine kNoSoundBoxLines[] = {
-    BoxText("┌─────────────────────────────────────────┐"),
-    BoxText("│                                         │"),
-    BoxText("│   Sorry.  You must have a Sound         │"),
-    BoxText("│   Blaster compatible card at IRQ7/220h  │"),
-    BoxText("│   to use the built in VOC/MOD Player!   │"),
-    BoxText("│                                         │"),
+    BoxText("┌─────────────────────────────────────────┐"), BoxText("│                                         │"),
+    BoxText("│   Sorry.  You must have a Sound         │"), BoxText("│   Blaster compatible card at IRQ7/220h  │"),
+    BoxText("│   to use the built in VOC/MOD Player!   │"), BoxText("│                                         │"),
     BoxText("└─────────────────────────────────────────┘"),
 };
 
 constexpr BoxLine kErrorBoxLines[] = {
-    BoxText("┌─────────────────────────────────────────┐"),
-    BoxText("│    Something has fucked up! Since you   │"),
-    BoxText("│    are reading this it is one of three  │"),
-    BoxText("│    possibilites:                        │"),
-    BoxText("│                                         │"),
-    BoxText("│    1: You have a lame computer          │"),
-    BoxText("│    2: Tam Vesk Fucked Up!               │"),
-    BoxText("│    3: Tam Vesk Fucked Up!               │"),
+    BoxText("┌─────────────────────────────────────────┐"), BoxText("│    Something has fucked up! Since you   │"),
+    BoxText("│    are reading this it is one of three  │"), BoxText("│    possibilites:                        │"),
+    BoxText("│                                         │"), BoxText("│    1: You have a lame computer          │"),
+    BoxText("│    2: Tam Vesk Fucked Up!               │"), BoxText("│    3: Tam Vesk Fucked Up!               │"),
     BoxText("└─────────────────────────────────────────┘"),
 };
 

@@ -20,7 +20,7 @@
 namespace {
 
 constexpr std::array<std::string_view, 19> kArchiveExtensions = {
-    ".zip", ".lzh", ".lha", ".7z",      ".rar",     ".arj",    ".tar",     ".tgz",   ".tbz",   ".tbz2",
+    ".zip", ".lzh",  ".lha",    ".7z",      ".rar",    ".arj",     ".tar",    ".tgz",      ".tbz", ".tbz2",
     ".txz", ".tzst", ".tar.gz", ".tar.bz2", ".tar.xz", ".tar.zst", ".tar.lz", ".tar.lzma", ".cab"};
 
 bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
@@ -210,7 +210,8 @@ class Unpacker {
 
   bool SizeRefusal() {
     const std::uint64_t limit = limits_.maxTotalBytes;
-    const std::string size = limit % (1 << 20) == 0 ? std::to_string(limit >> 20) + " MiB" : std::to_string(limit) + " bytes";
+    const std::string size =
+        limit % (1 << 20) == 0 ? std::to_string(limit >> 20) + " MiB" : std::to_string(limit) + " bytes";
     return Refuse("unpacks to more than " + size + "; not unpacked");
   }
 
@@ -231,13 +232,15 @@ class Unpacker {
   bool HardLink(int parent, const std::string& leaf, const std::string& name, const char* target) {
     std::string why;
     auto parts = SafeComponents(target, why);
-    if (!parts || parts->empty()) return Refuse("member " + Quoted(name) + " is a hard link pointing outside; not unpacked");
+    if (!parts || parts->empty())
+      return Refuse("member " + Quoted(name) + " is a hard link pointing outside; not unpacked");
     const std::string targetLeaf = parts->back();
     parts->pop_back();
     Fd targetParent = Folder(*parts, name);
     if (targetParent.get() < 0) return false;
     struct stat status {};
-    if (fstatat(targetParent.get(), targetLeaf.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode)) {
+    if (fstatat(targetParent.get(), targetLeaf.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(status.st_mode)) {
       return Refuse("member " + Quoted(name) + " is a hard link to no file of the archive; not unpacked");
     }
     unlinkat(parent, leaf.c_str(), 0);

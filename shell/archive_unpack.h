@@ -29,5 +29,4 @@ bool IsArchiveName(std::string_view fileName);
 // link pointing out or a member passing through a link, a device, FIFO or socket, an
 // encrypted member, more than the limits allow, a damaged or truncated archive. Whatever
 // was written by then stays in `folder` for its owner to remove.
-UnpackResult UnpackArchive(const std::string& archivePath, const std::string& folder,
-                           const UnpackLimits& limits = {});
+UnpackResult UnpackArchive(const std::string& archivePath, const std::string& folder, const UnpackLimits& limits = {});

@@ -84,8 +84,7 @@ ParsedCommandLine ParseCommandLine(int argc, char* const* argv) {
       default: {
         const std::string offending = OffendingOption(words, option);
         if (offending.starts_with("--") && offending.find('=') != std::string::npos) {
-          return Wrong("option '" + QuotedArgument(offending.substr(0, offending.find('='))) +
-                       "' takes no value");
+          return Wrong("option '" + QuotedArgument(offending.substr(0, offending.find('='))) + "' takes no value");
         }
         return Wrong("unrecognized option '" + QuotedArgument(offending) + "'");
       }

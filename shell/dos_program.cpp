@@ -33,7 +33,11 @@ bool Set(const char* variable) {
 }  // namespace
 
 ProgramKind ProgramKindOf(std::string_view fileName, std::span<const std::uint8_t> firstBytes) {
-  if (StartsWith(firstBytes, "\x7F" "ELF") || StartsWith(firstBytes, "#!")) return ProgramKind::Native;
+  if (StartsWith(firstBytes,
+                 "\x7F"
+                 "ELF") ||
+      StartsWith(firstBytes, "#!"))
+    return ProgramKind::Native;
   if (HasExtension(fileName, ".COM") || HasExtension(fileName, ".BAT")) return ProgramKind::Dos;
   if (HasExtension(fileName, ".EXE") && (StartsWith(firstBytes, "MZ") || StartsWith(firstBytes, "ZM"))) {
     return ProgramKind::Dos;

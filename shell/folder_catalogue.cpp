@@ -44,13 +44,13 @@ struct KindOfName {
 
 // Looked at before the module formats, so .ICE stays art though a module format has that name.
 constexpr std::array<KindOfName, 20> kKindsByExtension = {{
-    {"ANS", EntryKind::AnsiArt},   {"ICE", EntryKind::AnsiArt},   {"ASC", EntryKind::AnsiArt},
-    {"ART", EntryKind::AnsiArt},   {"NFO", EntryKind::TextFile},  {"TXT", EntryKind::TextFile},
-    {"DOC", EntryKind::TextFile},  {"1ST", EntryKind::TextFile},  {"ME", EntryKind::TextFile},
-    {"DIZ", EntryKind::TextFile},  {"VOC", EntryKind::VocSound},  {"MOD", EntryKind::ModMusic},
-    {"EXE", EntryKind::Program},   {"COM", EntryKind::Program},   {"BAT", EntryKind::Program},
-    {"PCX", EntryKind::Picture},   {"GIF", EntryKind::Picture},   {"PNG", EntryKind::Picture},
-    {"JPG", EntryKind::Picture},   {"JPEG", EntryKind::Picture},
+    {"ANS", EntryKind::AnsiArt},  {"ICE", EntryKind::AnsiArt},  {"ASC", EntryKind::AnsiArt},
+    {"ART", EntryKind::AnsiArt},  {"NFO", EntryKind::TextFile}, {"TXT", EntryKind::TextFile},
+    {"DOC", EntryKind::TextFile}, {"1ST", EntryKind::TextFile}, {"ME", EntryKind::TextFile},
+    {"DIZ", EntryKind::TextFile}, {"VOC", EntryKind::VocSound}, {"MOD", EntryKind::ModMusic},
+    {"EXE", EntryKind::Program},  {"COM", EntryKind::Program},  {"BAT", EntryKind::Program},
+    {"PCX", EntryKind::Picture},  {"GIF", EntryKind::Picture},  {"PNG", EntryKind::Picture},
+    {"JPG", EntryKind::Picture},  {"JPEG", EntryKind::Picture},
 }};
 
 std::string ThousandsSeparated(std::uint64_t value) {
@@ -62,7 +62,8 @@ std::string ThousandsSeparated(std::uint64_t value) {
 }
 
 bool SameNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Upper(x) == Upper(y); });
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Upper(x) == Upper(y); });
 }
 
 }  // namespace
@@ -76,9 +77,8 @@ std::optional<EntryKind> KindOfExtension(std::string_view fileName) {
     if (entry.extension == extension) return entry.kind;
   }
   std::string lower = extension;
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  });
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
   if (ModRendererPlaysExtension(lower)) return EntryKind::ModMusic;
   return std::nullopt;
 }
@@ -86,19 +86,31 @@ std::optional<EntryKind> KindOfExtension(std::string_view fileName) {
 std::string KindAndSize(EntryKind kind, std::uint64_t size) {
   const char* what = "ANSI art";
   switch (kind) {
-    case EntryKind::TextFile: what = "Text"; break;
-    case EntryKind::VocSound: what = "VOC sound"; break;
-    case EntryKind::ModMusic: what = "Music module"; break;
-    case EntryKind::Program: what = "Program"; break;
-    case EntryKind::Picture: what = "Picture"; break;
+    case EntryKind::TextFile:
+      what = "Text";
+      break;
+    case EntryKind::VocSound:
+      what = "VOC sound";
+      break;
+    case EntryKind::ModMusic:
+      what = "Music module";
+      break;
+    case EntryKind::Program:
+      what = "Program";
+      break;
+    case EntryKind::Picture:
+      what = "Picture";
+      break;
     case EntryKind::AnsiArt:
-    case EntryKind::Unclassified: break;
+    case EntryKind::Unclassified:
+      break;
   }
   return std::string(what) + ", " + ThousandsSeparated(size) + (size == 1 ? " byte" : " bytes");
 }
 
 std::vector<CatalogueItem> ItemsFromListing(std::vector<ListedFile> listing) {
-  std::sort(listing.begin(), listing.end(), [](const ListedFile& a, const ListedFile& b) { return NameLess(a.name, b.name); });
+  std::sort(listing.begin(), listing.end(),
+            [](const ListedFile& a, const ListedFile& b) { return NameLess(a.name, b.name); });
   std::vector<CatalogueItem> items;
   for (ListedFile& file : listing) {
     if (!file.ordinary || Hidden(file.name)) continue;
@@ -154,15 +166,17 @@ void FillCatalogueFromFolder(const std::optional<std::string>& alsoList) {
   const std::vector<ListedFile> listing = ListFolder(".");
   std::vector<CatalogueItem> items = ItemsFromListing(listing);
   if (items.size() > kMaxListedItems) items.resize(kMaxListedItems);
-  if (alsoList && std::none_of(items.begin(), items.end(), [&](const CatalogueItem& item) { return item.fileName == *alsoList; })) {
+  if (alsoList &&
+      std::none_of(items.begin(), items.end(), [&](const CatalogueItem& item) { return item.fileName == *alsoList; })) {
     CatalogueItem item;
     item.fileName = *alsoList;
     item.kind = KindOfExtension(*alsoList).value_or(EntryKind::AnsiArt);
     for (const ListedFile& file : listing) {
       if (file.name == *alsoList) item.description1 = KindAndSize(item.kind, file.size);
     }
-    const auto at = std::lower_bound(items.begin(), items.end(), item.fileName,
-                                     [](const CatalogueItem& a, const std::string& name) { return NameLess(a.fileName, name); });
+    const auto at =
+        std::lower_bound(items.begin(), items.end(), item.fileName,
+                         [](const CatalogueItem& a, const std::string& name) { return NameLess(a.fileName, name); });
     items.insert(at, std::move(item));
   }
   for (CatalogueItem& item : items) DescribeFromSauce(item);

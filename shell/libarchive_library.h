@@ -10,11 +10,11 @@
 
 // The functions the unpacker calls, each under its name without "archive_", with
 // libarchive's own types.
-#define ZULK_LIBARCHIVE_FUNCTIONS(X)                                                      \
-  X(read_new) X(read_free) X(read_support_filter_all) X(read_support_format_all)          \
-  X(read_open_filename) X(read_next_header) X(read_data) X(error_string) X(entry_pathname) \
-  X(entry_is_encrypted) X(entry_filetype) X(entry_hardlink) X(entry_symlink)               \
-  X(entry_size_is_set) X(entry_size)
+#define ZULK_LIBARCHIVE_FUNCTIONS(X)                                                                           \
+  X(read_new)                                                                                                  \
+  X(read_free) X(read_support_filter_all) X(read_support_format_all) X(read_open_filename) X(read_next_header) \
+      X(read_data) X(error_string) X(entry_pathname) X(entry_is_encrypted) X(entry_filetype) X(entry_hardlink) \
+          X(entry_symlink) X(entry_size_is_set) X(entry_size)
 
 struct LibArchive {
 #define ZULK_LIBARCHIVE_MEMBER(name) decltype(&::archive_##name) name;

@@ -174,8 +174,8 @@ void OpenSelectedEntry() {
 }
 
 void DispatchKey(std::uint8_t code) {
-  MenuStep step = NextMenuStep(MenuState{SelectedEntry, DisplaySpeed}, code,
-                               static_cast<std::int16_t>(Catalogue.EntryCount()));
+  MenuStep step =
+      NextMenuStep(MenuState{SelectedEntry, DisplaySpeed}, code, static_cast<std::int16_t>(Catalogue.EntryCount()));
   SelectedEntry = step.state.selectedEntry;
   DisplaySpeed = step.state.displaySpeed;
   switch (step.action) {

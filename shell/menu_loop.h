@@ -8,11 +8,11 @@
 #include "shell/catalogue.h"
 
 // Shell state for the whole run.
-extern std::int16_t SelectedEntry;   // 1..Catalogue.EntryCount(); always shown in row 16
-extern std::int16_t DisplaySpeed;    // 0..10, start value 1
-extern std::int16_t SoundCardFlag;   // set once by the start-up prompt
-extern std::int16_t InfoFileCount;   // counted at each full repaint
-extern EntryKind LastEntryKind;      // kind of the entry last opened; Unclassified at start
+extern std::int16_t SelectedEntry;  // 1..Catalogue.EntryCount(); always shown in row 16
+extern std::int16_t DisplaySpeed;   // 0..10, start value 1
+extern std::int16_t SoundCardFlag;  // set once by the start-up prompt
+extern std::int16_t InfoFileCount;  // counted at each full repaint
+extern EntryKind LastEntryKind;     // kind of the entry last opened; Unclassified at start
 extern bool FullRepaint;
 extern bool QuitRequested;
 

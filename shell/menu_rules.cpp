@@ -70,12 +70,14 @@ MenuStep NextMenuStep(const MenuState& state, std::uint8_t code, std::int16_t en
       }
       break;
     case kPlus:
-      next.displaySpeed = static_cast<std::int16_t>(state.displaySpeed >= kMaxDisplaySpeed ? 0 : state.displaySpeed + 1);
+      next.displaySpeed =
+          static_cast<std::int16_t>(state.displaySpeed >= kMaxDisplaySpeed ? 0 : state.displaySpeed + 1);
       step.action = MenuAction::RewriteSpeedIndicator;
       step.indicatorBlanks = kIndicatorBlanksPlus;
       break;
     case kMinus:
-      next.displaySpeed = static_cast<std::int16_t>(state.displaySpeed <= 0 ? kMaxDisplaySpeed : state.displaySpeed - 1);
+      next.displaySpeed =
+          static_cast<std::int16_t>(state.displaySpeed <= 0 ? kMaxDisplaySpeed : state.displaySpeed - 1);
       step.action = MenuAction::RewriteSpeedIndicator;
       step.indicatorBlanks = kIndicatorBlanksMinus;
       break;

@@ -9,8 +9,8 @@
 #include "shell/catalogue.h"
 
 // The information files behind F1..F6, names as the pack spells them.
-inline constexpr std::array<std::string_view, 6> kInfoFileNames = {
-    "ZULINFO1.dat", "ZULINFO2.dat", "ZULINFO3.dat", "ZULINFO4.dat", "ZULINFO5.DAT", "ZULINFO6.DAT"};
+inline constexpr std::array<std::string_view, 6> kInfoFileNames = {"ZULINFO1.dat", "ZULINFO2.dat", "ZULINFO3.dat",
+                                                                   "ZULINFO4.dat", "ZULINFO5.DAT", "ZULINFO6.DAT"};
 
 inline constexpr std::int16_t kMaxDisplaySpeed = 10;
 

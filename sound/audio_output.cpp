@@ -122,9 +122,7 @@ void StopAudioSystem() {
   }
 }
 
-AudioOutput::~AudioOutput() {
-  Close();
-}
+AudioOutput::~AudioOutput() { Close(); }
 
 void AudioOutput::Pull(void* self, std::uint8_t* stream, int bytes) {
   auto* output = static_cast<AudioOutput*>(self);

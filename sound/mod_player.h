@@ -7,10 +7,10 @@
 
 namespace ModPlayerStatus {
 constexpr std::uint16_t Playing = 0;
-constexpr std::uint16_t CannotRead = 1;   // missing, unreadable
-constexpr std::uint16_t NotAModule = 2;   // the library cannot load it
-constexpr std::uint16_t NoOutput = 3;     // no sound device answers
-constexpr std::uint16_t OutOfMemory = 4;  // larger than the module memory, or no memory for it
+constexpr std::uint16_t CannotRead = 1;    // missing, unreadable
+constexpr std::uint16_t NotAModule = 2;    // the library cannot load it
+constexpr std::uint16_t NoOutput = 3;      // no sound device answers
+constexpr std::uint16_t OutOfMemory = 4;   // larger than the module memory, or no memory for it
 constexpr std::uint16_t NoSuchDevice = 5;  // an output device number the player does not drive
 }  // namespace ModPlayerStatus
 
@@ -26,8 +26,7 @@ constexpr std::int64_t kModMemoryBytes = 8 * 1024 * 1024;
 // Looks for the sound output; prints nothing. Must come before ModPlayerStart.
 void ModPlayerDetect();
 // Volume scales of channels 1-4 (0..255, scale/256 of each note's volume) for the next start.
-void ModPlayerSetVolumes(std::uint8_t channel1, std::uint8_t channel2, std::uint8_t channel3,
-                         std::uint8_t channel4);
+void ModPlayerSetVolumes(std::uint8_t channel1, std::uint8_t channel2, std::uint8_t channel3, std::uint8_t channel4);
 // Loads the whole module named `fileName` and starts it playing; `status` as above. The
 // option flag 0 is the normal handling of the module's effects (the only one there is).
 void ModPlayerStart(std::uint16_t& status, std::uint16_t device, std::uint16_t rateHz, std::uint16_t optionFlag,

@@ -68,9 +68,7 @@ void ModRenderer::SetChannelScales(const std::array<std::uint8_t, 4>& scales) {
   }
 }
 
-void ModRenderer::SetRepeatForever(bool forever) {
-  repeatForever_ = forever;
-}
+void ModRenderer::SetRepeatForever(bool forever) { repeatForever_ = forever; }
 
 std::size_t ModRenderer::Render(std::int16_t* out, std::size_t frames, int rateHz) {
   if (module_ == nullptr || songEnded_) {
@@ -103,13 +101,9 @@ std::size_t ModRenderer::Render(std::int16_t* out, std::size_t frames, int rateH
   return written;
 }
 
-int ModRenderer::CurrentOrder() const {
-  return module_ != nullptr ? openmpt_module_get_current_order(module_) : 0;
-}
+int ModRenderer::CurrentOrder() const { return module_ != nullptr ? openmpt_module_get_current_order(module_) : 0; }
 
-int ModRenderer::CurrentRow() const {
-  return module_ != nullptr ? openmpt_module_get_current_row(module_) : 0;
-}
+int ModRenderer::CurrentRow() const { return module_ != nullptr ? openmpt_module_get_current_row(module_) : 0; }
 
 double ModRenderer::SongSeconds() const {
   return module_ != nullptr ? openmpt_module_get_duration_seconds(module_) : 0.0;

@@ -42,19 +42,13 @@ std::int16_t MuLawToLinear(std::uint8_t code) {
   return static_cast<std::int16_t>((code & 0x80) ? 0x84 - magnitude : magnitude - 0x84);
 }
 
-std::int16_t FromUnsigned8(std::uint8_t sample) {
-  return static_cast<std::int16_t>((sample - 128) * 256);
-}
+std::int16_t FromUnsigned8(std::uint8_t sample) { return static_cast<std::int16_t>((sample - 128) * 256); }
 
-int RoundRate(double rateHz) {
-  return static_cast<int>(std::lround(rateHz));
-}
+int RoundRate(double rateHz) { return static_cast<int>(std::lround(rateHz)); }
 
 }  // namespace
 
-double VocRateOfTimeConstant(std::uint8_t timeConstant) {
-  return 1000000.0 / (256 - timeConstant);
-}
+double VocRateOfTimeConstant(std::uint8_t timeConstant) { return 1000000.0 / (256 - timeConstant); }
 
 double VocRateOfExtended(std::uint16_t timeConstant16, int channels) {
   return 256000000.0 / (channels * (65536.0 - timeConstant16));
@@ -67,9 +61,7 @@ VocFormat VocDecoder::Format() {
   return format_;
 }
 
-bool VocDecoder::Ended() {
-  return !Advance();
-}
+bool VocDecoder::Ended() { return !Advance(); }
 
 std::uint16_t VocDecoder::TakeMarker() {
   const std::uint16_t marker = passedMarker_;
@@ -255,7 +247,8 @@ bool VocDecoder::ReadBlock() {
   if (type == VocBlock::Terminator || data_.size() - next_ < 4) {
     return false;
   }
-  const std::size_t length = data_[next_ + 1] | data_[next_ + 2] << 8 | static_cast<std::size_t>(data_[next_ + 3]) << 16;
+  const std::size_t length =
+      data_[next_ + 1] | data_[next_ + 2] << 8 | static_cast<std::size_t>(data_[next_ + 3]) << 16;
   const std::size_t body = next_ + 4;
   std::size_t end = body + length;
   if (end > data_.size()) {

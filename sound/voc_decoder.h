@@ -12,14 +12,13 @@
 
 // Block types of the format.
 namespace VocBlock {
-constexpr std::uint8_t Terminator = 0, SoundData = 1, SoundContinue = 2, Silence = 3, Marker = 4,
-                       Text = 5, RepeatStart = 6, RepeatEnd = 7, Extended = 8, NewSoundData = 9;
+constexpr std::uint8_t Terminator = 0, SoundData = 1, SoundContinue = 2, Silence = 3, Marker = 4, Text = 5,
+                       RepeatStart = 6, RepeatEnd = 7, Extended = 8, NewSoundData = 9;
 }  // namespace VocBlock
 
 // Sample codes of type 1, 8 and 9 blocks.
 namespace VocCodec {
-constexpr std::uint16_t Unsigned8 = 0, Adpcm4 = 1, Adpcm3 = 2, Adpcm2 = 3, Signed16 = 4, ALaw = 6,
-                        MuLaw = 7;
+constexpr std::uint16_t Unsigned8 = 0, Adpcm4 = 1, Adpcm3 = 2, Adpcm2 = 3, Signed16 = 4, ALaw = 6, MuLaw = 7;
 }  // namespace VocCodec
 
 // The header every file starts with.
@@ -86,7 +85,7 @@ class VocDecoder {
   std::int16_t NextSample();
 
   std::span<const std::uint8_t> data_;
-  std::size_t next_ = 0;      // offset of the next block header
+  std::size_t next_ = 0;  // offset of the next block header
   bool ended_ = false;
   bool lastBlockCut_ = false;  // the block just read ran past the data: nothing follows
   bool haveFormat_ = false;
@@ -105,5 +104,5 @@ class VocDecoder {
   std::vector<Loop> loops_;
   int ignoredLoopDepth_ = 0;
   std::uint64_t runsStarted_ = 0;  // runs with frames so far: a repeat pass without any made no sound
-  bool probing_ = false;  // a copy walking ahead for FirstSoundFormat: silence makes no run
+  bool probing_ = false;           // a copy walking ahead for FirstSoundFormat: silence makes no run
 };

@@ -16,9 +16,9 @@ constexpr std::uint16_t Initialise = 3, Speaker = 4, SetStatusAddress = 5, Start
 // Results of Initialise (register AX).
 namespace VoiceInitResult {
 constexpr std::uint16_t Ready = 0;
-constexpr std::uint16_t NoOutput = 1;        // the sound output cannot be opened
-constexpr std::uint16_t UnknownFile = 2;     // the driver file is not of our format
-constexpr std::uint16_t BadSetting = 3;      // a setting in the driver file cannot be used
+constexpr std::uint16_t NoOutput = 1;     // the sound output cannot be opened
+constexpr std::uint16_t UnknownFile = 2;  // the driver file is not of our format
+constexpr std::uint16_t BadSetting = 3;   // a setting in the driver file cannot be used
 }  // namespace VoiceInitResult
 
 // The registers of one call.

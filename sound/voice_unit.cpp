@@ -12,8 +12,8 @@
 
 #include "console/dos_files.h"
 #include "console/keyboard.h"
-#include "console/presenter.h"
 #include "console/platform.h"
+#include "console/presenter.h"
 #include "console/text_console.h"
 #include "screens/popup_boxes.h"
 #include "screens/screen_image.h"
@@ -32,10 +32,10 @@ constexpr char kInstalledDataDirectory[] = "share/zulk";  // from the prefix, as
 constexpr std::size_t kLargestRead = 65535;
 
 ExitProc SavedExitProc = nullptr;
-std::size_t VoiceDriverBytes = 0;  // how much of the driver file the image holds
-std::size_t VoiceFileBytes = 0;    // the length of the VOC file in the current block
+std::size_t VoiceDriverBytes = 0;       // how much of the driver file the image holds
+std::size_t VoiceFileBytes = 0;         // the length of the VOC file in the current block
 std::uint8_t* PlaybackBlock = nullptr;  // the VOC block while PlayVoiceFile holds it
-int StatusEventFd = -1;            // the driver signals every change of driverStatus here
+int StatusEventFd = -1;                 // the driver signals every change of driverStatus here
 std::string DriverDirectory;
 VoiceDriverEntry DriverEntry = nullptr;
 
@@ -104,8 +104,7 @@ std::string VoiceDriverPath() {
   const std::string beside = ProgramDirectory() + kDriverFileName;
   if (FileExists(beside)) return beside;
   const std::filesystem::path binDirectory = std::filesystem::path(ProgramDirectory()).parent_path();
-  const std::string installed =
-      (binDirectory.parent_path() / kInstalledDataDirectory / kDriverFileName).string();
+  const std::string installed = (binDirectory.parent_path() / kInstalledDataDirectory / kDriverFileName).string();
   return FileExists(installed) ? installed : beside;
 }
 
@@ -113,9 +112,7 @@ void SetVoiceDriverDirectory(const std::string& directory) {
   DriverDirectory = directory.empty() || directory.back() == '/' ? directory : directory + "/";
 }
 
-void SetVoiceDriverEntry(VoiceDriverEntry entry) {
-  DriverEntry = entry;
-}
+void SetVoiceDriverEntry(VoiceDriverEntry entry) { DriverEntry = entry; }
 
 bool FileExists(const std::string& fileName) {
   if (fileName.empty()) {
@@ -216,9 +213,7 @@ bool LoadVoiceFile(std::uint8_t*& block, const std::string& fileName) {
   return false;
 }
 
-void SetSpeaker(bool on) {
-  CallDriver(VoiceFunction::Speaker, on ? 1 : 0);
-}
+void SetSpeaker(bool on) { CallDriver(VoiceFunction::Speaker, on ? 1 : 0); }
 
 void StartVoiceOutput(std::uint8_t* block) {
   SetSpeaker(true);
@@ -229,9 +224,7 @@ void StartVoiceOutput(std::uint8_t* block) {
   CallDriver(call);
 }
 
-void StopVoiceOutput() {
-  CallDriver(VoiceFunction::StopOutput);
-}
+void StopVoiceOutput() { CallDriver(VoiceFunction::StopOutput); }
 
 void ShutDownVoiceDriver() {
   if (DriverLoaded) {

@@ -93,7 +93,7 @@ void PrintScreen() {
 std::string Quoted(const std::string& cp437) { return "\"" + Cp437ToUtf8(cp437) + "\""; }
 
 const char* CharacterTypeName(std::uint8_t fileType) {
-  static constexpr const char* kNames[] = {"ASCII", "ANSi",   "ANSiMation", "RIP script", "PCBoard",
+  static constexpr const char* kNames[] = {"ASCII",  "ANSi", "ANSiMation", "RIP script", "PCBoard",
                                            "Avatar", "HTML", "Source",     "TundraDraw"};
   return fileType < std::size(kNames) ? kNames[fileType] : "?";
 }

@@ -34,7 +34,8 @@ std::vector<std::uint8_t> ReadFont(const std::string& path) {
     // Between glyphs a '#' starts a comment; inside one it is a set pixel.
     if (!insideGlyph && (line.empty() || line[0] == '#')) continue;
     if (line.rfind("glyph ", 0) == 0) {
-      if (rowsOfGlyph != kRows) Fail(path, lineNumber, "the glyph before has " + std::to_string(rowsOfGlyph) + " rows, not 16");
+      if (rowsOfGlyph != kRows)
+        Fail(path, lineNumber, "the glyph before has " + std::to_string(rowsOfGlyph) + " rows, not 16");
       const int code = line.size() >= 8 ? static_cast<int>(std::strtoul(line.substr(6, 2).c_str(), nullptr, 16)) : -1;
       if (code != glyphs) {
         Fail(path, lineNumber, "glyphs come in code order: expected glyph " + std::to_string(glyphs));
@@ -54,7 +55,8 @@ std::vector<std::uint8_t> ReadFont(const std::string& path) {
     }
     rows.push_back(bits);
   }
-  if (rowsOfGlyph != kRows) Fail(path, lineNumber, "the last glyph has " + std::to_string(rowsOfGlyph) + " rows, not 16");
+  if (rowsOfGlyph != kRows)
+    Fail(path, lineNumber, "the last glyph has " + std::to_string(rowsOfGlyph) + " rows, not 16");
   if (glyphs != kGlyphs) Fail(path, lineNumber, "the font has " + std::to_string(glyphs) + " glyphs, not 256");
   return rows;
 }

@@ -61,9 +61,18 @@ Picture ReadPicture(const std::string& path) {
     ++lineNumber;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty() || line[0] == '#') continue;
-    if (line == "[colours]") { section = Section::Colours; continue; }
-    if (line == "[glyphs]") { section = Section::Glyphs; continue; }
-    if (line == "[paint]") { section = Section::Paint; continue; }
+    if (line == "[colours]") {
+      section = Section::Colours;
+      continue;
+    }
+    if (line == "[glyphs]") {
+      section = Section::Glyphs;
+      continue;
+    }
+    if (line == "[paint]") {
+      section = Section::Paint;
+      continue;
+    }
     switch (section) {
       case Section::None:
         Fail(path, lineNumber, "text before the first section");
@@ -93,8 +102,10 @@ Picture ReadPicture(const std::string& path) {
         break;
     }
   }
-  if (glyphRows.size() != kRows) Fail(path, lineNumber, "[glyphs] needs 25 rows, found " + std::to_string(glyphRows.size()));
-  if (paintRows.size() != kRows) Fail(path, lineNumber, "[paint] needs 25 rows, found " + std::to_string(paintRows.size()));
+  if (glyphRows.size() != kRows)
+    Fail(path, lineNumber, "[glyphs] needs 25 rows, found " + std::to_string(glyphRows.size()));
+  if (paintRows.size() != kRows)
+    Fail(path, lineNumber, "[paint] needs 25 rows, found " + std::to_string(paintRows.size()));
 
   Picture picture;
   for (int row = 0; row < kRows; ++row) {
@@ -103,8 +114,9 @@ Picture ReadPicture(const std::string& path) {
       char32_t glyph = glyphRows[row][column];
       auto code = UnicodeToCp437(glyph);
       if (!code) {
-        Fail(path, 0, "glyph row " + std::to_string(row + 1) + " column " + std::to_string(column + 1) +
-                          ": not a code page 437 character");
+        Fail(path, 0,
+             "glyph row " + std::to_string(row + 1) + " column " + std::to_string(column + 1) +
+                 ": not a code page 437 character");
       }
       picture.glyphs[cell] = *code;
       auto colour = key.find(paintRows[row][column]);

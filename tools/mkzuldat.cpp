@@ -123,8 +123,8 @@ bool ParseList(std::istream& in, const std::string& listName, std::vector<Entry>
         continue;
       }
       if (text->size() > kNameWidth) {
-        std::cerr << listName << ":" << lineNumber << ": warning: name wider than the menu column ("
-                  << kNameWidth << ")\n";
+        std::cerr << listName << ":" << lineNumber << ": warning: name wider than the menu column (" << kNameWidth
+                  << ")\n";
       }
       entries.push_back(Entry{*text, "", "", lineNumber});
     } else if (key == "desc1" || key == "desc2") {
@@ -144,8 +144,7 @@ bool ParseList(std::istream& in, const std::string& listName, std::vector<Entry>
     }
   }
   if (entries.size() > static_cast<std::size_t>(kMaxEntries)) {
-    std::cerr << listName << ": " << entries.size() << " entries; the viewer takes at most " << kMaxEntries
-              << "\n";
+    std::cerr << listName << ": " << entries.size() << " entries; the viewer takes at most " << kMaxEntries << "\n";
     ok = false;
   }
   return ok;

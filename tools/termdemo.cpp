@@ -84,17 +84,25 @@ int main() {
         WriteString("RunProgram: " + std::to_string(result) + "   ");
         break;
       }
-      case 'B': WriteChar(7); break;
+      case 'B':
+        WriteChar(7);
+        break;
       case 'H':
         cursorShown = !cursorShown;
-        if (cursorShown) RestoreCursor(); else HideCursor();
+        if (cursorShown)
+          RestoreCursor();
+        else
+          HideCursor();
         break;
       case 'S':
         MoveCursor(1, 25);
         WriteString("scrolled\r\n");
         break;
-      case 'K': std::raise(SIGSEGV); break;
-      default: break;
+      case 'K':
+        std::raise(SIGSEGV);
+        break;
+      default:
+        break;
     }
   }
 }

@@ -113,16 +113,11 @@ bool DrawViewerFrame(const std::string& fileName) {
   };
   static const std::string kFrameLine = std::string(66, '\xC4') + '\xC2' + std::string(13, '\xC4');
   const Piece pieces[] = {
-      {1, 24, kFrameLine, 9},
-      {65, 25, "  \xB3            ", 9},
-      {3, 25, "\x18", 10},
-      {4, 25, " Down ", 15},
-      {10, 25, "\x19", 10},
-      {11, 25, " Up ", 15},
-      {15, 25, "\xEC", 9},
-      {16, 25, " Coded by", 15},
-      {25, 25, " Quillfern", 14},
-      {35, 25, " in association with himself", 15},
+      {1, 24, kFrameLine, 9},     {65, 25, "  \xB3            ", 9},
+      {3, 25, "\x18", 10},        {4, 25, " Down ", 15},
+      {10, 25, "\x19", 10},       {11, 25, " Up ", 15},
+      {15, 25, "\xEC", 9},        {16, 25, " Coded by", 15},
+      {25, 25, " Quillfern", 14}, {35, 25, " in association with himself", 15},
       {63, 25, " \xEC", 9},
   };
   for (const Piece& piece : pieces) {

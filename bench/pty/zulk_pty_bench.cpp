@@ -30,7 +30,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double MsSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
+double MsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
 
 struct Row {
   std::string figure;
@@ -155,7 +157,6 @@ struct BenchPack {
   }
 };
 
-
 std::unique_ptr<TerminalSession> Start(const BenchPack& pack, double* startMs = nullptr) {
   SessionOptions options;
   options.workingDirectory = pack.pack.Path();
@@ -199,7 +200,10 @@ void MeasureHarnessFloor() {
   TerminalSession s(options);
   s.WaitIdle();
   std::vector<double> echoes;
-  for (int i = 0; i < 20; ++i) echoes.push_back(Await(s, [&] { s.Type("x"); }, 50).lastMs);
+  for (int i = 0; i < 20; ++i)
+    echoes.push_back(Await(
+                         s, [&] { s.Type("x"); }, 50)
+                         .lastMs);
   Report("harness floor: a key echoed by the terminal itself (median)", MedianOf(echoes), "ms");
 }
 
@@ -256,7 +260,8 @@ void MeasureTimedArt(const BenchPack& pack, const std::string& label) {
   const double lines = static_cast<double>(std::count(pack.art.begin(), pack.art.end(), '\n'));
   const std::string at = "timed display, speed 1, " + label + ": ";
   Report(at + "bytes sent / art bytes", total / static_cast<double>(pack.art.size()), "x", "goal <=", 1.5);
-  Report(at + "bytes per line step (median)", static_cast<double>(steps[steps.size() / 2]), "B", "full repaint ~", 8000);
+  Report(at + "bytes per line step (median)", static_cast<double>(steps[steps.size() / 2]), "B", "full repaint ~",
+         8000);
   Report(at + "bytes per line step (largest)", static_cast<double>(steps.back()), "B", "full repaint ~", 8000);
   Report(at + "seconds per 1000 lines", seconds / lines * 1000.0, "s", "goal ~", 10.0);
   s->Press(Key::Escape);
@@ -298,9 +303,12 @@ void MeasurePagedArt(bool quick) {
     const auto driverStart = Clock::now();
     AnsiDriverWrite(big.art);
     const double driverMbps = static_cast<double>(big.art.size()) / (MsSince(driverStart) / 1000.0) / 1e6;
-    const std::string label = bytes >= 1'000'000 ? std::to_string(bytes / 1'000'000) + " MB" : std::to_string(bytes / 1000) + " KB";
-    Report("paged display live, " + label + " mixed art (1/4 of the driver is the goal)", mbps, "MB/s", "driver alone", driverMbps, false);
-    Report("paged display, " + label + ": bytes sent / art bytes", static_cast<double>(s->Output().size() - before) / static_cast<double>(big.art.size()), "x");
+    const std::string label =
+        bytes >= 1'000'000 ? std::to_string(bytes / 1'000'000) + " MB" : std::to_string(bytes / 1000) + " KB";
+    Report("paged display live, " + label + " mixed art (1/4 of the driver is the goal)", mbps, "MB/s", "driver alone",
+           driverMbps, false);
+    Report("paged display, " + label + ": bytes sent / art bytes",
+           static_cast<double>(s->Output().size() - before) / static_cast<double>(big.art.size()), "x");
     s->Press(Key::Escape);
   }
 }
@@ -326,12 +334,14 @@ void MeasureTextViewer(bool quick) {
     if (lines == 40000) Report("text viewer: idle CPU (2 s)", IdleCpuPercent(*s, 2000), "% core", "goal <=", 0.5);
     std::vector<double> ups;
     for (int i = 0; i < 9; ++i) {
-      ups.push_back(Await(*s, [&] { s->Press(Key::Up); }, 100).lastMs);
+      ups.push_back(Await(
+                        *s, [&] { s->Press(Key::Up); }, 100)
+                        .lastMs);
       s->Press(Key::Down);
       s->WaitIdle();
     }
-    Report("text viewer: Up at line " + std::to_string(target) + " of " + std::to_string(lines) + " (median)", MedianOf(ups), "ms",
-           lines == 40000 ? "goal <=" : "", lines == 40000 ? 1.0 : 0);
+    Report("text viewer: Up at line " + std::to_string(target) + " of " + std::to_string(lines) + " (median)",
+           MedianOf(ups), "ms", lines == 40000 ? "goal <=" : "", lines == 40000 ? 1.0 : 0);
     s->Press(Key::Escape);
   }
 }
@@ -348,15 +358,19 @@ void MeasureSound() {
     SelectEntry(*s, item.entry);
     s->Press(Key::Enter);
     KeepTaking(*s, 700);  // playing
-    Report(std::string("idle CPU while a ") + item.name + " plays (2 s)", IdleCpuPercent(*s, 2000), "% core", "goal <=", 2.0);
+    Report(std::string("idle CPU while a ") + item.name + " plays (2 s)", IdleCpuPercent(*s, 2000), "% core",
+           "goal <=", 2.0);
     std::vector<double> stops;
     for (int i = 0; i < 5; ++i) {
-      stops.push_back(Await(*s, [&] { s->Type("k"); }, 150).lastMs);
+      stops.push_back(Await(
+                          *s, [&] { s->Type("k"); }, 150)
+                          .lastMs);
       s->WaitIdle();
       s->Press(Key::Enter);
       KeepTaking(*s, 400);
     }
-    Report(std::string("key to the menu after stopping a ") + item.name + " (median)", MedianOf(stops), "ms", "goal <=", 20);
+    Report(std::string("key to the menu after stopping a ") + item.name + " (median)", MedianOf(stops), "ms",
+           "goal <=", 20);
     s->Type("k");
     s->WaitIdle();
     for (int i = 1; i < item.entry; ++i) s->Press(Key::Up);

@@ -52,8 +52,8 @@ std::string ScreenshotFileName(const std::string& subject, int attempt) {
   const std::size_t dot = stem.rfind('.');
   if (dot != std::string::npos && dot > 0) stem.erase(dot);
   for (char& c : stem) {
-    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                       c == '-' || c == '_';
+    const bool plain =
+        (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
     if (!plain) c = '_';
   }
   if (stem.empty()) stem = "screen";

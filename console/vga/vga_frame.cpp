@@ -17,8 +17,8 @@ std::int64_t FrameAt(std::int64_t ms) { return ms * kVgaFramesPerSecond / 1000; 
 
 }  // namespace
 
-void RenderFrameRows(std::span<const std::uint8_t, kScreenCellBytes> cells, const FrameLook& look,
-                     int firstRow, int lastRow, std::span<std::uint32_t, kFramePixels> pixels) {
+void RenderFrameRows(std::span<const std::uint8_t, kScreenCellBytes> cells, const FrameLook& look, int firstRow,
+                     int lastRow, std::span<std::uint32_t, kFramePixels> pixels) {
   firstRow = std::max(firstRow, 1);
   lastRow = std::min(lastRow, kScreenRows);
   for (int row = firstRow; row <= lastRow; ++row) {
@@ -29,8 +29,7 @@ void RenderFrameRows(std::span<const std::uint8_t, kScreenCellBytes> cells, cons
       const std::uint32_t background = kPixels[look.iceColors ? attribute >> 4 : (attribute >> 4) & 7];
       const std::uint32_t foreground = kPixels[attribute & 0x0F];
       const bool textShown = !blinks || look.blinkShown;
-      const bool cursorHere =
-          look.cursorShown && look.cursorColumn == column && look.cursorRow == row;
+      const bool cursorHere = look.cursorShown && look.cursorColumn == column && look.cursorRow == row;
       const Glyph& glyph = kVgaFont[cells[offset]];
       std::uint32_t* out = pixels.data() + (row - 1) * kGlyphHeight * kFrameWidth + (column - 1) * kGlyphWidth;
       for (int y = 0; y < kGlyphHeight; ++y, out += kFrameWidth) {

@@ -10,21 +10,19 @@
 #include "console/vga/vga_font.h"
 #include "console/vga_palette.h"
 
-constexpr int kFrameWidth = kScreenColumns * kGlyphWidth;   // 640
-constexpr int kFrameHeight = kScreenRows * kGlyphHeight;    // 400
+constexpr int kFrameWidth = kScreenColumns * kGlyphWidth;  // 640
+constexpr int kFrameHeight = kScreenRows * kGlyphHeight;   // 400
 constexpr int kFramePixels = kFrameWidth * kFrameHeight;
 
 // A pixel as 0x00RRGGBB (SDL's XRGB8888).
-constexpr std::uint32_t PixelOf(const Rgb& c) {
-  return (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
-}
+constexpr std::uint32_t PixelOf(const Rgb& c) { return (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b; }
 
 struct FrameLook {
-  bool blinkShown = true;   // blinking cells show their foreground in this phase
-  bool iceColors = false;   // attribute bit 7 is a bright background, not blink
-  bool cursorShown = false; // draw the underline cursor (visible and in its lit phase)
-  int cursorColumn = 1;     // 1..80
-  int cursorRow = 1;        // 1..25
+  bool blinkShown = true;    // blinking cells show their foreground in this phase
+  bool iceColors = false;    // attribute bit 7 is a bright background, not blink
+  bool cursorShown = false;  // draw the underline cursor (visible and in its lit phase)
+  int cursorColumn = 1;      // 1..80
+  int cursorRow = 1;         // 1..25
 };
 
 // The underline cursor's pixel rows in a cell (the BIOS's lines 6-7 on a 16-line font).
@@ -33,8 +31,8 @@ constexpr int kCursorLastLine = 14;
 
 // Draws screen rows `firstRow`..`lastRow` (1..25) of the 4000 cell bytes into `pixels`
 // (640x400, row-major).
-void RenderFrameRows(std::span<const std::uint8_t, kScreenCellBytes> cells, const FrameLook& look,
-                     int firstRow, int lastRow, std::span<std::uint32_t, kFramePixels> pixels);
+void RenderFrameRows(std::span<const std::uint8_t, kScreenCellBytes> cells, const FrameLook& look, int firstRow,
+                     int lastRow, std::span<std::uint32_t, kFramePixels> pixels);
 inline void RenderFrame(std::span<const std::uint8_t, kScreenCellBytes> cells, const FrameLook& look,
                         std::span<std::uint32_t, kFramePixels> pixels) {
   RenderFrameRows(cells, look, 1, kScreenRows, pixels);

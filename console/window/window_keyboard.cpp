@@ -76,9 +76,15 @@ void WindowKeyboard::Handle(const SDL_Event& event, std::deque<std::uint8_t>& ou
         case WindowKey::Kind::Codes:
           for (std::uint8_t i = 0; i < key.codes.count; ++i) out.push_back(key.codes.codes[i]);
           break;
-        case WindowKey::Kind::Break: breakPressed = true; break;
-        case WindowKey::Kind::FullScreen: presenter_.ToggleFullScreen(); break;
-        case WindowKey::Kind::Text: case WindowKey::Kind::Nothing: break;
+        case WindowKey::Kind::Break:
+          breakPressed = true;
+          break;
+        case WindowKey::Kind::FullScreen:
+          presenter_.ToggleFullScreen();
+          break;
+        case WindowKey::Kind::Text:
+        case WindowKey::Kind::Nothing:
+          break;
       }
       break;
     }

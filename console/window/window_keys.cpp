@@ -15,39 +15,45 @@ struct ExtendedKey {
 };
 
 constexpr ExtendedKey kExtendedKeys[] = {
-    {SDLK_F1, NamedKey::Function, 1},    {SDLK_F2, NamedKey::Function, 2},
-    {SDLK_F3, NamedKey::Function, 3},    {SDLK_F4, NamedKey::Function, 4},
-    {SDLK_F5, NamedKey::Function, 5},    {SDLK_F6, NamedKey::Function, 6},
-    {SDLK_F7, NamedKey::Function, 7},    {SDLK_F8, NamedKey::Function, 8},
-    {SDLK_F9, NamedKey::Function, 9},    {SDLK_F10, NamedKey::Function, 10},
-    {SDLK_F11, NamedKey::Function, 11},  {SDLK_F12, NamedKey::Function, 12},
-    {SDLK_UP, NamedKey::Up, 0},          {SDLK_DOWN, NamedKey::Down, 0},
-    {SDLK_LEFT, NamedKey::Left, 0},      {SDLK_RIGHT, NamedKey::Right, 0},
-    {SDLK_HOME, NamedKey::Home, 0},      {SDLK_END, NamedKey::End, 0},
-    {SDLK_PAGEUP, NamedKey::PgUp, 0},    {SDLK_PAGEDOWN, NamedKey::PgDn, 0},
-    {SDLK_INSERT, NamedKey::Ins, 0},     {SDLK_DELETE, NamedKey::Del, 0},
+    {SDLK_F1, NamedKey::Function, 1},   {SDLK_F2, NamedKey::Function, 2},   {SDLK_F3, NamedKey::Function, 3},
+    {SDLK_F4, NamedKey::Function, 4},   {SDLK_F5, NamedKey::Function, 5},   {SDLK_F6, NamedKey::Function, 6},
+    {SDLK_F7, NamedKey::Function, 7},   {SDLK_F8, NamedKey::Function, 8},   {SDLK_F9, NamedKey::Function, 9},
+    {SDLK_F10, NamedKey::Function, 10}, {SDLK_F11, NamedKey::Function, 11}, {SDLK_F12, NamedKey::Function, 12},
+    {SDLK_UP, NamedKey::Up, 0},         {SDLK_DOWN, NamedKey::Down, 0},     {SDLK_LEFT, NamedKey::Left, 0},
+    {SDLK_RIGHT, NamedKey::Right, 0},   {SDLK_HOME, NamedKey::Home, 0},     {SDLK_END, NamedKey::End, 0},
+    {SDLK_PAGEUP, NamedKey::PgUp, 0},   {SDLK_PAGEDOWN, NamedKey::PgDn, 0}, {SDLK_INSERT, NamedKey::Ins, 0},
+    {SDLK_DELETE, NamedKey::Del, 0},
 };
 
 // The keypad's keys with Num Lock off are the cursor block's.
 SDL_Keycode CursorKeyOfKeypad(SDL_Keycode key) {
   switch (key) {
-    case SDLK_KP_8: return SDLK_UP;
-    case SDLK_KP_2: return SDLK_DOWN;
-    case SDLK_KP_4: return SDLK_LEFT;
-    case SDLK_KP_6: return SDLK_RIGHT;
-    case SDLK_KP_7: return SDLK_HOME;
-    case SDLK_KP_1: return SDLK_END;
-    case SDLK_KP_9: return SDLK_PAGEUP;
-    case SDLK_KP_3: return SDLK_PAGEDOWN;
-    case SDLK_KP_0: return SDLK_INSERT;
-    case SDLK_KP_PERIOD: return SDLK_DELETE;
-    default: return SDLK_UNKNOWN;
+    case SDLK_KP_8:
+      return SDLK_UP;
+    case SDLK_KP_2:
+      return SDLK_DOWN;
+    case SDLK_KP_4:
+      return SDLK_LEFT;
+    case SDLK_KP_6:
+      return SDLK_RIGHT;
+    case SDLK_KP_7:
+      return SDLK_HOME;
+    case SDLK_KP_1:
+      return SDLK_END;
+    case SDLK_KP_9:
+      return SDLK_PAGEUP;
+    case SDLK_KP_3:
+      return SDLK_PAGEDOWN;
+    case SDLK_KP_0:
+      return SDLK_INSERT;
+    case SDLK_KP_PERIOD:
+      return SDLK_DELETE;
+    default:
+      return SDLK_UNKNOWN;
   }
 }
 
-WindowKey Codes(DosKeyCodes codes) {
-  return codes.count == 0 ? WindowKey{} : WindowKey{WindowKey::Kind::Codes, codes};
-}
+WindowKey Codes(DosKeyCodes codes) { return codes.count == 0 ? WindowKey{} : WindowKey{WindowKey::Kind::Codes, codes}; }
 
 }  // namespace
 
@@ -70,19 +76,23 @@ WindowKey MapWindowKey(SDL_Keycode key, Uint16 modifiers) {
   }
 
   switch (key) {
-    case SDLK_RETURN: case SDLK_KP_ENTER:
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
       if (anyAlt) return {WindowKey::Kind::FullScreen, {}};
       return Codes(DosKeyCodes::Plain(ctrl ? 10 : 13));
-    case SDLK_ESCAPE: return Codes(DosKeyCodes::Plain(27));
+    case SDLK_ESCAPE:
+      return Codes(DosKeyCodes::Plain(27));
     case SDLK_BACKSPACE:
       if (leftAlt) return Codes(DecodeAltCharacter(8));
       return Codes(DosKeyCodes::Plain(ctrl ? 127 : 8));
     case SDLK_TAB:
       return Codes(shift ? DosKeyCodes::Extended(15) : DosKeyCodes::Plain(9));
-    case SDLK_PAUSE: case SDLK_CANCEL:
+    case SDLK_PAUSE:
+    case SDLK_CANCEL:
       if (ctrl) return {WindowKey::Kind::Break, {}};  // Ctrl+Pause is Break
       return {};
-    default: break;
+    default:
+      break;
   }
   // Letters, digits and signs: Alt and Ctrl give codes of their own, otherwise the key
   // types whatever the layout puts on it.

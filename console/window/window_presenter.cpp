@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kPictureWidth = 640;   // at 1x, as a 4:3 monitor showed the 640x400 mode
+constexpr int kPictureWidth = 640;  // at 1x, as a 4:3 monitor showed the 640x400 mode
 constexpr int kPictureHeight = 480;
 constexpr std::int64_t kMinFrameIntervalMs = 1000 / kVgaFramesPerSecond;  // 14
 
@@ -80,8 +80,8 @@ std::optional<std::string> WindowPresenter::Start(const char* title) {
                              kPictureHeight * scale, SDL_WINDOW_RESIZABLE);
   if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (renderer_ != nullptr) {
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                 kFrameWidth, kFrameHeight);
+    texture_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kFrameWidth, kFrameHeight);
   }
   if (texture_ == nullptr) {
     std::string reason = SDL_GetError();
@@ -116,10 +116,9 @@ void WindowPresenter::PresentFrame(ScreenBuffer& screen, bool now) {
   const FrameLook look = LookAt(screen, shown.cursorColumn, nowMs);
   blinkingCells_ = !look.iceColors && ScreenHasBlinkingCells(shown.cells);
   cursorVisible_ = screen.cursorVisible;
-  const bool phaseChanged = (blinkingCells_ && look.blinkShown != shownLook_.blinkShown) ||
-                            look.cursorShown != shownLook_.cursorShown ||
-                            (look.cursorShown && (look.cursorColumn != shownLook_.cursorColumn ||
-                                                  look.cursorRow != shownLook_.cursorRow));
+  const bool phaseChanged =
+      (blinkingCells_ && look.blinkShown != shownLook_.blinkShown) || look.cursorShown != shownLook_.cursorShown ||
+      (look.cursorShown && (look.cursorColumn != shownLook_.cursorColumn || look.cursorRow != shownLook_.cursorRow));
   if (frameValid_ && screen.changeCount == shownChangeCount_ && !phaseChanged) return;
   // At most the VGA's 70 frames a second: a scaled frame can take longer to draw than a
   // fast scroll gives a line, and the frame held back goes out at the next wait.
@@ -221,8 +220,8 @@ void WindowPresenter::ShutDown(bool keepScreen) {
 std::vector<std::uint32_t> WindowPresenter::ReadBackFrame() {
   if (renderer_ == nullptr || texture_ == nullptr) return {};
   PresentFrame(VirtualScreen(), true);
-  SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
-                                          kFrameWidth, kFrameHeight);
+  SDL_Texture* target =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, kFrameWidth, kFrameHeight);
   if (target == nullptr) return {};
   std::vector<std::uint32_t> out(kFramePixels);
   bool ok = SDL_SetRenderTarget(renderer_, target) == 0 && SDL_RenderCopy(renderer_, texture_, nullptr, nullptr) == 0 &&

@@ -1,7 +1,7 @@
 // The DOS file services: the text reader's line rules, case-insensitive name resolution,
 // the directory search for ordinary files, record files and their error numbers.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -61,12 +61,19 @@ TEST_F(DosFilesTest, TextReaderLineRules) {
       {"empty lines", "\r\n\r\n", {"", ""}},
       {"LF CR", "\n\r", {"\n"}},
       {"Ctrl-Z ends the file", "abc\r\ndef\x1aghi\r\n", {"abc", "def"}},
-      {"Ctrl-Z first", "\x1a" "abc\r\n", {}},
+      {"Ctrl-Z first",
+       "\x1a"
+       "abc\r\n",
+       {}},
       {"Ctrl-Z right after a line end", "abc\r\n\x1a\r\n", {"abc"}},
       {"NUL and escape are kept", std::string("a\0\x1b[1m\r\n", 7), {std::string("a\0\x1b[1m", 6)}},
       {"255 kept, the rest skipped", x300 + "\r\nnext", {std::string(255, 'x'), "next"}},
       {"a smaller keep", "abcdef\r\nxy\r\n", {"abc", "xy"}, 3},
-      {"skipped rest may hold a Ctrl-Z", "abcdef\x1a" "gh", {"abc"}, 3},
+      {"skipped rest may hold a Ctrl-Z",
+       "abcdef\x1a"
+       "gh",
+       {"abc"},
+       3},
   };
   for (const LineCase& c : cases) {
     dir.Write("case.txt", c.bytes);
@@ -79,11 +86,16 @@ TEST_F(DosFilesTest, TextReaderAcrossBufferBlocks) {
   // block boundary follow the same rules.
   constexpr std::size_t kBlock = 64 * 1024;
   const LineCase cases[] = {
-      {"CR last in a block, LF first in the next", std::string(kBlock - 1, 'a') + "\r\nnext\r\n",
+      {"CR last in a block, LF first in the next",
+       std::string(kBlock - 1, 'a') + "\r\nnext\r\n",
        {std::string(255, 'a'), "next"}},
-      {"line across two blocks", std::string(10, 'b') + "\r\n" + std::string(kBlock, 'c') + "\r\nend",
+      {"line across two blocks",
+       std::string(10, 'b') + "\r\n" + std::string(kBlock, 'c') + "\r\nend",
        {std::string(10, 'b'), std::string(255, 'c'), "end"}},
-      {"Ctrl-Z first in a block", std::string(kBlock - 2, 'd') + "\r\n\x1a" "after", {std::string(255, 'd')}},
+      {"Ctrl-Z first in a block",
+       std::string(kBlock - 2, 'd') + "\r\n\x1a"
+                                      "after",
+       {std::string(255, 'd')}},
   };
   for (const LineCase& c : cases) {
     dir.Write("big.txt", c.bytes);
@@ -157,10 +169,10 @@ TEST_F(DosFilesTest, NamesResolveCaseInsensitivelyExactNameFirst) {
 TEST_F(DosFilesTest, SearchFindsOrdinaryFilesOnly) {
   dir.Write("ZULINFO1.dat", "");
   dir.Write("zulinfo2.DAT", "");
-  dir.Write("ZULINFO", "");         // no extension: "*.*" matches it, as on DOS
-  dir.Write(".ZULINFO4.dat", "");   // dot-files are hidden
-  dir.Write("ZULINFO5.dat/inner", "");  // a directory never counts
-  ASSERT_EQ(::mkfifo("ZULINFO6.dat", 0644), 0);  // nor does a device
+  dir.Write("ZULINFO", "");                                         // no extension: "*.*" matches it, as on DOS
+  dir.Write(".ZULINFO4.dat", "");                                   // dot-files are hidden
+  dir.Write("ZULINFO5.dat/inner", "");                              // a directory never counts
+  ASSERT_EQ(::mkfifo("ZULINFO6.dat", 0644), 0);                     // nor does a device
   std::filesystem::create_symlink("ZULINFO1.dat", "ZULINFO7.lnk");  // a link to a file does
   std::filesystem::create_symlink("ZULINFO5.dat", "ZULINFO8.lnk");  // a link to a folder does not
   EXPECT_EQ(FindOrdinaryFiles("ZULINFO*.*"),
@@ -174,7 +186,7 @@ TEST_F(DosFilesTest, SearchFindsOrdinaryFilesOnly) {
     const char* name;
     bool exists;
   } names[] = {
-      {"zulinfo1.DAT", true}, {"ZULINFO5.dat", false}, {"ZULINFO6.dat", false},
+      {"zulinfo1.DAT", true},   {"ZULINFO5.dat", false}, {"ZULINFO6.dat", false},
       {".ZULINFO4.dat", false}, {"ZULINFO9.dat", false}, {"ZULINFO5.DAT\\INNER", true},
   };
   for (const auto& n : names) {

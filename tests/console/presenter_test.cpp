@@ -96,16 +96,71 @@ TEST_F(PresenterTest, ChangesAreReportedRowByRow) {
     std::initializer_list<int> dirty;
   };
   const Case cases[] = {
-      {"a write on one row", [] { MoveCursor(5, 7); WriteString("abc"); }, 1, 0, {7}},
-      {"a wrap into the next row", [] { MoveCursor(79, 3); WriteString("abc"); }, 1, 0, {3, 4}},
-      {"a line feed on row 25 (one scroll)", [] { MoveCursor(1, 25); WriteString("\n"); }, 1, 1, {25}},
+      {"a write on one row",
+       [] {
+         MoveCursor(5, 7);
+         WriteString("abc");
+       },
+       1,
+       0,
+       {7}},
+      {"a wrap into the next row",
+       [] {
+         MoveCursor(79, 3);
+         WriteString("abc");
+       },
+       1,
+       0,
+       {3, 4}},
+      {"a line feed on row 25 (one scroll)",
+       [] {
+         MoveCursor(1, 25);
+         WriteString("\n");
+       },
+       1,
+       1,
+       {25}},
       {"text, then the scroll it causes",
-       [] { MoveCursor(1, 25); WriteString("last\r\n"); }, 1, 1, {24, 25}},
-      {"three scrolls", [] { MoveCursor(1, 25); WriteString("\n\n\n"); }, 1, 3, {23, 24, 25}},
-      {"a deleted row", [] { MoveCursor(1, 10); DeleteLine(); }, 10, 1, {25}},
-      {"a deleted last row", [] { MoveCursor(1, 25); DeleteLine(); }, 1, 0, {25}},
-      {"a scroll, then one of another region", [] { ScreenScrollUp(0x07); MoveCursor(1, 20); DeleteLine(); },
-       1, 1, {20, 21, 22, 23, 24, 25}},
+       [] {
+         MoveCursor(1, 25);
+         WriteString("last\r\n");
+       },
+       1,
+       1,
+       {24, 25}},
+      {"three scrolls",
+       [] {
+         MoveCursor(1, 25);
+         WriteString("\n\n\n");
+       },
+       1,
+       3,
+       {23, 24, 25}},
+      {"a deleted row",
+       [] {
+         MoveCursor(1, 10);
+         DeleteLine();
+       },
+       10,
+       1,
+       {25}},
+      {"a deleted last row",
+       [] {
+         MoveCursor(1, 25);
+         DeleteLine();
+       },
+       1,
+       0,
+       {25}},
+      {"a scroll, then one of another region",
+       [] {
+         ScreenScrollUp(0x07);
+         MoveCursor(1, 20);
+         DeleteLine();
+       },
+       1,
+       1,
+       {20, 21, 22, 23, 24, 25}},
       {"a cursor move only", [] { MoveCursor(3, 3); }, 1, 0, {}},
   };
   for (const Case& c : cases) {
@@ -146,20 +201,38 @@ TEST_F(PresenterTest, AMirrorFromTheChangesAloneStaysExact) {
   for (int step = 0; step < 3000; ++step) {
     const auto attr = static_cast<std::uint8_t>(pick(0, 255));
     switch (pick(0, 9)) {
-      case 0: ScreenPutCell(pick(1, 80), pick(1, 25), static_cast<std::uint8_t>(pick(0, 255)), attr); break;
-      case 1: MoveCursor(pick(1, 80), pick(20, 25)); WriteString("text\r\n"); break;
-      case 2: ScreenScrollUp(attr); break;
-      case 3: ScreenDeleteRow(pick(1, 25), attr); break;
-      case 4: ScreenClearRowFrom(pick(1, 80), pick(1, 25), attr); break;
-      case 5: if (pick(0, 20) == 0) ScreenClear(attr); break;
+      case 0:
+        ScreenPutCell(pick(1, 80), pick(1, 25), static_cast<std::uint8_t>(pick(0, 255)), attr);
+        break;
+      case 1:
+        MoveCursor(pick(1, 80), pick(20, 25));
+        WriteString("text\r\n");
+        break;
+      case 2:
+        ScreenScrollUp(attr);
+        break;
+      case 3:
+        ScreenDeleteRow(pick(1, 25), attr);
+        break;
+      case 4:
+        ScreenClearRowFrom(pick(1, 80), pick(1, 25), attr);
+        break;
+      case 5:
+        if (pick(0, 20) == 0) ScreenClear(attr);
+        break;
       case 6:
         if (pick(0, 20) == 0) {
           for (auto& byte : picture) byte = static_cast<std::uint8_t>(pick(0, 255));
           ScreenCopyCells(picture.data());
         }
         break;
-      case 7: AnsiDriverWrite("\x1b[" + std::to_string(pick(1, 25)) + ";1Hx\x1b[K\n\n"); break;
-      default: PresentScreen(); ASSERT_TRUE(presenter.shown == VirtualScreen().cells) << "step " << step; break;
+      case 7:
+        AnsiDriverWrite("\x1b[" + std::to_string(pick(1, 25)) + ";1Hx\x1b[K\n\n");
+        break;
+      default:
+        PresentScreen();
+        ASSERT_TRUE(presenter.shown == VirtualScreen().cells) << "step " << step;
+        break;
     }
   }
   ResetAnsiDriver();

@@ -48,21 +48,18 @@ TEST(SauceReader, FindsTheRecordAndWhereTheContentEnds) {
       {"a record after Ctrl-Z", WithSauce(kArt, {}), art, true},
       {"a record without the Ctrl-Z", kArt + record, art, true},
       {"with two comment lines", WithSauce(kArt, {}, {"first", "second"}), art, true, 80, false, 2},
-      {"comments without the Ctrl-Z", kArt + MakeSauceComments({"one"}) + MakeSauceRecord(With([](SauceFields& f) {
-                                        f.comments = 1;
-                                      })),
-       art, true, 80, false, 1},
-      {"a comment count the block does not have", kArt + "\x1a" + MakeSauceComments({"a", "b"}) +
-                                                      MakeSauceRecord(wrongCount),
-       art, true, 80, false, 2},
+      {"comments without the Ctrl-Z",
+       kArt + MakeSauceComments({"one"}) + MakeSauceRecord(With([](SauceFields& f) { f.comments = 1; })), art, true, 80,
+       false, 1},
+      {"a comment count the block does not have",
+       kArt + "\x1a" + MakeSauceComments({"a", "b"}) + MakeSauceRecord(wrongCount), art, true, 80, false, 2},
       {"a comment count past the file's start", MakeSauceRecord(With([](SauceFields& f) { f.comments = 200; })), 0,
        true},
       {"only a record", record, 0, true},
       {"a truncated record is content", kArt + record.substr(0, 100), art + 100, false},
       {"SAUCE01 is not our record", kArt + "SAUCE01" + record.substr(7), art + 128, false},
       {"data type out of range", WithSauce(kArt, With([](SauceFields& f) { f.dataType = 9; })), art, false},
-      {"character file type out of range", WithSauce(kArt, With([](SauceFields& f) { f.fileType = 9; })), art,
-       false},
+      {"character file type out of range", WithSauce(kArt, With([](SauceFields& f) { f.fileType = 9; })), art, false},
       {"a date of letters", WithSauce(kArt, With([](SauceFields& f) { f.date = "July 4th"; })), art, false},
       {"reserved letter spacing", WithSauce(kArt, With([](SauceFields& f) { f.flags = 0x06; })), art, false},
       {"reserved aspect ratio", WithSauce(kArt, With([](SauceFields& f) { f.flags = 0x18; })), art, false},
@@ -72,27 +69,27 @@ TEST(SauceReader, FindsTheRecordAndWhereTheContentEnds) {
       {"iCE with 9-pixel letters, square", WithSauce(kArt, With([](SauceFields& f) { f.flags = 0x01 | 0x04 | 0x10; })),
        art, true, 80, true},
       {"iCE bit of a bitmap means nothing", WithSauce(kArt, With([](SauceFields& f) {
-         f.dataType = 2;
-         f.flags = 0x01;
-       })),
+                                                        f.dataType = 2;
+                                                        f.flags = 0x01;
+                                                      })),
        art, true},
       {"132 columns", WithSauce(kArt, With([](SauceFields& f) { f.tInfo1 = 132; })), art, true, 132},
       {"160 columns", WithSauce(kArt, With([](SauceFields& f) { f.tInfo1 = 160; })), art, true, 160},
       {"binary text 160 wide", WithSauce(kArt, With([](SauceFields& f) {
-         f.dataType = 5;
-         f.fileType = 80;
-       })),
+                                           f.dataType = 5;
+                                           f.fileType = 80;
+                                         })),
        art, true, 160},
       {"width 0 is unknown", WithSauce(kArt, With([](SauceFields& f) { f.tInfo1 = 0; })), art, true, 80},
-      {"width 1 stays on the 80-column screen", WithSauce(kArt, With([](SauceFields& f) { f.tInfo1 = 1; })), art,
-       true, 80},
+      {"width 1 stays on the 80-column screen", WithSauce(kArt, With([](SauceFields& f) { f.tInfo1 = 1; })), art, true,
+       80},
       {"width 255 is the widest", WithSauce(kArt, With([](SauceFields& f) { f.tInfo1 = 255; })), art, true, 255},
       {"width 256 is taken as 80", WithSauce(kArt, With([](SauceFields& f) { f.tInfo1 = 256; })), art, true, 80},
       {"width 65535 is taken as 80", WithSauce(kArt, With([](SauceFields& f) { f.tInfo1 = 65535; })), art, true, 80},
       {"a width on a RIP script means nothing", WithSauce(kArt, With([](SauceFields& f) {
-         f.fileType = 3;
-         f.tInfo1 = 132;
-       })),
+                                                            f.fileType = 3;
+                                                            f.tInfo1 = 132;
+                                                          })),
        art, true, 80},
       {"65535 lines cost nothing", WithSauce(kArt, With([](SauceFields& f) { f.tInfo2 = 65535; })), art, true},
   };

@@ -16,15 +16,13 @@ TEST(TerminalColors, ModeForTheTerminal) {
     int colors, pairs;
     TerminalColorMode expected;
   } cases[] = {
-      {1 << 24, 65536, TerminalColorMode::Direct},   // xterm-direct
-      {256, 65536, TerminalColorMode::Xterm256},     // xterm-256color, tmux-256color
-      {256, 32767, TerminalColorMode::Xterm256},
-      {16, 256, TerminalColorMode::Sixteen},         // xterm-16color
-      {8, 64, TerminalColorMode::Eight},             // linux, screen, xterm
-      {256, 64, TerminalColorMode::Eight},           // too few pairs for 16 foregrounds
-      {16, 128, TerminalColorMode::Eight},           // pairs 1..128 need 129
-      {8, 63, TerminalColorMode::Monochrome},
-      {0, 0, TerminalColorMode::Monochrome},         // vt100
+      {1 << 24, 65536, TerminalColorMode::Direct},  // xterm-direct
+      {256, 65536, TerminalColorMode::Xterm256},    // xterm-256color, tmux-256color
+      {256, 32767, TerminalColorMode::Xterm256},   {16, 256, TerminalColorMode::Sixteen},  // xterm-16color
+      {8, 64, TerminalColorMode::Eight},                                                   // linux, screen, xterm
+      {256, 64, TerminalColorMode::Eight},  // too few pairs for 16 foregrounds
+      {16, 128, TerminalColorMode::Eight},  // pairs 1..128 need 129
+      {8, 63, TerminalColorMode::Monochrome},      {0, 0, TerminalColorMode::Monochrome},  // vt100
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ChooseColorMode(c.colors, c.pairs), c.expected) << c.colors << " colours, " << c.pairs << " pairs";
@@ -81,22 +79,19 @@ TEST(TerminalColors, MonochromeShowsBrightness) {
     std::uint8_t attribute;
     bool bold, dim, reverse;
   } cases[] = {
-      {0x07, false, false, false},  // light grey: plain
-      {0x08, false, true, false},   // dark grey: dim
-      {0x01, false, true, false},   // a dark colour: dim
-      {0x06, false, true, false},
-      {0x09, true, false, false},   // the bright half: bold
-      {0x0F, true, false, false},
-      {0x00, false, true, false},   // black on black stays unreversed
-      {0x1F, true, false, false},   // white on blue: the text is the lighter
-      {0x17, false, false, false},
-      {0x70, false, false, true},   // black on light grey
-      {0x71, false, false, true},   // blue on light grey
-      {0x79, true, false, true},    // light blue is darker than light grey
-      {0x7E, true, false, false},   // yellow is lighter than light grey
-      {0x23, false, true, false},   // cyan on green: the text is the lighter
-      {0x32, false, false, true},   // green on cyan
-      {0x8C, true, false, false},   // blink changes none of it
+      {0x07, false, false, false},                              // light grey: plain
+      {0x08, false, true, false},                               // dark grey: dim
+      {0x01, false, true, false},                               // a dark colour: dim
+      {0x06, false, true, false},  {0x09, true, false, false},  // the bright half: bold
+      {0x0F, true, false, false},  {0x00, false, true, false},  // black on black stays unreversed
+      {0x1F, true, false, false},                               // white on blue: the text is the lighter
+      {0x17, false, false, false}, {0x70, false, false, true},  // black on light grey
+      {0x71, false, false, true},                               // blue on light grey
+      {0x79, true, false, true},                                // light blue is darker than light grey
+      {0x7E, true, false, false},                               // yellow is lighter than light grey
+      {0x23, false, true, false},                               // cyan on green: the text is the lighter
+      {0x32, false, false, true},                               // green on cyan
+      {0x8C, true, false, false},                               // blink changes none of it
   };
   for (const auto& c : cases) {
     const CellRendition r = RenditionOf(c.attribute, TerminalColorMode::Monochrome);

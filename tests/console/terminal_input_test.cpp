@@ -105,7 +105,10 @@ TEST_F(CursesOnPty, ByteSequencesAsTerminalsSendThem) {
       {"Alt+Up as rxvt sends it", "\x1b\x1b[A", {0, 152}},
       {"Escape and Ctrl-C in one read", "\x1b\x03", {}, true},
       {"a lone 9Bh before Alt+]", "\x9b\x1b]", {0, 27}},
-      {"a lone FFh before a letter", "\xff" "a", {'a'}},
+      {"a lone FFh before a letter",
+       "\xff"
+       "a",
+       {'a'}},
       {"a lead byte before Escape", "\xc3\x1b]", {0, 27}},
       {"a character", "\xc3\xa4", {0x84}},
   };

@@ -79,9 +79,9 @@ TEST(TerminalKeys, TypedCharacters) {
     char32_t ch;
     Codes expected;
   } cases[] = {
-      {U'a', {97}},     {U'Z', {90}},     {U'\r', {13}},   {U'\t', {9}},     {U'\b', {8}},
-      {0x7F, {8}},      {U'\x1a', {26}},  {0, {0, 3}},     {U'ä', {0x84}},   {U'░', {0xB0}},
-      {U'ß', {0xE1}},   {U'β', {0xE1}},   {U'€', {}},      {U'☺', {}},       {0xA0, {0xFF}},
+      {U'a', {97}},   {U'Z', {90}},    {U'\r', {13}}, {U'\t', {9}},   {U'\b', {8}},
+      {0x7F, {8}},    {U'\x1a', {26}}, {0, {0, 3}},   {U'ä', {0x84}}, {U'░', {0xB0}},
+      {U'ß', {0xE1}}, {U'β', {0xE1}},  {U'€', {}},    {U'☺', {}},     {0xA0, {0xFF}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Of(DecodeCharacter(c.ch)), c.expected) << "U+" << std::hex << static_cast<unsigned>(c.ch);
@@ -93,10 +93,10 @@ TEST(TerminalKeys, AltCharacters) {
     char32_t ch;
     Codes expected;
   } cases[] = {
-      {U'q', {0, 16}}, {U'p', {0, 25}}, {U'a', {0, 30}}, {U'l', {0, 38}}, {U'z', {0, 44}},
-      {U'x', {0, 45}}, {U'X', {0, 45}}, {U'm', {0, 50}}, {U'1', {0, 120}}, {U'9', {0, 128}},
-      {U'0', {0, 129}}, {U'-', {0, 130}}, {U'=', {0, 131}}, {U'!', {}}, {U'\r', {0, 28}},
-      {U',', {0, 51}}, {U'/', {0, 53}}, {U'\x7f', {0, 14}}, {U'\x1b', {}},
+      {U'q', {0, 16}},  {U'p', {0, 25}},  {U'a', {0, 30}},    {U'l', {0, 38}},  {U'z', {0, 44}},
+      {U'x', {0, 45}},  {U'X', {0, 45}},  {U'm', {0, 50}},    {U'1', {0, 120}}, {U'9', {0, 128}},
+      {U'0', {0, 129}}, {U'-', {0, 130}}, {U'=', {0, 131}},   {U'!', {}},       {U'\r', {0, 28}},
+      {U',', {0, 51}},  {U'/', {0, 53}},  {U'\x7f', {0, 14}}, {U'\x1b', {}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Of(DecodeAltCharacter(c.ch)), c.expected) << static_cast<char>(c.ch);
@@ -135,7 +135,7 @@ TEST(TerminalKeys, RawEscapeSequences) {
       {"[Z", kXterm, {0, 15}},
       {"[200~", kXterm, {}},  // bracketed paste start
       {"[M", kXterm, {}},
-      {"[1;5", kXterm, {}},   // cut off
+      {"[1;5", kXterm, {}},  // cut off
       {"[99999999999~", kXterm, {}},
       {"", kXterm, {}},
   };
@@ -229,7 +229,8 @@ TEST(TerminalKeyDecoder, EscapeStreams) {
       {"Escape before a cursor key is Alt", {Char(27), Key(KEY_UP)}, {0, 152}},
       {"Escape before F1 is Alt+F1", {Char(27), Key(KEY_F(1))}, {0, 104}},
       {"Escape before Backspace (ESC 0x7F as ncurses reports it) is Alt+Backspace",
-       {Char(27), Key(KEY_BACKSPACE)}, {0, 14}},
+       {Char(27), Key(KEY_BACKSPACE)},
+       {0, 14}},
       {"Escape before a key without Alt code gives nothing", {Char(27), Key(KEY_BTAB)}, {}},
       {"Escape before a define_key code is Alt of its key", {Char(27), Key(kPrivateKeyBase + 71)}, {0, 151}},
       {"Alt+Shift+Tab in pieces gives nothing", Chars("\x1b\x1b[Z"), {}},
@@ -260,11 +261,17 @@ TEST(TerminalKeyDecoder, CtrlCIsABreakWhateverComesBeforeIt) {
     std::vector<TerminalInput> inputs;
     Codes expected;
   } cases[] = {
-      {"between keys", Chars("a\x03" "b"), {'a', 'b'}},
+      {"between keys",
+       Chars("a\x03"
+             "b"),
+       {'a', 'b'}},
       // The key fuzzer's finding (corpus/terminal_keys_fuzzer/escape-then-ctrl-c).
       {"right after Escape (Alt+Ctrl-C, or both in one read)", Chars("\x1b\x03"), {}},
       {"after two Escapes", Chars("\x1b\x1b\x03"), {}},
-      {"inside a sequence", Chars("\x1b[1\x03" "b"), {'b'}},
+      {"inside a sequence",
+       Chars("\x1b[1\x03"
+             "b"),
+       {'b'}},
   };
   for (const auto& c : cases) {
     ScriptedInput input(c.inputs);
@@ -299,14 +306,29 @@ TEST(TerminalKeyDecoder, StrayBytesAreDroppedAloneAndTheNextKeyActs) {
   } cases[] = {
       {"a whole character", Chars("\xc3\xa4"), {0x84}},
       {"a lone 9Bh before Alt+]", Chars("\x9b\x1b]"), {0, 27}},
-      {"a lone FFh", Chars("\xff" "a"), {'a'}},
-      {"a continuation byte alone", Chars("\x80" "b"), {'b'}},
-      {"a lead byte before a plain key", Chars("\xc3" "x"), {'x'}},
+      {"a lone FFh",
+       Chars("\xff"
+             "a"),
+       {'a'}},
+      {"a continuation byte alone",
+       Chars("\x80"
+             "b"),
+       {'b'}},
+      {"a lead byte before a plain key",
+       Chars("\xc3"
+             "x"),
+       {'x'}},
       {"a lead byte before Escape", Chars("\xe2\x96\x1b]"), {0, 27}},
       {"a character cut off by a key code", {Char(0xe2), Char(0x96), Key(KEY_UP)}, {0, 72}},
       {"a character cut off by a pause", {Char(0xc3), pause, Char('a')}, {'a'}},
-      {"an overlong form", Chars("\xc0\x80" "c"), {'c'}},
-      {"a UTF-16 surrogate", Chars("\xed\xa0\x80" "d"), {'d'}},
+      {"an overlong form",
+       Chars("\xc0\x80"
+             "c"),
+       {'c'}},
+      {"a UTF-16 surrogate",
+       Chars("\xed\xa0\x80"
+             "d"),
+       {'d'}},
       {"a lead byte before Ctrl-C", Chars("\xc3\x03"), {}},
   };
   for (const auto& c : cases) {

@@ -16,7 +16,10 @@ class TextConsoleTest : public ConsoleTest {};
 
 TEST_F(TextConsoleTest, ControlsActAndOtherCodesShowGlyphs) {
   MoveCursor(5, 3);
-  WriteString(std::string_view("A\x1b" "B\x01\x00", 5));
+  WriteString(
+      std::string_view("A\x1b"
+                       "B\x01\x00",
+                       5));
   EXPECT_EQ(ScreenText(5, 3, 5), "A←B☺ ");
   EXPECT_EQ(CursorColumn(), 10);
   WriteString("\b\bX");
@@ -140,7 +143,8 @@ TEST_F(TextConsoleTest, CtrlCTypedBehindOtherKeysActsAtTheNextCheck) {
   } cases[] = {
       {"a console write", [] { WriteString("more"); }},
       {"a key read", [] { ReadKey(); }},
-      {"reading a file", [] {
+      {"reading a file",
+       [] {
          TextFile file;
          file.Open("LONG.TXT");
          std::string line;
@@ -165,9 +169,15 @@ TEST_F(TextConsoleTest, ExitHandlersRunLastRegisteredFirst) {
   static ExitProc savedA, savedB;
   order.clear();
   savedA = GetExitProc();
-  SetExitProc([] { order += "A"; SetExitProc(savedA); });
+  SetExitProc([] {
+    order += "A";
+    SetExitProc(savedA);
+  });
   savedB = GetExitProc();
-  SetExitProc([] { order += "B"; SetExitProc(savedB); });
+  SetExitProc([] {
+    order += "B";
+    SetExitProc(savedB);
+  });
   EXPECT_THROW(Halt(0), ProgramHalted);
   EXPECT_EQ(order, "BA");
 }

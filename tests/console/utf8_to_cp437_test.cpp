@@ -45,7 +45,9 @@ std::string Convert(std::string_view utf8, std::size_t blockBytes) {
 const std::string kCp437Art =
     "\x1b[0;1;34m\xc9\xcd\xcd\xcd\xcd\xbb\r\n\xba\x1b[44m\xdb\xdb\xb2\xb1\xb0\xba\r\n"
     "\xc8\xcd\xcd\xcd\xcd\xbc\x1b[0m \xdc\xdf\xdd\xde\r\n"
-    "\xda\xc4\xc4\xbf \xb3" "Caf\x82 cr\x8a" "me\xb3 \xc0\xc4\xc4\xd9\r\n";
+    "\xda\xc4\xc4\xbf \xb3"
+    "Caf\x82 cr\x8a"
+    "me\xb3 \xc0\xc4\xc4\xd9\r\n";
 
 }  // namespace
 
@@ -126,7 +128,10 @@ TEST(Utf8ToCp437, OtherCharactersBecomeQuestionMarks) {
       // A picture of ESC or Ctrl-Z must not become the code the driver or reader acts on.
       {"glyphs of acted-on codes", "\xe2\x86\x90\xe2\x86\x92\xe2\x97\x98\xe2\x99\xaa\xe2\x99\xab", "????\x0e"},
       {"variant glyphs", "\xe2\x96\xb6\xce\xb2", "\x10\xe1"},
-      {"a broken sequence, then a character", "\xe2\x96" "A", "?A"},
+      {"a broken sequence, then a character",
+       "\xe2\x96"
+       "A",
+       "?A"},
       {"cut off at the end", "A\xe2\x96", "A?"},
   };
   for (const auto& c : cases) {

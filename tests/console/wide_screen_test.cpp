@@ -86,7 +86,8 @@ TEST_F(WideScreenTest, WidthChangesKeepTheLeft80Columns) {
 TEST_F(WideScreenTest, TheWindowAndItsPositionTag) {
   ScreenSetColumns(132);
   Write("\x1b[2J");
-  for (int column = 1; column <= 132; ++column) ScreenPutCell(column, 25, static_cast<std::uint8_t>('0' + column % 10), 0x07);
+  for (int column = 1; column <= 132; ++column)
+    ScreenPutCell(column, 25, static_cast<std::uint8_t>('0' + column % 10), 0x07);
 
   const struct {
     int display, viewColumn;
@@ -94,10 +95,8 @@ TEST_F(WideScreenTest, TheWindowAndItsPositionTag) {
     bool panned;
   } cases[] = {
       {132, 41, 1, 132, false},  // wide enough: all of it, wherever the view stands
-      {200, 1, 1, 132, false},
-      {80, 1, 1, 80, true},
-      {100, 9, 9, 80, true},
-      {80, 1000, 53, 80, true},  // the window stops at the last column
+      {200, 1, 1, 132, false},  {80, 1, 1, 80, true},
+      {100, 9, 9, 80, true},    {80, 1000, 53, 80, true},  // the window stops at the last column
       {80, -5, 1, 80, true},
   };
   for (const auto& c : cases) {

@@ -45,8 +45,8 @@ void ReplayDisplay(const std::string& fileName) {
                         cell.background == ((attr >> 4) & 0x07) && cell.blink == ((attr & 0x80) != 0);
       if (!same && ++count <= 10) {
         differences << "column " << column << " row " << row << ": terminal \"" << cell.glyph << "\" fg "
-                    << cell.foreground << " bg " << cell.background << (cell.blink ? " blink" : "")
-                    << ", driver \"" << glyph << "\" attr " << static_cast<int>(attr) << "\n";
+                    << cell.foreground << " bg " << cell.background << (cell.blink ? " blink" : "") << ", driver \""
+                    << glyph << "\" attr " << static_cast<int>(attr) << "\n";
       }
     }
   }

@@ -2,8 +2,8 @@
 // asked once to grow and gets its own size back; terminals the viewer cannot use, and an
 // input that is no terminal, get one line and exit 1; without an alternate screen the
 // closing credits and the catalogue's stop leave the cursor where their text ends.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>

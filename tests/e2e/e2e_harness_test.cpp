@@ -34,13 +34,13 @@ TEST(HarnessScreen, ReadsBackColoursOfEveryScheme) {
       {"38;5;130", 6, 0, false, false, 130},         // brown, nearest xterm-256 entry
       {"38;5;83;48;5;19", 10, 1, false, false, 83},  // light green on blue
       {"38;5;231;48;5;16;5", 15, 0, true, false, 231},
-      {"91", 12, 0, false, false, 9},                // 16 colours: bright red is DOS 12
-      {"33;44", 6, 1, false, false, 3},              // ANSI yellow stands for DOS brown
-      {"1;31", 4, 0, false, true, 1},                // 8 colours: bold is the bright half
-      {"38;2;170;85;0", 6, 0, false, false, -1},     // direct colour, exact VGA brown
-      {"38;2;1;2;3", -1, 0, false, false, -1},       // not a VGA colour
+      {"91", 12, 0, false, false, 9},                  // 16 colours: bright red is DOS 12
+      {"33;44", 6, 1, false, false, 3},                // ANSI yellow stands for DOS brown
+      {"1;31", 4, 0, false, true, 1},                  // 8 colours: bold is the bright half
+      {"38;2;170;85;0", 6, 0, false, false, -1},       // direct colour, exact VGA brown
+      {"38;2;1;2;3", -1, 0, false, false, -1},         // not a VGA colour
       {"7;38;5;124;48;5;34", 2, 4, false, false, 34},  // reverse video shows swapped
-      {"0", 7, 0, false, false, -1},                 // terminal defaults: light grey on black
+      {"0", 7, 0, false, false, -1},                   // terminal defaults: light grey on black
   };
   std::string script = "printf '";
   for (const ColourCase& c : cases) script += std::string("\\033[") + c.sgr + "mX\\033[0m";
@@ -65,9 +65,9 @@ TEST(HarnessScreen, ReadsBackColoursOfEveryScheme) {
 }
 
 TEST(HarnessScreen, ReadsBackGlyphsPositionsAndCursor) {
-  TerminalSession session(Shell(
-      "printf '\\033[3;5H\\342\\230\\272\\342\\226\\222\\342\\225\\224\\342\\206\\220 x"
-      "\\033[25;80HZ\\033[10;20H\\033[?25l'; read x"));
+  TerminalSession session(
+      Shell("printf '\\033[3;5H\\342\\230\\272\\342\\226\\222\\342\\225\\224\\342\\206\\220 x"
+            "\\033[25;80HZ\\033[10;20H\\033[?25l'; read x"));
   ASSERT_TRUE(session.WaitIdle()) << session.Dump();
   EXPECT_EQ(session.Text(5, 3, 6), "☺▒╔← x");
   EXPECT_EQ(session.Cell(7, 3).glyph, "╔");
@@ -84,8 +84,9 @@ TEST(HarnessScreen, ReadsBackGlyphsPositionsAndCursor) {
 }
 
 TEST(HarnessScreen, KeepsRowsScrolledOffAndCountsBells) {
-  TerminalSession session(Shell("i=1; while [ $i -le 30 ]; do echo line$i; i=$((i+1)); done; "
-                                "printf '\\a\\a'; read x"));
+  TerminalSession session(
+      Shell("i=1; while [ $i -le 30 ]; do echo line$i; i=$((i+1)); done; "
+            "printf '\\a\\a'; read x"));
   ASSERT_TRUE(session.WaitIdle()) << session.Dump();
   ASSERT_GE(session.ScrollbackRows().size(), 6u);
   EXPECT_EQ(session.ScrollbackRows().front().substr(0, 6), "line1 ");
@@ -100,8 +101,8 @@ struct KeyCase {
   const char* application;  // after the program sent smkx (ESC [?1h)
 };
 
-std::string HexOfKeys(const std::vector<KeyCase>& cases, bool applicationMode,
-                      std::string_view extraText = "", bool ctrlC = false, char32_t alt = 0) {
+std::string HexOfKeys(const std::vector<KeyCase>& cases, bool applicationMode, std::string_view extraText = "",
+                      bool ctrlC = false, char32_t alt = 0) {
   size_t bytes = 0;
   for (const KeyCase& c : cases) {
     bytes += (std::string(applicationMode ? c.application : c.normal).size() + 1) / 3;
@@ -161,9 +162,7 @@ TEST(HarnessKeys, SendsWhatXtermSendsInNormalCursorMode) {
   EXPECT_EQ(HexOfKeys(kKeys, false, "y\xC3\xA4", true, U'x'), Expected(false, "79 c3 a4 03 1b 78"));
 }
 
-TEST(HarnessKeys, FollowsTheProgramsApplicationCursorMode) {
-  EXPECT_EQ(HexOfKeys(kKeys, true), Expected(true));
-}
+TEST(HarnessKeys, FollowsTheProgramsApplicationCursorMode) { EXPECT_EQ(HexOfKeys(kKeys, true), Expected(true)); }
 
 TEST(HarnessSettling, WaitsThroughTimedPausesUntilTheProgramReads) {
   TerminalSession session(Shell("sleep 0.6; printf late; read x"));
@@ -173,9 +172,9 @@ TEST(HarnessSettling, WaitsThroughTimedPausesUntilTheProgramReads) {
 
 TEST(HarnessSettling, WaitsUntilAKeyHasBeenDealtWith) {
   // Each key is answered only after a pause, by a process started for it.
-  TerminalSession session(Shell(
-      "stty raw -echo; n=0; while [ $n -lt 3 ]; do c=$(head -c 1); sleep 0.2; "
-      "printf 'got %s\\r\\n' \"$c\"; n=$((n+1)); done"));
+  TerminalSession session(
+      Shell("stty raw -echo; n=0; while [ $n -lt 3 ]; do c=$(head -c 1); sleep 0.2; "
+            "printf 'got %s\\r\\n' \"$c\"; n=$((n+1)); done"));
   ASSERT_TRUE(session.WaitIdle()) << session.Dump();
   for (const char* key : {"a", "b", "c"}) {
     session.Type(key);
@@ -226,8 +225,7 @@ TEST(HarnessExit, ReportsAProgramThatCannotBeStarted) {
 }
 
 TEST(HarnessExit, SignalReachesTheProgram) {
-  TerminalSession session(
-      Shell("trap 'echo caught; exit 5' TERM; echo ready; while :; do sleep 0.05; done"));
+  TerminalSession session(Shell("trap 'echo caught; exit 5' TERM; echo ready; while :; do sleep 0.05; done"));
   ASSERT_TRUE(session.WaitForScreenText("ready")) << session.Dump();
   session.Signal(SIGTERM);
   EXPECT_EQ(session.WaitExit(), 5) << session.Dump();
@@ -241,9 +239,9 @@ TEST(HarnessExit, GivesTheLastDeadlineBackWhenTheProgramRunsOn) {
 }  // the destructor ends the program
 
 TEST(HarnessTerminal, TellsTheAlternateScreenFromTheNormalOne) {
-  TerminalSession session(Shell(
-      "printf 'before\\n'; printf '\\033[?1049h\\033[Hinside'; read x; "
-      "printf '\\033[?1049lafter\\n'"));
+  TerminalSession session(
+      Shell("printf 'before\\n'; printf '\\033[?1049h\\033[Hinside'; read x; "
+            "printf '\\033[?1049lafter\\n'"));
   ASSERT_TRUE(session.WaitIdle()) << session.Dump();
   EXPECT_TRUE(session.AltScreenActive());
   EXPECT_TRUE(session.ScreenContains("inside"));
@@ -263,20 +261,14 @@ struct ModeCase {
 
 TEST(HarnessTerminal, TellsWhetherTheModesWereGivenBack) {
   const std::vector<ModeCase> cases = {
-      {"true", true},
-      {"stty -echo; stty echo", true},
-      {"stty raw -echo; stty sane", true},
-      {"stty -echo", false},
-      {"stty -icanon", false},
-      {"stty raw", false},
-      {"stty -isig", false},
-      {"stty -opost", false},
+      {"true", true},        {"stty -echo; stty echo", true}, {"stty raw -echo; stty sane", true},
+      {"stty -echo", false}, {"stty -icanon", false},         {"stty raw", false},
+      {"stty -isig", false}, {"stty -opost", false},
   };
   for (const ModeCase& c : cases) {
     TerminalSession session(Shell(c.script));
     ASSERT_EQ(session.WaitExit(), 0) << c.script;
-    EXPECT_EQ(session.TerminalInNormalMode(), c.normal)
-        << c.script << ": " << session.TerminalModes();
+    EXPECT_EQ(session.TerminalInNormalMode(), c.normal) << c.script << ": " << session.TerminalModes();
   }
 }
 
@@ -294,8 +286,8 @@ TEST(HarnessTerminal, PassesTheWindowSizeAndItsChanges) {
 }
 
 TEST(HarnessTerminal, StartsTheProgramInACleanXtermEnvironment) {
-  SessionOptions options = Shell(
-      "echo \"T=$TERM L=$LC_ALL C=${COLORTERM-unset} A=$SDL_AUDIODRIVER X=${EXTRA-unset} D=$(pwd)\"");
+  SessionOptions options =
+      Shell("echo \"T=$TERM L=$LC_ALL C=${COLORTERM-unset} A=$SDL_AUDIODRIVER X=${EXTRA-unset} D=$(pwd)\"");
   options.environment = {{"EXTRA", "yes"}};
   ScratchPack pack;
   options.workingDirectory = pack.Path();
@@ -303,8 +295,8 @@ TEST(HarnessTerminal, StartsTheProgramInACleanXtermEnvironment) {
   TerminalSession session(options);
   unsetenv("COLORTERM");
   ASSERT_EQ(session.WaitExit(), 0);
-  const std::string expected = "T=xterm-256color L=C.UTF-8 C=unset A=dummy X=yes D=" +
-                               std::filesystem::canonical(pack.Path()).string();
+  const std::string expected =
+      "T=xterm-256color L=C.UTF-8 C=unset A=dummy X=yes D=" + std::filesystem::canonical(pack.Path()).string();
   std::string screen;  // the line wraps onto the next row when the temporary folder's path is long
   for (int row = 1; row <= 25; ++row) screen += session.RowText(row);
   EXPECT_NE(screen.find(expected), std::string::npos) << session.Dump();

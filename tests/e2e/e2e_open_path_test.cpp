@@ -58,7 +58,8 @@ bool EmptyFolder(const std::string& path) { return fs::is_empty(path); }
 
 TEST(OpenPath, AFolderOfThirtyFilesIsWalkedPastThirteenAndItsLastItemOpened) {
   ScratchPack pack;
-  for (int number = 1; number <= 30; ++number) pack.WriteFile(Numbered(number), Art("Art number " + std::to_string(number)));
+  for (int number = 1; number <= 30; ++number)
+    pack.WriteFile(Numbered(number), Art("Art number " + std::to_string(number)));
   auto s = Launch(pack.Path(), {pack.Path()});
   ASSERT_TRUE(ReachMenu(*s));
   ASSERT_TRUE(Selected(*s, "ITEM01.ANS"));
@@ -144,7 +145,8 @@ TEST(OpenPath, NamesOfAnyBytesAreDrawnAsGlyphsAndOpenedAndSauceDescribes) {
 
 TEST(OpenPath, AFileIsShownFirstAndLeavingItGivesItsFoldersMenu) {
   ScratchPack pack;
-  for (int number = 1; number <= 20; ++number) pack.WriteFile(Numbered(number), Art("Art number " + std::to_string(number)));
+  for (int number = 1; number <= 20; ++number)
+    pack.WriteFile(Numbered(number), Art("Art number " + std::to_string(number)));
   auto s = Launch("/", {pack.Path() + "/ITEM17.ANS"});
   ASSERT_TRUE(PassPrompt(*s));
   ASSERT_TRUE(ShowsArtAndReturns(*s, "Art number 17"));
@@ -185,9 +187,9 @@ TEST(OpenPath, AnArchiveMemberIsShownAndNoTemporaryFolderStaysAfterEscapeOrCtrlC
     SCOPED_TRACE(withEscape ? "Escape" : "Ctrl-C");
     ScratchPack pack;
     ScratchPack temporary;
-    WriteArchive(pack.Path() + "/PACK.ZIP", {MemberOfType(ArchiveMember::Type::Folder, "PACK/"),
-                                             MemberFile("PACK/FIRST.ANS", Art("First member")),
-                                             MemberFile("PACK/SECOND.ANS", Art("Second member"))});
+    WriteArchive(pack.Path() + "/PACK.ZIP",
+                 {MemberOfType(ArchiveMember::Type::Folder, "PACK/"), MemberFile("PACK/FIRST.ANS", Art("First member")),
+                  MemberFile("PACK/SECOND.ANS", Art("Second member"))});
     auto s = Launch(pack.Path(), {"PACK.ZIP"}, {{"TMPDIR", temporary.Path()}});
     ASSERT_TRUE(ReachMenu(*s));
     EXPECT_FALSE(EmptyFolder(temporary.Path())) << "unpacked elsewhere";
@@ -314,9 +316,9 @@ TEST(OpenPath, DosProgramItemsRunThroughDosBoxOrShowTheErrorBox) {
   EXPECT_FALSE(fs::exists(pack.Path() + "/MARKED.TXT"));
 
   if (access("/usr/bin/dosbox", X_OK) != 0) GTEST_SKIP() << "dosbox is not installed";
-  auto s = Launch(pack.Path(), {"."},
-                  {{"PATH", "/usr/bin:/bin"}, {"HOME", home.Path()}, {"SDL_VIDEODRIVER", "dummy"},
-                   {"SDL_AUDIODRIVER", "dummy"}});
+  auto s = Launch(
+      pack.Path(), {"."},
+      {{"PATH", "/usr/bin:/bin"}, {"HOME", home.Path()}, {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}});
   ASSERT_TRUE(ReachMenu(*s));
   s->Press(Key::Enter);
   ASSERT_TRUE(s->WaitForText(31, 25, "Display Speed:", 30000));
@@ -335,8 +337,11 @@ TEST(OpenPath, ADosProgramInAnArchiveRunsFromTheUnpackedCopy) {
   ScratchPack temporary;
   WriteArchive(pack.Path() + "/PACK.ZIP", {MemberFile("MARK.BAT", "@echo off\r\necho ran> MARKED.TXT\r\n")});
   auto s = Launch(pack.Path(), {"PACK.ZIP"},
-                  {{"PATH", "/usr/bin:/bin"}, {"HOME", home.Path()}, {"SDL_VIDEODRIVER", "dummy"},
-                   {"SDL_AUDIODRIVER", "dummy"}, {"TMPDIR", temporary.Path()}});
+                  {{"PATH", "/usr/bin:/bin"},
+                   {"HOME", home.Path()},
+                   {"SDL_VIDEODRIVER", "dummy"},
+                   {"SDL_AUDIODRIVER", "dummy"},
+                   {"TMPDIR", temporary.Path()}});
   ASSERT_TRUE(ReachMenu(*s));
   ASSERT_EQ(std::distance(fs::directory_iterator(temporary.Path()), fs::directory_iterator()), 1);
   const fs::path copy = fs::directory_iterator(temporary.Path())->path();

@@ -163,7 +163,8 @@ TEST(E2eSauce, AUtf8CopyShowsTheCellsOfItsOriginal) {
       const TerminalCell& want = original[static_cast<std::size_t>((row - 1) * 80 + column - 1)];
       const TerminalCell got = s->Cell(column, row);
       ASSERT_TRUE(got.glyph == want.glyph && got.foreground == want.foreground && got.background == want.background)
-          << "column " << column << " row " << row << "\n" << s->Dump();
+          << "column " << column << " row " << row << "\n"
+          << s->Dump();
     }
   }
 }

@@ -85,9 +85,9 @@ TEST_F(ScreensEndToEnd, EscapeLeadsThroughTheExitPictureToTheCreditsAndExitCodeZ
   EXPECT_FALSE(s.AltScreenActive());
   EXPECT_TRUE(s.TerminalInNormalMode());
   const std::string screen = s.ScreenText();
-  for (const char* line : {"[.ZULK.] - Velmarch 1993", "Coded in ", "Original Ansi Artwork by:",
-                           " - Tam Vesk : Main Menu & Exit Logo", "Concept and Code by: Kelvoran",
-                           " Additional Programming By:", " - Quillfern :  Textviewer"}) {
+  for (const char* line :
+       {"[.ZULK.] - Velmarch 1993", "Coded in ", "Original Ansi Artwork by:", " - Tam Vesk : Main Menu & Exit Logo",
+        "Concept and Code by: Kelvoran", " Additional Programming By:", " - Quillfern :  Textviewer"}) {
     EXPECT_NE(screen.find(line), std::string::npos) << line << "\n" << s.Dump();
   }
 }

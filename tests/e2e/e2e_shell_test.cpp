@@ -29,8 +29,7 @@ constexpr const char* kDatMissing = "Error in accessing DAT files -=- Exit code:
 
 using Action = SessionAction;
 
-std::unique_ptr<TerminalSession> Launch(const ScratchPack& pack, int rows = 25,
-                                        int columns = 80) {
+std::unique_ptr<TerminalSession> Launch(const ScratchPack& pack, int rows = 25, int columns = 80) {
   SessionOptions options;
   options.workingDirectory = pack.Path();
   options.rows = rows;
@@ -52,8 +51,7 @@ std::string TextLike(const TerminalSession& s, int column, int row, std::string_
     return ::testing::AssertionFailure() << "left on the alternate screen\n" << s.Dump();
   }
   if (!s.TerminalInNormalMode()) {
-    return ::testing::AssertionFailure() << "modes left as " << s.TerminalModes() << "\n"
-                                         << s.Dump();
+    return ::testing::AssertionFailure() << "modes left as " << s.TerminalModes() << "\n" << s.Dump();
   }
   if (!s.CursorVisible()) return ::testing::AssertionFailure() << "cursor left hidden\n" << s.Dump();
   return ::testing::AssertionSuccess();
@@ -64,13 +62,11 @@ std::string Padded(const std::string& text, size_t width) {
 }
 
 // The list column and the two description lines for `selected` (1-based) of `items`.
-::testing::AssertionResult ShowsSelection(const TerminalSession& s,
-                                          const std::vector<CatalogueFileEntry>& items,
+::testing::AssertionResult ShowsSelection(const TerminalSession& s, const std::vector<CatalogueFileEntry>& items,
                                           size_t selected) {
   const CatalogueFileEntry& item = items[selected - 1];
   auto fail = [&](const std::string& what) {
-    return ::testing::AssertionFailure() << "entry " << selected << ": " << what << "\n"
-                                         << s.Dump();
+    return ::testing::AssertionFailure() << "entry " << selected << ": " << what << "\n" << s.Dump();
   };
   for (int row = 16; row <= 21; ++row) {
     const size_t index = selected - 1 + static_cast<size_t>(row - 16);
@@ -139,10 +135,10 @@ TEST(ShellStartUp, PromptLoadingLineAndTheMenuOfTheDemoPack) {
   s.Type("n");
   ASSERT_TRUE(s.WaitForText(39, 24, " -Slam any key!-")) << s.Dump();
   ASSERT_TRUE(s.WaitIdle()) << s.Dump();
-  for (const auto& [row, line] : std::vector<std::pair<int, std::string>>{
-           {22, "  If this is your first time using the ZULK Ansi Viewer please"},
-           {23, "      Press [F10] for information on availible features!"},
-           {24, "               Loading ........ -Slam any key!-"}}) {
+  for (const auto& [row, line] :
+       std::vector<std::pair<int, std::string>>{{22, "  If this is your first time using the ZULK Ansi Viewer please"},
+                                                {23, "      Press [F10] for information on availible features!"},
+                                                {24, "               Loading ........ -Slam any key!-"}}) {
     EXPECT_EQ(TextLike(s, 8, row, line), line);
   }
   EXPECT_EQ(s.Cell(10, 22).foreground, 4);
@@ -253,15 +249,19 @@ TEST(ShellMenu, CursorKeysAndTheirLettersWalkThirteenEntries) {
       {"H (Up's code)", Typed("H"), 7},
       {"I (PgUp's code)", Typed("I"), 1},
       {"lower-case p and q", Typed("pq"), 1},
-      {"PgDn, then Down three times", [](TerminalSession& t) {
+      {"PgDn, then Down three times",
+       [](TerminalSession& t) {
          t.Press(Key::PageDown);
          for (int i = 0; i < 3; ++i) t.Press(Key::Down);
-       }, 10},
-      {"Home, End, Left, Right, Insert, Delete", [](TerminalSession& t) {
+       },
+       10},
+      {"Home, End, Left, Right, Insert, Delete",
+       [](TerminalSession& t) {
          for (Key key : {Key::Home, Key::End, Key::Left, Key::Right, Key::Insert, Key::Delete}) {
            t.Press(key);
          }
-       }, 10},
+       },
+       10},
   };
   for (const WalkStep& step : walk) {
     SCOPED_TRACE(step.keys);
@@ -400,23 +400,20 @@ TEST(ShellCatalogue, StopsWithTheirMessagesAndExitCodes) {
   const char* kRuntime100 = "Runtime error 100 at [0-9A-F]{4}:[0-9A-F]{4}\\.";
   const std::vector<StopCase> cases = {
       {"no ZUL.DAT", [](const ScratchPack&) {}, 2, kDatMissing},
-      {"ZUL.DAT is a directory",
-       [](const ScratchPack& p) { std::filesystem::create_directory(p.Path() + "/ZUL.DAT"); }, 2,
-       kDatMissing},
-      {"empty ZUL.DAT", [](const ScratchPack& p) { p.WriteFile("ZUL.DAT", ""); }, 100,
-       kRuntime100},
+      {"ZUL.DAT is a directory", [](const ScratchPack& p) { std::filesystem::create_directory(p.Path() + "/ZUL.DAT"); },
+       2, kDatMissing},
+      {"empty ZUL.DAT", [](const ScratchPack& p) { p.WriteFile("ZUL.DAT", ""); }, 100, kRuntime100},
       {"13 entries, no terminator",
-       [](const ScratchPack& p) { p.WriteFile("ZUL.DAT", CatalogueFile(NumberedItems(13), false)); },
-       100, kRuntime100},
+       [](const ScratchPack& p) { p.WriteFile("ZUL.DAT", CatalogueFile(NumberedItems(13), false)); }, 100, kRuntime100},
       {"ends inside a record",
        [](const ScratchPack& p) {
          p.WriteFile("ZUL.DAT", CatalogueFile(NumberedItems(2), false) + std::string(500, 'x'));
        },
        100, kRuntime100},
-      {"14 entries", [](const ScratchPack& p) { p.WriteFile("ZUL.DAT", CatalogueFile(NumberedItems(14))); },
-       0, nullptr},
-      {"25 entries", [](const ScratchPack& p) { p.WriteFile("ZUL.DAT", CatalogueFile(NumberedItems(25))); },
-       0, nullptr},
+      {"14 entries", [](const ScratchPack& p) { p.WriteFile("ZUL.DAT", CatalogueFile(NumberedItems(14))); }, 0,
+       nullptr},
+      {"25 entries", [](const ScratchPack& p) { p.WriteFile("ZUL.DAT", CatalogueFile(NumberedItems(25))); }, 0,
+       nullptr},
   };
   for (const StopCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -461,8 +458,15 @@ TEST(ShellCatalogue, LoadsWhateverCaseItsNameHasAndIgnoresBytesAfterTheEnd) {
 TEST(ShellCatalogue, ControlAndEscapeBytesInEntriesAreDrawnAsGlyphs) {
   ScratchPack pack;
   const std::vector<CatalogueFileEntry> items = {
-      {"\x1b[2J.ANS", "\x1b]2;owned\x9c\x01\x0e\x7f", std::string("\x9b" "31m\x0c\0!", 7)},
-      {"\x9b" "2J\x84\x90.ANS", "\x1b[1;1H\x1b[?1049l", "\x1b" "c\x0f"},
+      {"\x1b[2J.ANS", "\x1b]2;owned\x9c\x01\x0e\x7f",
+       std::string("\x9b"
+                   "31m\x0c\0!",
+                   7)},
+      {"\x9b"
+       "2J\x84\x90.ANS",
+       "\x1b[1;1H\x1b[?1049l",
+       "\x1b"
+       "c\x0f"},
   };
   pack.WriteFile("ZUL.DAT", CatalogueFile(items));
   auto session = Launch(pack);
@@ -490,9 +494,14 @@ TEST(ShellCatalogue, ControlAndEscapeBytesInEntriesAreDrawnAsGlyphs) {
 
   // None of the entries' bytes reached the terminal raw.
   const std::string& out = s.Output();
-  for (const std::string& raw : std::vector<std::string>{
-           "\x1b[2J.ANS", "\x1b]2;owned", "\x9b" "2J", "\x9b" "31m", "\x1b[1;1H\x1b[?1049l",
-           "\x1b" "c"}) {
+  for (const std::string& raw : std::vector<std::string>{"\x1b[2J.ANS", "\x1b]2;owned",
+                                                         "\x9b"
+                                                         "2J",
+                                                         "\x9b"
+                                                         "31m",
+                                                         "\x1b[1;1H\x1b[?1049l",
+                                                         "\x1b"
+                                                         "c"}) {
     EXPECT_EQ(out.find(raw), std::string::npos) << "raw bytes of an entry sent to the terminal";
   }
 }
@@ -509,17 +518,15 @@ TEST(ShellBreak, CtrlCEndsWithCaretCAndExitCode255) {
   const std::vector<BreakCase> cases = {
       {"at the start-up prompt",
        [](TerminalSession& s) {
-         return s.WaitForText(8, 20, kSoundCardPrompt) && s.WaitIdle()
-                    ? ::testing::AssertionSuccess()
-                    : ::testing::AssertionFailure() << s.Dump();
+         return s.WaitForText(8, 20, kSoundCardPrompt) && s.WaitIdle() ? ::testing::AssertionSuccess()
+                                                                       : ::testing::AssertionFailure() << s.Dump();
        }},
       {"at \"Slam any key\"",
        [](TerminalSession& s) {
          if (!s.WaitForText(8, 20, kSoundCardPrompt)) return ::testing::AssertionFailure() << s.Dump();
          s.Type("n");
-         return s.WaitForText(39, 24, " -Slam any key!-") && s.WaitIdle()
-                    ? ::testing::AssertionSuccess()
-                    : ::testing::AssertionFailure() << s.Dump();
+         return s.WaitForText(39, 24, " -Slam any key!-") && s.WaitIdle() ? ::testing::AssertionSuccess()
+                                                                          : ::testing::AssertionFailure() << s.Dump();
        }},
       {"at the menu", [](TerminalSession& s) { return ReachMenu(s); }},
   };
@@ -698,8 +705,8 @@ std::unique_ptr<TerminalSession> RunProgramItem(const ScratchPack& pack, const s
 
 TEST(ShellProgramItem, TerminalModesAChildLeavesOnAreResetAndTheTitleRestored) {
   ScratchPack pack;
-  pack.WriteFile("ZUL.DAT", CatalogueFile({{"CHILD.EXE", "A child", "leaves modes on"},
-                                           {"OTHER.ANS", "Second", "entry"}}));
+  pack.WriteFile("ZUL.DAT",
+                 CatalogueFile({{"CHILD.EXE", "A child", "leaves modes on"}, {"OTHER.ANS", "Second", "entry"}}));
   // Title, mouse, bracketed paste, cursor keys and keypad, origin, wrap off, red.
   auto session = RunProgramItem(pack, "CHILD.EXE",
                                 "#!/bin/sh\n"
@@ -713,8 +720,8 @@ TEST(ShellProgramItem, TerminalModesAChildLeavesOnAreResetAndTheTitleRestored) {
   ASSERT_NE(child, std::string::npos) << "the child did not run";
   EXPECT_NE(out.rfind("\x1b[22;0t", child), std::string::npos) << "title pushed before the child";
   const std::string after = out.substr(child);
-  for (const char* reset : {"\x1b[?1000l", "\x1b[?1006l", "\x1b[?2004l", "\x1b[?1l", "\x1b>", "\x1b[?6l",
-                            "\x1b[?7h", "\x1b[0m", "\x1b[23;0t"}) {
+  for (const char* reset : {"\x1b[?1000l", "\x1b[?1006l", "\x1b[?2004l", "\x1b[?1l", "\x1b>", "\x1b[?6l", "\x1b[?7h",
+                            "\x1b[0m", "\x1b[23;0t"}) {
     EXPECT_NE(after.find(reset), std::string::npos) << "no " << reset + 1 << " after the child";
   }
   // The viewer's own application keypad mode comes back after the reset, and keys act.
@@ -755,8 +762,7 @@ TEST(ShellProgramItem, CreditsLeftOnTheNormalScreenShowNothingOfWhatAChildDrewTh
 
 TEST(ShellBadItem, AnItemOrInfoFileThatCannotBeReadIsTakenAsMissing) {
   ScratchPack pack;
-  pack.WriteFile("ZUL.DAT", CatalogueFile({{"RE?L.ANS", "A wildcard", "name"},
-                                           {"REAL.NFO", "Text", "behind a link"}}));
+  pack.WriteFile("ZUL.DAT", CatalogueFile({{"RE?L.ANS", "A wildcard", "name"}, {"REAL.NFO", "Text", "behind a link"}}));
   pack.WriteFile("REAL.ANS", "real art\r\n");
   // Both open, and the first read fails (a process's memory at address 0).
   std::filesystem::create_symlink("/proc/self/mem", pack.Path() + "/REAL.NFO");

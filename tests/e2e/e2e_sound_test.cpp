@@ -193,7 +193,8 @@ TEST(SoundEndToEnd, ModItemPlaysOverTheLogoAndAKeyReturnsToTheMenu) {
   const std::vector<std::uint8_t> bytes = ReadBytes(play.Disk());
   constexpr std::size_t kOnePeriodBytes = 512 * 2;
   ASSERT_GE(bytes.size(), stopped);
-  const auto silenceFrom = bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), stopped + kOnePeriodBytes));
+  const auto silenceFrom =
+      bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), stopped + kOnePeriodBytes));
   EXPECT_TRUE(std::all_of(silenceFrom, bytes.end(), [](std::uint8_t b) { return b == 0; }));
   const std::size_t closed = bytes.size();
   std::this_thread::sleep_for(std::chrono::milliseconds(300));

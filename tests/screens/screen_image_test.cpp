@@ -19,14 +19,12 @@ struct NamedImage {
 };
 
 const NamedImage kImages[] = {
-    {"IntroImage", &IntroImage}, {"MenuImage", &MenuImage},       {"ExitImage", &ExitImage},
+    {"IntroImage", &IntroImage},     {"MenuImage", &MenuImage},       {"ExitImage", &ExitImage},
     {"ModLogoImage", &ModLogoImage}, {"VocLogoImage", &VocLogoImage},
 };
 
 std::uint8_t CharOf(const ScreenImage& image, int column, int row) { return image.cells[CellOffset(column, row)]; }
-std::uint8_t AttrOf(const ScreenImage& image, int column, int row) {
-  return image.cells[CellOffset(column, row) + 1];
-}
+std::uint8_t AttrOf(const ScreenImage& image, int column, int row) { return image.cells[CellOffset(column, row) + 1]; }
 
 // Every cell of columns first..last on `row` is a blank with attribute `attr`.
 void ExpectBlank(const ScreenImage& image, int row, int first, int last, std::uint8_t attr) {

@@ -79,23 +79,39 @@ TEST_F(ArchiveUnpackTest, RefusesUnsafeMembersAndBombs) {
     UnpackLimits limits;
     const char* message;  // a part of the refusal
   } cases[] = {
-      {"dot-dot path", {MemberFile("A.ANS", "a"), MemberFile("../x", "escaped")}, {}, {}, "\"../x\" climbs out with \"..\""},
+      {"dot-dot path",
+       {MemberFile("A.ANS", "a"), MemberFile("../x", "escaped")},
+       {},
+       {},
+       "\"../x\" climbs out with \"..\""},
       {"dot-dot inside a path", {MemberFile("ART/../../x", "escaped")}, {}, {}, "climbs out"},
       {"DOS dot-dot", {MemberFile("..\\x", "escaped")}, {}, {}, "climbs out"},
       {"absolute path", {MemberFile(absolute, "escaped")}, {}, {}, "has an absolute path"},
       {"symlink out by ..", {MemberOfType(Type::Symlink, "OUT", "../x")}, {}, {}, "link pointing outside"},
       {"symlink out absolute", {MemberOfType(Type::Symlink, "OUT", "/etc/passwd")}, {}, {}, "link pointing outside"},
-      {"file written through a link", {MemberOfType(Type::Symlink, "SUB", "."), MemberFile("SUB/x", "through")}, {}, {},
+      {"file written through a link",
+       {MemberOfType(Type::Symlink, "SUB", "."), MemberFile("SUB/x", "through")},
+       {},
+       {},
        "passes through a link"},
       {"hard link out", {MemberOfType(Type::HardLink, "H", "../x")}, {"pax"}, {}, "hard link pointing outside"},
       {"character device", {MemberOfType(Type::CharDevice, "NULL")}, {"pax"}, {}, "device or special file"},
       {"fifo", {MemberOfType(Type::Fifo, "PIPE")}, {"pax"}, {}, "device or special file"},
-      {"over the size limit", {MemberFile("A.ANS", std::string(600, 'a')), MemberFile("B.ANS", std::string(600, 'b'))}, {},
-       {1000, 10, 32}, "unpacks to more than 1000 bytes"},
-      {"over the member limit", {MemberFile("A", "a"), MemberFile("B", "b"), MemberFile("C", "c"), MemberFile("D", "d")}, {}, {1000, 3, 32},
+      {"over the size limit",
+       {MemberFile("A.ANS", std::string(600, 'a')), MemberFile("B.ANS", std::string(600, 'b'))},
+       {},
+       {1000, 10, 32},
+       "unpacks to more than 1000 bytes"},
+      {"over the member limit",
+       {MemberFile("A", "a"), MemberFile("B", "b"), MemberFile("C", "c"), MemberFile("D", "d")},
+       {},
+       {1000, 3, 32},
        "more than 3 members"},
       {"too deep", {MemberFile("A/B/C/D.ANS", "d")}, {}, {1000, 10, 3}, "too deep"},
-      {"encrypted", {MemberFile("SECRET.ANS", "hidden art")}, {"zip", nullptr, "zip:encryption=zipcrypt", "pass"}, {},
+      {"encrypted",
+       {MemberFile("SECRET.ANS", "hidden art")},
+       {"zip", nullptr, "zip:encryption=zipcrypt", "pass"},
+       {},
        "encrypted"},
   };
   for (const auto& c : cases) {
@@ -119,7 +135,8 @@ TEST_F(ArchiveUnpackTest, DamagedAndTruncatedArchivesAreRefused) {
   EXPECT_FALSE(result.ok);
   EXPECT_FALSE(result.message.empty());
 
-  WriteArchive(archive().string(), {MemberFile("A.ANS", std::string(5000, 'a'))}, {"zip", nullptr, "zip:compression=store"});
+  WriteArchive(archive().string(), {MemberFile("A.ANS", std::string(5000, 'a'))},
+               {"zip", nullptr, "zip:compression=store"});
   const std::string whole = ReadAll(archive());
   std::ofstream(archive(), std::ios::binary | std::ios::trunc) << whole.substr(0, 2000);
   result = UnpackArchive(archive().string(), target().string());
@@ -132,7 +149,8 @@ TEST_F(ArchiveUnpackTest, DamagedAndTruncatedArchivesAreRefused) {
 }
 
 TEST(ArchiveNames, ByExtension) {
-  for (const char* name : {"PACK.ZIP", "pack.zip", "a.LZH", "a.lha", "a.7z", "a.rar", "a.tar.gz", "a.TGZ", "a.tar.xz"}) {
+  for (const char* name :
+       {"PACK.ZIP", "pack.zip", "a.LZH", "a.lha", "a.7z", "a.rar", "a.tar.gz", "a.TGZ", "a.tar.xz"}) {
     EXPECT_TRUE(IsArchiveName(name)) << name;
   }
   for (const char* name : {"ART.ANS", "zip", "A.ZIP.ANS", "NOTES.NFO", "a.gz"}) {

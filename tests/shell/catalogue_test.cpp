@@ -21,7 +21,8 @@ class CatalogueTest : public ConsoleTest {
  protected:
   void SetUp() override {
     ConsoleTest::SetUp();
-    Catalogue.Fill(std::vector<CatalogueItem>(20, CatalogueItem{"LEFT.OVER", "", "", EntryKind::AnsiArt}));  // no load gives 20
+    Catalogue.Fill(
+        std::vector<CatalogueItem>(20, CatalogueItem{"LEFT.OVER", "", "", EntryKind::AnsiArt}));  // no load gives 20
   }
   TempDirectory dir;
 };
@@ -49,8 +50,8 @@ TEST_F(CatalogueTest, StopsAndLimits) {
   const struct {
     const char* what;
     CatalogueBytes file;
-    int haltCode;     // kLoaded, or the exit code
-    int entryCount;   // when loaded
+    int haltCode;    // kLoaded, or the exit code
+    int entryCount;  // when loaded
   } cases[] = {
       {"14 entries: too many, though the table has room", CatalogueBytes().Entries(14).Terminator(), 0, 0},
       {"19 entries", CatalogueBytes().Entries(19).Terminator(), 0, 0},
@@ -148,15 +149,12 @@ TEST(ClassifyEntry, KindFromTheFirstCharacterAfterTheFirstDot) {
     const char* name;
     EntryKind kind;
   } cases[] = {
-      {"ZULK.ANS", EntryKind::AnsiArt},     {"TUNE.MOD", EntryKind::ModMusic},
-      {"tune.mod", EntryKind::AnsiArt},     {"SAY.VOC", EntryKind::VocSound},
-      {"FLYER.PCX", EntryKind::Picture},    {"PACK.NFO", EntryKind::TextFile},
-      {"HELLO.EXE", EntryKind::Program},    {"HELLO.COM", EntryKind::AnsiArt},
-      {"A.B.MOD", EntryKind::AnsiArt},      {"X.M", EntryKind::ModMusic},
-      {".VOC", EntryKind::VocSound},        {"README", EntryKind::AnsiArt},
-      {"MUSIC", EntryKind::AnsiArt},        {"README.", EntryKind::AnsiArt},
-      {"", EntryKind::AnsiArt},             {".", EntryKind::AnsiArt},
-      {"ART.\x8e", EntryKind::AnsiArt},
+      {"ZULK.ANS", EntryKind::AnsiArt},  {"TUNE.MOD", EntryKind::ModMusic}, {"tune.mod", EntryKind::AnsiArt},
+      {"SAY.VOC", EntryKind::VocSound},  {"FLYER.PCX", EntryKind::Picture}, {"PACK.NFO", EntryKind::TextFile},
+      {"HELLO.EXE", EntryKind::Program}, {"HELLO.COM", EntryKind::AnsiArt}, {"A.B.MOD", EntryKind::AnsiArt},
+      {"X.M", EntryKind::ModMusic},      {".VOC", EntryKind::VocSound},     {"README", EntryKind::AnsiArt},
+      {"MUSIC", EntryKind::AnsiArt},     {"README.", EntryKind::AnsiArt},   {"", EntryKind::AnsiArt},
+      {".", EntryKind::AnsiArt},         {"ART.\x8e", EntryKind::AnsiArt},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ClassifyEntry(c.name), c.kind) << c.name;

@@ -1,8 +1,8 @@
 // The command line of the viewer and its tools: a table of argument vectors to what they ask
 // for, and the built programs run without a terminal (input, output and errors redirected)
 // to see their output streams and exit statuses.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -92,7 +92,7 @@ TEST(CommandLineTest, ProgramsHelpVersionAndMistakesWithoutATerminal) {
     const char* program;  // in the build tree
     std::vector<std::string> arguments;
     int status;
-    Stream stream;        // where the text goes; the other stream stays empty
+    Stream stream;  // where the text goes; the other stream stays empty
     const char* begins;
   } cases[] = {
       {"zulk", {"--help"}, 0, Out, "Usage: zulk [OPTIONS] [PATH]\n"},

@@ -56,9 +56,8 @@ TEST_F(DemoPackTest, PackLoadsWithEveryKindInOrder) {
     const char* name;
     EntryKind kind;
   } expected[] = {
-      {"ZULK.ANS", EntryKind::AnsiArt},      {"SKYLINE.ANS", EntryKind::AnsiArt},
-      {"PACK.NFO", EntryKind::TextFile},     {"ZULKSND.VOC", EntryKind::VocSound},
-      {"ZULKTUNE.MOD", EntryKind::ModMusic}, {"FLYER.PCX", EntryKind::Picture},
+      {"ZULK.ANS", EntryKind::AnsiArt},     {"SKYLINE.ANS", EntryKind::AnsiArt},   {"PACK.NFO", EntryKind::TextFile},
+      {"ZULKSND.VOC", EntryKind::VocSound}, {"ZULKTUNE.MOD", EntryKind::ModMusic}, {"FLYER.PCX", EntryKind::Picture},
       {"HELLO.EXE", EntryKind::Program},
   };
   ASSERT_EQ(Catalogue.EntryCount(), static_cast<int>(std::size(expected)));
@@ -95,10 +94,12 @@ TEST_F(DemoPackTest, ToolConvertsToCodePage437AndRoundTrips) {
   ASSERT_EQ(RunTool("list.txt out.dat"), 0) << ReadFileBytes("tool.out");
   const std::string bytes = ReadFileBytes("out.dat");
   ASSERT_EQ(bytes.size(), 3u * 768u);
-  EXPECT_EQ(bytes.substr(0, 8), std::string("\x07" "ART.ANS"));
+  EXPECT_EQ(bytes.substr(0, 8), std::string("\x07"
+                                            "ART.ANS"));
   EXPECT_EQ(bytes.substr(256, 6), std::string("\x1a \xb0\xb1\xb2\xdb"));
   EXPECT_EQ(bytes[768 + 256], '\0') << "a missing desc1 is empty";
-  EXPECT_EQ(bytes.substr(2 * 768, 14), std::string("\x0d" "ENDFILEMARKER"));
+  EXPECT_EQ(bytes.substr(2 * 768, 14), std::string("\x0d"
+                                                   "ENDFILEMARKER"));
 
   ASSERT_EQ(RunTool("--dump out.dat"), 0);
   EXPECT_EQ(ReadFileBytes("tool.out"),

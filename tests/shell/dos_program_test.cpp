@@ -18,16 +18,19 @@ TEST(DosProgram, KindFromNameAndFirstBytes) {
   } cases[] = {
       {"DEMO.EXE", "MZ\x90\x00", ProgramKind::Dos},
       {"demo.exe", "ZM\x90\x00", ProgramKind::Dos},  // the signature's rare reversed form
-      {"DEMO.EXE", "\x7F" "ELF", ProgramKind::Native},
+      {"DEMO.EXE",
+       "\x7F"
+       "ELF",
+       ProgramKind::Native},
       {"HELLO.EXE", "#!/bin/sh", ProgramKind::Native},  // the demo pack's script
-      {"DEMO.EXE", "PK\x03\x04", ProgramKind::Native},   // neither: started directly, as before
+      {"DEMO.EXE", "PK\x03\x04", ProgramKind::Native},  // neither: started directly, as before
       {"DEMO.EXE", "", ProgramKind::Native},
-      {"TINY.COM", "\xB4\x09", ProgramKind::Dos},        // a .COM has no signature
+      {"TINY.COM", "\xB4\x09", ProgramKind::Dos},  // a .COM has no signature
       {"tiny.com", "", ProgramKind::Dos},
       {"RUN.BAT", "@echo off", ProgramKind::Dos},
       {"RUN.BAT", "#!/bin/sh", ProgramKind::Native},
       {"A.COM.TXT", "\xB4\x09", ProgramKind::Native},
-      {"MZ", "MZ", ProgramKind::Native},                  // no .EXE
+      {"MZ", "MZ", ProgramKind::Native},  // no .EXE
   };
   for (const auto& c : cases) {
     std::span bytes(reinterpret_cast<const std::uint8_t*>(c.firstBytes.data()), c.firstBytes.size());

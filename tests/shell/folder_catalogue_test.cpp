@@ -27,19 +27,41 @@ TEST(FolderCatalogue, KindsFromExtensions) {
     const char* name;
     std::optional<EntryKind> kind;
   } cases[] = {
-      {"ART.ANS", EntryKind::AnsiArt},    {"art.ans", EntryKind::AnsiArt},  {"BRIGHT.ICE", EntryKind::AnsiArt},
-      {"LOGO.ASC", EntryKind::AnsiArt},   {"X.ART", EntryKind::AnsiArt},    {"GROUP.NFO", EntryKind::TextFile},
-      {"README.TXT", EntryKind::TextFile}, {"MANUAL.DOC", EntryKind::TextFile}, {"READ.1ST", EntryKind::TextFile},
-      {"READ.ME", EntryKind::TextFile},   {"FILE_ID.DIZ", EntryKind::TextFile}, {"SND.VOC", EntryKind::VocSound},
-      {"TUNE.MOD", EntryKind::ModMusic},  {"tune.mod", EntryKind::ModMusic}, {"SONG.S3M", EntryKind::ModMusic},
-      {"song.xm", EntryKind::ModMusic},   {"SONG.IT", EntryKind::ModMusic}, {"SONG.MTM", EntryKind::ModMusic},
-      {"SONG.669", EntryKind::ModMusic},  {"DEMO.EXE", EntryKind::Program}, {"TINY.COM", EntryKind::Program},
-      {"RUN.BAT", EntryKind::Program},    {"PIC.PCX", EntryKind::Picture},  {"PIC.GIF", EntryKind::Picture},
-      {"PIC.PNG", EntryKind::Picture},    {"PIC.JPG", EntryKind::Picture},
+      {"ART.ANS", EntryKind::AnsiArt},
+      {"art.ans", EntryKind::AnsiArt},
+      {"BRIGHT.ICE", EntryKind::AnsiArt},
+      {"LOGO.ASC", EntryKind::AnsiArt},
+      {"X.ART", EntryKind::AnsiArt},
+      {"GROUP.NFO", EntryKind::TextFile},
+      {"README.TXT", EntryKind::TextFile},
+      {"MANUAL.DOC", EntryKind::TextFile},
+      {"READ.1ST", EntryKind::TextFile},
+      {"READ.ME", EntryKind::TextFile},
+      {"FILE_ID.DIZ", EntryKind::TextFile},
+      {"SND.VOC", EntryKind::VocSound},
+      {"TUNE.MOD", EntryKind::ModMusic},
+      {"tune.mod", EntryKind::ModMusic},
+      {"SONG.S3M", EntryKind::ModMusic},
+      {"song.xm", EntryKind::ModMusic},
+      {"SONG.IT", EntryKind::ModMusic},
+      {"SONG.MTM", EntryKind::ModMusic},
+      {"SONG.669", EntryKind::ModMusic},
+      {"DEMO.EXE", EntryKind::Program},
+      {"TINY.COM", EntryKind::Program},
+      {"RUN.BAT", EntryKind::Program},
+      {"PIC.PCX", EntryKind::Picture},
+      {"PIC.GIF", EntryKind::Picture},
+      {"PIC.PNG", EntryKind::Picture},
+      {"PIC.JPG", EntryKind::Picture},
       // The last dot decides, unlike a "ZUL.DAT" entry's first.
-      {"A.B.MOD", EntryKind::ModMusic},   {"ART.ANS.TXT", EntryKind::TextFile},
-      {"ZUL.DAT", std::nullopt},          {"ZULINFO1.dat", std::nullopt}, {"CT-VOICE.DRV", std::nullopt},
-      {"ARCHIVE.ZIP", std::nullopt},      {"NOEXTENSION", std::nullopt},   {"TRAILING.", std::nullopt},
+      {"A.B.MOD", EntryKind::ModMusic},
+      {"ART.ANS.TXT", EntryKind::TextFile},
+      {"ZUL.DAT", std::nullopt},
+      {"ZULINFO1.dat", std::nullopt},
+      {"CT-VOICE.DRV", std::nullopt},
+      {"ARCHIVE.ZIP", std::nullopt},
+      {"NOEXTENSION", std::nullopt},
+      {"TRAILING.", std::nullopt},
       {".ANS", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(KindOfExtension(c.name), c.kind) << c.name;
@@ -47,14 +69,14 @@ TEST(FolderCatalogue, KindsFromExtensions) {
 
 TEST(FolderCatalogue, ListingToItems) {
   const std::vector<ListedFile> listing = {
-      {"zebra.ans", 10},         {"Apple.ANS", 20},         {"apple.ans", 30},
-      {".hidden.ans", 1},        {"MUSIC", 0, false},       {"folder.ans", 4096, false},
-      {"NOTES.ZIP", 5},          {"b.nfo", 1234567},        {"A LONG NAME WITH SPACES.ans", 1},
-      {"\x01\x1b[2J.ans", 2},    {"\xff\xfe.ans", 3},
+      {"zebra.ans", 10},      {"Apple.ANS", 20},   {"apple.ans", 30},
+      {".hidden.ans", 1},     {"MUSIC", 0, false}, {"folder.ans", 4096, false},
+      {"NOTES.ZIP", 5},       {"b.nfo", 1234567},  {"A LONG NAME WITH SPACES.ans", 1},
+      {"\x01\x1b[2J.ans", 2}, {"\xff\xfe.ans", 3},
   };
   const std::vector<CatalogueItem> items = ItemsFromListing(listing);
   EXPECT_EQ(Names(items), (std::vector<std::string>{"\x01\x1b[2J.ans", "A LONG NAME WITH SPACES.ans", "Apple.ANS",
-                                                     "apple.ans", "b.nfo", "zebra.ans", "\xff\xfe.ans"}));
+                                                    "apple.ans", "b.nfo", "zebra.ans", "\xff\xfe.ans"}));
   EXPECT_EQ(items[4].kind, EntryKind::TextFile);
   EXPECT_EQ(items[4].description1, "Text, 1,234,567 bytes");
   EXPECT_EQ(items[4].description2, "");

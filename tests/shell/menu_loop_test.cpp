@@ -191,13 +191,20 @@ TEST_F(MenuLoopTest, PlainCharactersActLikeExtendedKeys) {
     Log log;
     std::int16_t selected;  // from 5
   } cases[] = {
-      {";", {"text ZULINFO1.dat"}, 5}, {"<", {"text ZULINFO2.dat"}, 5},
-      {"=", {"text ZULINFO3.dat"}, 5}, {">", {"text ZULINFO4.dat"}, 5},
-      {"?", {"text ZULINFO5.DAT"}, 5}, {"@", {"text ZULINFO6.DAT"}, 5},
-      {"A ", {"box open-area"}, 5},     {"B ", {"box greetings"}, 5},
-      {"C ", {"box team"}, 5},          {"D ", {"box help"}, 5},
-      {"H", {}, 4},                     {"I", {}, 1},
-      {"P", {}, 6},                     {"Q", {}, 11},
+      {";", {"text ZULINFO1.dat"}, 5},
+      {"<", {"text ZULINFO2.dat"}, 5},
+      {"=", {"text ZULINFO3.dat"}, 5},
+      {">", {"text ZULINFO4.dat"}, 5},
+      {"?", {"text ZULINFO5.DAT"}, 5},
+      {"@", {"text ZULINFO6.DAT"}, 5},
+      {"A ", {"box open-area"}, 5},
+      {"B ", {"box greetings"}, 5},
+      {"C ", {"box team"}, 5},
+      {"D ", {"box help"}, 5},
+      {"H", {}, 4},
+      {"I", {}, 1},
+      {"P", {}, 6},
+      {"Q", {}, 11},
       {"hipqabcd", {}, 5},
   };
   for (const auto& c : cases) {
@@ -248,7 +255,13 @@ TEST_F(MenuLoopTest, EnterOpensEachKind) {
       {"MOD without a card takes one key", 5, 1, 0, {13, 'x'}, {"no-sound box"}, 2, EntryKind::ModMusic},
       {"MOD with a card", 5, 1, 1, {13, 'k'}, {"mod ZULKTUNE.MOD"}, 2, EntryKind::ModMusic},
       {"picture: nothing, no repaint", 6, 1, 1, {13}, {}, 1, EntryKind::Picture},
-      {"program: started directly, by its name here", 7, 1, 0, {13}, {"run ./hello.exe HELLO.EXE"}, 2,
+      {"program: started directly, by its name here",
+       7,
+       1,
+       0,
+       {13},
+       {"run ./hello.exe HELLO.EXE"},
+       2,
        EntryKind::Program},
   };
   for (const auto& c : cases) {
@@ -466,6 +479,10 @@ TEST_F(MenuLoopTest, FolderInfoFilesStandInForMissingZulinfoFiles) {
 TEST(ListColumn, LongNamesKeepTheirStartAndEndAroundAMark) {
   EXPECT_EQ(ListColumnText("ZULK.ANS"), "ZULK.ANS");
   EXPECT_EQ(ListColumnText("TWELVE_CHARS"), "TWELVE_CHARS");
-  EXPECT_EQ(ListColumnText("art_number_10.ans"), "art_n\xAF" "10.ans");
-  EXPECT_EQ(ListColumnText(std::string(255, 'x') + ".ANS"), "xxxxx\xAF" "xx.ANS");
+  EXPECT_EQ(ListColumnText("art_number_10.ans"),
+            "art_n\xAF"
+            "10.ans");
+  EXPECT_EQ(ListColumnText(std::string(255, 'x') + ".ANS"),
+            "xxxxx\xAF"
+            "xx.ANS");
 }

@@ -68,7 +68,7 @@ TEST(MenuRules, DisplaySpeedWrapsBothWays) {
     std::int16_t to;
     int blanks;
   } cases[] = {
-      {1, '+', 2, 9}, {9, '+', 10, 9}, {10, '+', 0, 9}, {0, '+', 1, 9},
+      {1, '+', 2, 9},  {9, '+', 10, 9}, {10, '+', 0, 9},  {0, '+', 1, 9},
       {2, '-', 1, 10}, {1, '-', 0, 10}, {0, '-', 10, 10}, {10, '-', 9, 10},
   };
   for (const auto& c : cases) {
@@ -93,9 +93,12 @@ TEST(MenuRules, FunctionKeysEscapeAndEnter) {
     MenuAction action;
     bool repaint;
   } cases[] = {
-      {65, MenuAction::ShowOpenAreaBox, true}, {66, MenuAction::ShowGreetingsBox, true},
-      {67, MenuAction::ShowTeamBox, true},     {68, MenuAction::ShowHelpBox, true},
-      {27, MenuAction::Quit, true},            {13, MenuAction::OpenEntry, false},
+      {65, MenuAction::ShowOpenAreaBox, true},
+      {66, MenuAction::ShowGreetingsBox, true},
+      {67, MenuAction::ShowTeamBox, true},
+      {68, MenuAction::ShowHelpBox, true},
+      {27, MenuAction::Quit, true},
+      {13, MenuAction::OpenEntry, false},
   };
   for (const auto& c : cases) {
     MenuStep step = Step(3, 1, c.code);
@@ -157,11 +160,21 @@ TEST(MenuRules, ProgramNamesThatStayInThePack) {
     const char* name;
     bool inside;
   } cases[] = {
-      {"HELLO.EXE", true},         {"TOOLS\\RUN.EXE", true},    {"tools/run.exe", true},
-      {"TOOLS\\..\\HELLO.EXE", true}, {".\\HELLO.EXE", true},   {"A\\B\\..\\..\\HELLO.EXE", true},
-      {"..\\HELLO.EXE", false},    {"../hello.exe", false},     {"TOOLS\\..\\..\\HELLO.EXE", false},
-      {"A\\..\\..\\B\\HELLO.EXE", false}, {"\\DOS\\HELLO.EXE", false}, {"/bin/true", false},
-      {"C:\\HELLO.EXE", false},    {"C:HELLO.EXE", false},      {"", false},
+      {"HELLO.EXE", true},
+      {"TOOLS\\RUN.EXE", true},
+      {"tools/run.exe", true},
+      {"TOOLS\\..\\HELLO.EXE", true},
+      {".\\HELLO.EXE", true},
+      {"A\\B\\..\\..\\HELLO.EXE", true},
+      {"..\\HELLO.EXE", false},
+      {"../hello.exe", false},
+      {"TOOLS\\..\\..\\HELLO.EXE", false},
+      {"A\\..\\..\\B\\HELLO.EXE", false},
+      {"\\DOS\\HELLO.EXE", false},
+      {"/bin/true", false},
+      {"C:\\HELLO.EXE", false},
+      {"C:HELLO.EXE", false},
+      {"", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ProgramNameStaysInPack(c.name), c.inside) << c.name;

@@ -114,7 +114,7 @@ TEST(AudioOutput, LeavesTheSignalHandlersAlone) {
   ScratchDirectory dir;
   UseDiskAudio(dir.File("out.raw"));
   const int signals[] = {SIGINT, SIGTERM, SIGQUIT, SIGHUP};
-  struct sigaction before[4] {};
+  struct sigaction before[4]{};
   for (int i = 0; i < 4; ++i) {
     sigaction(signals[i], nullptr, &before[i]);
   }

@@ -26,9 +26,7 @@ inline void UseDiskAudio(const std::string& file, bool paced = false) {
 }
 
 // No audio device at all: SDL is asked for a driver that does not exist.
-inline void UseNoAudio() {
-  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-}
+inline void UseNoAudio() { setenv("SDL_AUDIODRIVER", "no-such-driver", 1); }
 
 // Sleeps on the eventfd until `done` holds or `timeoutMs` passed; true when it holds.
 template <typename Predicate>

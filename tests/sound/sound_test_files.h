@@ -53,19 +53,16 @@ inline std::vector<std::int16_t> Widened(std::span<const std::uint8_t> samples) 
   return out;
 }
 
-inline bool HaveSox() {
-  return std::system("sox --version >/dev/null 2>&1") == 0;
-}
+inline bool HaveSox() { return std::system("sox --version >/dev/null 2>&1") == 0; }
 
-inline int RunQuietly(const std::string& command) {
-  return std::system((command + " >/dev/null 2>&1").c_str());
-}
+inline int RunQuietly(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
 
 // The file decoded by sox into signed 16-bit samples, or nothing when sox refuses it.
 inline std::optional<std::vector<std::int16_t>> SoxDecode(const std::vector<std::uint8_t>& voc) {
   ScratchDirectory dir;
   WriteBytes(dir.File("in.voc"), voc);
-  if (RunQuietly("sox -D -V0 " + dir.File("in.voc") + " -t raw -e signed-integer -b 16 -L " + dir.File("out.raw")) != 0) {
+  if (RunQuietly("sox -D -V0 " + dir.File("in.voc") + " -t raw -e signed-integer -b 16 -L " + dir.File("out.raw")) !=
+      0) {
     return std::nullopt;
   }
   return ReadSigned16(dir.File("out.raw"));

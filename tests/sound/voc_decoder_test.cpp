@@ -19,7 +19,7 @@ std::vector<std::uint8_t> Tone8(std::size_t count, double period = 23.0, double 
   for (std::size_t i = 0; i < count; ++i) {
     const double t = static_cast<double>(i);
     samples[i] = static_cast<std::uint8_t>(128 + std::lround(amplitude * std::sin(2 * M_PI * t / period) +
-                                                              0.3 * amplitude * std::sin(2 * M_PI * t / 7.1)));
+                                                             0.3 * amplitude * std::sin(2 * M_PI * t / 7.1)));
   }
   return samples;
 }
@@ -50,33 +50,47 @@ std::vector<SoxCase> SoxCases() {
   const auto codes = AllCodes();
   return {
       {"Unsigned8Mono", VocWriter().Sound(VocTimeConstant(11025), VocCodec::Unsigned8, tone).Terminator().Bytes()},
-      {"Unsigned8StereoExtended",
-       VocWriter().Extended(VocTimeConstant16(22050, 2), VocCodec::Unsigned8, 1)
-           .Sound(0, 0, std::span(tone).first(3000)).Terminator().Bytes()},
+      {"Unsigned8StereoExtended", VocWriter()
+                                      .Extended(VocTimeConstant16(22050, 2), VocCodec::Unsigned8, 1)
+                                      .Sound(0, 0, std::span(tone).first(3000))
+                                      .Terminator()
+                                      .Bytes()},
       {"NewSoundUnsigned8", VocWriter(0x0114).NewSound(16000, 8, 1, VocCodec::Unsigned8, tone).Terminator().Bytes()},
-      {"NewSoundSigned16Mono", VocWriter(0x0114).NewSound(44100, 16, 1, VocCodec::Signed16, Signed16Bytes(999)).Bytes()},
+      {"NewSoundSigned16Mono",
+       VocWriter(0x0114).NewSound(44100, 16, 1, VocCodec::Signed16, Signed16Bytes(999)).Bytes()},
       {"NewSoundSigned16Stereo",
        VocWriter(0x0114).NewSound(22050, 16, 2, VocCodec::Signed16, Signed16Bytes(1000)).Terminator().Bytes()},
       {"NewSoundALaw", VocWriter(0x0114).NewSound(8000, 8, 1, VocCodec::ALaw, codes).Terminator().Bytes()},
       {"NewSoundMuLaw", VocWriter(0x0114).NewSound(8000, 8, 1, VocCodec::MuLaw, codes).Terminator().Bytes()},
-      {"Adpcm4", VocWriter().Sound(VocTimeConstant(8000), VocCodec::Adpcm4,
-                                   EncodeCreativeAdpcm(AdpcmPacking::FourBit, tone)).Terminator().Bytes()},
-      {"Adpcm3", VocWriter().Sound(VocTimeConstant(8000), VocCodec::Adpcm3,
-                                   EncodeCreativeAdpcm(AdpcmPacking::ThreeBit, tone)).Terminator().Bytes()},
-      {"Adpcm2", VocWriter().Sound(VocTimeConstant(8000), VocCodec::Adpcm2,
-                                   EncodeCreativeAdpcm(AdpcmPacking::TwoBit, tone)).Terminator().Bytes()},
-      {"ContinuationAndText",
-       VocWriter().Sound(VocTimeConstant(10000), 0, std::span(tone).first(1000)).Text("between the blocks")
-           .Continue(std::span(tone).subspan(1000)).Terminator().Bytes()},
+      {"Adpcm4", VocWriter()
+                     .Sound(VocTimeConstant(8000), VocCodec::Adpcm4, EncodeCreativeAdpcm(AdpcmPacking::FourBit, tone))
+                     .Terminator()
+                     .Bytes()},
+      {"Adpcm3", VocWriter()
+                     .Sound(VocTimeConstant(8000), VocCodec::Adpcm3, EncodeCreativeAdpcm(AdpcmPacking::ThreeBit, tone))
+                     .Terminator()
+                     .Bytes()},
+      {"Adpcm2", VocWriter()
+                     .Sound(VocTimeConstant(8000), VocCodec::Adpcm2, EncodeCreativeAdpcm(AdpcmPacking::TwoBit, tone))
+                     .Terminator()
+                     .Bytes()},
+      {"ContinuationAndText", VocWriter()
+                                  .Sound(VocTimeConstant(10000), 0, std::span(tone).first(1000))
+                                  .Text("between the blocks")
+                                  .Continue(std::span(tone).subspan(1000))
+                                  .Terminator()
+                                  .Bytes()},
       {"AdpcmContinuation",
        [&] {
          const auto packed = EncodeCreativeAdpcm(AdpcmPacking::FourBit, tone);
-         return VocWriter().Sound(VocTimeConstant(8000), VocCodec::Adpcm4, std::span(packed).first(700))
-             .Continue(std::span(packed).subspan(700)).Terminator().Bytes();
+         return VocWriter()
+             .Sound(VocTimeConstant(8000), VocCodec::Adpcm4, std::span(packed).first(700))
+             .Continue(std::span(packed).subspan(700))
+             .Terminator()
+             .Bytes();
        }()},
       {"NoTerminator", VocWriter().Sound(VocTimeConstant(10000), 0, tone).Bytes()},
-      {"DataOffsetBeyondTheHeader",
-       VocWriter(0x010A, 300).Sound(VocTimeConstant(10000), 0, tone).Terminator().Bytes()},
+      {"DataOffsetBeyondTheHeader", VocWriter(0x010A, 300).Sound(VocTimeConstant(10000), 0, tone).Terminator().Bytes()},
   };
 }
 
@@ -116,7 +130,7 @@ TEST(VocDecoderAgainstSox, FilesSoxWritesDecodeAlike) {
     ScratchDirectory dir;
     const std::string voc = dir.File("made.voc");
     ASSERT_EQ(RunQuietly(std::string("sox -D -V0 -n ") + c.soxOutputOptions + " " + voc +
-                  " synth 0.3 sine 300 sine 1210 vol 0.7"),
+                         " synth 0.3 sine 300 sine 1210 vol 0.7"),
               0);
     const auto file = ReadBytes(voc);
     const auto expected = SoxDecode(file);
@@ -150,12 +164,7 @@ TEST(VocDecoderFormat, RatesAndChannelsOfEachSoundBlock) {
 TEST(VocDecoderBlocks, SilenceIsItsPeriodPlusOneFramesAtTheDataRate) {
   const auto tone = Tone8(100);
   // Silence at the data's own rate, and at half of it (kept in time: half the frames again).
-  const auto file = VocWriter()
-                        .Sound(156, 0, tone)
-                        .Silence(999, 156)
-                        .Silence(99, 56)
-                        .Sound(156, 0, tone)
-                        .Bytes();
+  const auto file = VocWriter().Sound(156, 0, tone).Silence(999, 156).Silence(99, 56).Sound(156, 0, tone).Bytes();
   const auto samples = DecodeFile(file);
   ASSERT_EQ(samples.size(), 100u + 1000u + 200u + 100u);
   EXPECT_EQ(std::vector<std::int16_t>(samples.begin(), samples.begin() + 100), Widened(tone));
@@ -174,16 +183,32 @@ TEST(VocDecoderBlocks, SilenceBeforeTheFirstSoundComesInThatSoundsFormat) {
     std::vector<std::uint8_t> sound;  // the samples after the silence
   };
   const Case cases[] = {
-      {"Mono22050", VocWriter().Silence(399, VocTimeConstant(4000)).NewSound(22050, 8, 1, 0, tone).Bytes(),
-       {22050, 1}, 2205, tone},
+      {"Mono22050",
+       VocWriter().Silence(399, VocTimeConstant(4000)).NewSound(22050, 8, 1, 0, tone).Bytes(),
+       {22050, 1},
+       2205,
+       tone},
       {"StereoAfterMarkerAndTwoSilences",
-       VocWriter().Marker(7).Silence(199, VocTimeConstant(4000)).Silence(199, VocTimeConstant(4000))
-           .Extended(VocTimeConstant16(16000, 2), 0, 1).Sound(0, 0, tone).Bytes(),
-       {16000, 2}, 1600, tone},
-      {"SoundInsideARepeat",
-       VocWriter().Silence(399, VocTimeConstant(4000)).RepeatStart(0).NewSound(22050, 8, 1, 0, tone).RepeatEnd()
+       VocWriter()
+           .Marker(7)
+           .Silence(199, VocTimeConstant(4000))
+           .Silence(199, VocTimeConstant(4000))
+           .Extended(VocTimeConstant16(16000, 2), 0, 1)
+           .Sound(0, 0, tone)
            .Bytes(),
-       {22050, 1}, 2205, tone},
+       {16000, 2},
+       1600,
+       tone},
+      {"SoundInsideARepeat",
+       VocWriter()
+           .Silence(399, VocTimeConstant(4000))
+           .RepeatStart(0)
+           .NewSound(22050, 8, 1, 0, tone)
+           .RepeatEnd()
+           .Bytes(),
+       {22050, 1},
+       2205,
+       tone},
       {"SilenceAlone", VocWriter().Silence(49, 156).Bytes(), {10000, 1}, 50, {}},
   };
   for (const Case& c : cases) {
@@ -209,17 +234,17 @@ TEST(VocDecoderBlocks, RepeatsPlayTheBodyCountPlusOneTimes) {
     std::vector<std::uint8_t> expected;
   };
   const Case cases[] = {
-      {"Once", VocWriter().RepeatStart(0).Sound(156, 0, a).RepeatEnd().Sound(156, 0, b).Bytes(),
-       {10, 20, 30, 40}},
-      {"ThreeTimes", VocWriter().RepeatStart(2).Sound(156, 0, a).RepeatEnd().Sound(156, 0, b).Bytes(),
+      {"Once", VocWriter().RepeatStart(0).Sound(156, 0, a).RepeatEnd().Sound(156, 0, b).Bytes(), {10, 20, 30, 40}},
+      {"ThreeTimes",
+       VocWriter().RepeatStart(2).Sound(156, 0, a).RepeatEnd().Sound(156, 0, b).Bytes(),
        {10, 20, 30, 10, 20, 30, 10, 20, 30, 40}},
       {"Nested",
        VocWriter().RepeatStart(1).Sound(156, 0, b).RepeatStart(1).Sound(156, 0, a).RepeatEnd().RepeatEnd().Bytes(),
        {40, 10, 20, 30, 10, 20, 30, 40, 10, 20, 30, 10, 20, 30}},
-      {"EndWithoutStartIsIgnored", VocWriter().Sound(156, 0, a).RepeatEnd().Sound(156, 0, b).Bytes(),
-       {10, 20, 30, 40}},
+      {"EndWithoutStartIsIgnored", VocWriter().Sound(156, 0, a).RepeatEnd().Sound(156, 0, b).Bytes(), {10, 20, 30, 40}},
       {"StartWithoutEndPlaysOnce", VocWriter().RepeatStart(5).Sound(156, 0, a).Bytes(), {10, 20, 30}},
-      {"SilentEndlessBodyDoesNotHang", VocWriter().RepeatStart(0xFFFF).Marker(3).RepeatEnd().Sound(156, 0, b).Bytes(),
+      {"SilentEndlessBodyDoesNotHang",
+       VocWriter().RepeatStart(0xFFFF).Marker(3).RepeatEnd().Sound(156, 0, b).Bytes(),
        {40}},
   };
   for (const Case& c : cases) {
@@ -238,14 +263,8 @@ TEST(VocDecoderBlocks, EndlessRepeatNeverEnds) {
 
 TEST(VocDecoderBlocks, MarkersArePassedAtTheirPlaceAndZeroIsNot) {
   const auto tone = Tone8(50);
-  const auto file = VocWriter()
-                        .Marker(7)
-                        .Sound(156, 0, tone)
-                        .Marker(0)
-                        .Marker(0x1234)
-                        .Sound(156, 0, tone)
-                        .Marker(9)
-                        .Bytes();
+  const auto file =
+      VocWriter().Marker(7).Sound(156, 0, tone).Marker(0).Marker(0x1234).Sound(156, 0, tone).Marker(9).Bytes();
   VocDecoder decoder(std::span<const std::uint8_t>(file).subspan(26));
   std::int16_t buffer[1000];
   std::vector<std::pair<std::size_t, std::uint16_t>> seen;  // frame count, marker

@@ -105,7 +105,11 @@ TEST_F(VoiceDriverTest, InitialiseResults) {
       {"LfLinesNoCtrlZ", "ZV CT-VOICE 1\n# comment\nbuffer_frames=1024\nlater_setting=1\n", true,
        VoiceInitResult::Ready},
       {"AnotherVersion", "ZV CT-VOICE 2\r\n", true, VoiceInitResult::UnknownFile},
-      {"SomeoneElsesDriver", std::string("\xE9\x12\x34" "CT-VOICE\0\0", 13), true, VoiceInitResult::UnknownFile},
+      {"SomeoneElsesDriver",
+       std::string("\xE9\x12\x34"
+                   "CT-VOICE\0\0",
+                   13),
+       true, VoiceInitResult::UnknownFile},
       {"Empty", "", true, VoiceInitResult::UnknownFile},
       {"BufferTooSmall", "ZV CT-VOICE 1\nbuffer_frames=16\n", true, VoiceInitResult::BadSetting},
       {"BufferNotANumber", "ZV CT-VOICE 1\nbuffer_frames=lots\n", true, VoiceInitResult::BadSetting},
@@ -149,8 +153,8 @@ TEST_F(VoiceDriverTest, StatusIsNonZeroWhenStartReturns) {
 TEST_F(VoiceDriverTest, MarkerValueStaysInTheStatusWord) {
   Paced();
   Ready();
-  Start(VocWriter().Sound(156, 0, Ramp(500)).Marker(42).RepeatStart(0xFFFF).Sound(156, 0, Ramp(50))
-            .RepeatEnd().Bytes());
+  Start(
+      VocWriter().Sound(156, 0, Ramp(500)).Marker(42).RepeatStart(0xFFFF).Sound(156, 0, Ramp(50)).RepeatEnd().Bytes());
   EXPECT_TRUE(WaitForStatus(42));
   Call(VoiceFunction::StopOutput);
   EXPECT_EQ(status_.load(), 0);

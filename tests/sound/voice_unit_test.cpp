@@ -72,9 +72,7 @@ bool LogoOnScreen() {
   return true;
 }
 
-bool ErrorBoxOnScreen() {
-  return ScreenRowText(11).find("Something has") != std::string::npos;
-}
+bool ErrorBoxOnScreen() { return ScreenRowText(11).find("Something has") != std::string::npos; }
 
 // Public, so the case tables' set-up steps can reach the pack.
 class SoundUnitTest : public ConsoleTest {
@@ -122,16 +120,24 @@ TEST_F(SoundUnitTest, StartUpResults) {
   const std::vector<Case> cases = {
       {"Ready", [](SoundUnitTest& t) { t.WriteDriver(kOurDriver); }, 0, true, {3, 5, 9}},
       {"NoDriverFile", [](SoundUnitTest&) {}, 100, false, {}},
-      {"DriverFileIsADirectory", [](SoundUnitTest& t) { std::filesystem::create_directory(t.pack_.Path() / "CT-VOICE.DRV"); },
-       100, false, {}},
+      {"DriverFileIsADirectory",
+       [](SoundUnitTest& t) { std::filesystem::create_directory(t.pack_.Path() / "CT-VOICE.DRV"); },
+       100,
+       false,
+       {}},
       {"ReadOnlyDriverFile",
        [](SoundUnitTest& t) {
          t.WriteDriver(kOurDriver);
          chmod((t.pack_.Path() / "CT-VOICE.DRV").c_str(), 0444);
        },
-       0, true, {3, 5, 9}},
-      {"DriverTooLarge", [](SoundUnitTest& t) { SparseFile((t.pack_.Path() / "CT-VOICE.DRV").string(), kMaxDosBlockBytes + 1); },
-       110, false, {}},
+       0,
+       true,
+       {3, 5, 9}},
+      {"DriverTooLarge",
+       [](SoundUnitTest& t) { SparseFile((t.pack_.Path() / "CT-VOICE.DRV").string(), kMaxDosBlockBytes + 1); },
+       110,
+       false,
+       {}},
       {"NotCT", [](SoundUnitTest& t) { t.WriteDriver("ZV XX-VOICE 1\n"); }, 120, false, {}},
       {"TooShortForCT", [](SoundUnitTest& t) { t.WriteDriver("ZV"); }, 120, false, {}},
       {"NoSoundOutput",
@@ -139,7 +145,9 @@ TEST_F(SoundUnitTest, StartUpResults) {
          t.WriteDriver(kOurDriver);
          UseNoAudio();
        },
-       400, false, {3, 5}},
+       400,
+       false,
+       {3, 5}},
       {"OtherDriverVersion", [](SoundUnitTest& t) { t.WriteDriver("ZV CT-VOICE 2\n"); }, 410, false, {3, 5}},
       {"BadSetting", [](SoundUnitTest& t) { t.WriteDriver("ZV CT-VOICE 1\nbuffer_frames=1\n"); }, 420, false, {3, 5}},
   };
@@ -364,7 +372,8 @@ TEST_F(SoundUnitTest, TwoPlaybacksInARow) {
   WriteDriver(kOurDriver);
   StartSoundUnit();
   pack_.Write("ONE.VOC", VocWriter().Sound(156, 0, Tone(300)).Bytes());
-  pack_.Write("TWO.VOC", VocWriter().NewSound(22050, 16, 2, VocCodec::Signed16, std::vector<std::uint8_t>(800, 0x22)).Bytes());
+  pack_.Write("TWO.VOC",
+              VocWriter().NewSound(22050, 16, 2, VocCodec::Signed16, std::vector<std::uint8_t>(800, 0x22)).Bytes());
   PlayVoiceFile("ONE.VOC");
   PlayVoiceFile("TWO.VOC");
   EndProgram();

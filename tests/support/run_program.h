@@ -45,4 +45,3 @@ inline Outcome RunProgram(const std::string& program, const std::vector<std::str
   outcome.err = ReadFileBytes("err.txt");
   return outcome;
 }
-

@@ -57,9 +57,12 @@ TEST(ScreenshotFileName, ComesFromTheShownItemsName) {
     int attempt;
     const char* name;
   } const cases[] = {
-      {"menu", 1, "menu.png"},          {"ZULK.ANS", 1, "ZULK.png"},
-      {"ART\\LOGO.ANS", 2, "LOGO-2.png"}, {"sub/dir/x y.txt", 1, "x_y.png"},
-      {"../..", 1, "_.png"},            {".hidden", 3, "_hidden-3.png"},
+      {"menu", 1, "menu.png"},
+      {"ZULK.ANS", 1, "ZULK.png"},
+      {"ART\\LOGO.ANS", 2, "LOGO-2.png"},
+      {"sub/dir/x y.txt", 1, "x_y.png"},
+      {"../..", 1, "_.png"},
+      {".hidden", 3, "_hidden-3.png"},
       {"", 1, "screen.png"},
   };
   for (const Case& c : cases) EXPECT_EQ(ScreenshotFileName(c.subject, c.attempt), c.name) << c.subject;

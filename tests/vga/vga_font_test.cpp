@@ -12,9 +12,7 @@ enum Line { None, Single, Double };
 
 // Pixels a vertical line of each style sets in a row, and rows a horizontal line sets.
 constexpr std::uint8_t kVerticalBits[] = {0x00, 0x10, 0x28};  // column 3; columns 2 and 4
-bool HorizontalRow(Line style, int y) {
-  return (style == Single && y == 8) || (style == Double && (y == 7 || y == 9));
-}
+bool HorizontalRow(Line style, int y) { return (style == Single && y == 8) || (style == Double && (y == 7 || y == 9)); }
 
 struct BoxGlyph {
   std::uint8_t code;
@@ -22,26 +20,26 @@ struct BoxGlyph {
 };
 
 constexpr BoxGlyph kBoxGlyphs[] = {
-    {0xB3, Single, Single, None, None},   {0xB4, Single, Single, Single, None},
-    {0xB5, Single, Single, Double, None}, {0xB6, Double, Double, Single, None},
-    {0xB7, None, Double, Single, None},   {0xB8, None, Single, Double, None},
-    {0xB9, Double, Double, Double, None}, {0xBA, Double, Double, None, None},
-    {0xBB, None, Double, Double, None},   {0xBC, Double, None, Double, None},
-    {0xBD, Double, None, Single, None},   {0xBE, Single, None, Double, None},
-    {0xBF, None, Single, Single, None},   {0xC0, Single, None, None, Single},
-    {0xC1, Single, None, Single, Single}, {0xC2, None, Single, Single, Single},
-    {0xC3, Single, Single, None, Single}, {0xC4, None, None, Single, Single},
+    {0xB3, Single, Single, None, None},     {0xB4, Single, Single, Single, None},
+    {0xB5, Single, Single, Double, None},   {0xB6, Double, Double, Single, None},
+    {0xB7, None, Double, Single, None},     {0xB8, None, Single, Double, None},
+    {0xB9, Double, Double, Double, None},   {0xBA, Double, Double, None, None},
+    {0xBB, None, Double, Double, None},     {0xBC, Double, None, Double, None},
+    {0xBD, Double, None, Single, None},     {0xBE, Single, None, Double, None},
+    {0xBF, None, Single, Single, None},     {0xC0, Single, None, None, Single},
+    {0xC1, Single, None, Single, Single},   {0xC2, None, Single, Single, Single},
+    {0xC3, Single, Single, None, Single},   {0xC4, None, None, Single, Single},
     {0xC5, Single, Single, Single, Single}, {0xC6, Single, Single, None, Double},
-    {0xC7, Double, Double, None, Single}, {0xC8, Double, None, None, Double},
-    {0xC9, None, Double, None, Double},   {0xCA, Double, None, Double, Double},
-    {0xCB, None, Double, Double, Double}, {0xCC, Double, Double, None, Double},
-    {0xCD, None, None, Double, Double},   {0xCE, Double, Double, Double, Double},
-    {0xCF, Single, None, Double, Double}, {0xD0, Double, None, Single, Single},
-    {0xD1, None, Single, Double, Double}, {0xD2, None, Double, Single, Single},
-    {0xD3, Double, None, None, Single},   {0xD4, Single, None, None, Double},
-    {0xD5, None, Single, None, Double},   {0xD6, None, Double, None, Single},
+    {0xC7, Double, Double, None, Single},   {0xC8, Double, None, None, Double},
+    {0xC9, None, Double, None, Double},     {0xCA, Double, None, Double, Double},
+    {0xCB, None, Double, Double, Double},   {0xCC, Double, Double, None, Double},
+    {0xCD, None, None, Double, Double},     {0xCE, Double, Double, Double, Double},
+    {0xCF, Single, None, Double, Double},   {0xD0, Double, None, Single, Single},
+    {0xD1, None, Single, Double, Double},   {0xD2, None, Double, Single, Single},
+    {0xD3, Double, None, None, Single},     {0xD4, Single, None, None, Double},
+    {0xD5, None, Single, None, Double},     {0xD6, None, Double, None, Single},
     {0xD7, Double, Double, Single, Single}, {0xD8, Single, Single, Double, Double},
-    {0xD9, Single, None, Single, None},   {0xDA, None, Single, None, Single},
+    {0xD9, Single, None, Single, None},     {0xDA, None, Single, None, Single},
 };
 
 TEST(VgaFont, BoxLinesMeetAtTheCellEdges) {

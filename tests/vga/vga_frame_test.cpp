@@ -36,12 +36,12 @@ class Frame {
   std::array<std::uint8_t, kScreenCellBytes> cells_;
 };
 
-constexpr std::uint32_t kBlack = 0x000000, kBlue = 0x0000AA, kBrown = 0xAA5500,
-                        kWhite = 0xFFFFFF, kBrightCyan = 0x55FFFF, kYellow = 0xFFFF55;
+constexpr std::uint32_t kBlack = 0x000000, kBlue = 0x0000AA, kBrown = 0xAA5500, kWhite = 0xFFFFFF,
+                        kBrightCyan = 0x55FFFF, kYellow = 0xFFFF55;
 
 TEST(VgaFrame, CellsShowTheVgaColoursOfTheirAttribute) {
   Frame frame;
-  frame.Put(1, 1, 0xDB, 0x06);  // brown block
+  frame.Put(1, 1, 0xDB, 0x06);    // brown block
   frame.Put(80, 25, 0xDF, 0x1E);  // yellow upper half on blue
   frame.Put(2, 1, 0xDC, 0x0F);
   frame.Render({});
@@ -87,8 +87,8 @@ TEST(VgaFrame, BlinkAndCursorPhasesFollowTheSeventyHertzFrameCount) {
     std::int64_t ms;
     bool blink, cursor;
   } const cases[] = {
-      {0, true, true},      {114, true, true},     {115, true, false},  {228, true, false},
-      {229, false, true},   {457, false, false},   {458, true, true},   {1000000, false, true},  // frame 70000
+      {0, true, true},    {114, true, true},   {115, true, false}, {228, true, false},
+      {229, false, true}, {457, false, false}, {458, true, true},  {1000000, false, true},  // frame 70000
   };
   for (const Case& c : cases) {
     EXPECT_EQ(BlinkShownAt(c.ms), c.blink) << c.ms << " ms";

@@ -120,8 +120,8 @@ TEST_F(AnsiDisplayTest, EmptyFileInBothModes) {
     bool timed;
     int endRow;
   };
-  for (const Case& c : {Case{"", false, 1}, Case{"", true, 2}, Case{"\x1aHIDDEN\r\n", false, 1},
-                        Case{"\x1aHIDDEN\r\n", true, 2}}) {
+  for (const Case& c :
+       {Case{"", false, 1}, Case{"", true, 2}, Case{"\x1aHIDDEN\r\n", false, 1}, Case{"\x1aHIDDEN\r\n", true, 2}}) {
     SCOPED_TRACE(testing::Message() << "timed " << c.timed << " content size " << c.content.size());
     ScreenClear(0x07);
     ScreenSetCursor(1, 1);
@@ -417,7 +417,9 @@ TEST_F(AnsiDisplayTest, WritesGoToTheDriverOnlyWhileReopened) {
   WriteStandardOutput(ESC + "[1mA");
   EXPECT_EQ(ScreenText(1, 1, 4), "←[1m");  // the console library shows the escape as a glyph
   ReopenStandardOutput();
-  WriteStandardOutput(ESC + "[1mB\x1a" "C");
+  WriteStandardOutput(ESC +
+                      "[1mB\x1a"
+                      "C");
   EXPECT_EQ(ScreenText(6, 1, 2), "B ");  // a Ctrl-Z ends the write
   EXPECT_EQ(ScreenAttr(6, 1), 0x0F);
   AttachStandardOutput();

@@ -64,7 +64,8 @@ const std::vector<ParserCase>& ParserCases() {
       {"EmptyFieldsAreZero", ESC + "[;5;m", {"csi:m 0 5 0"}},
       {"ParametersSaturateAt255", ESC + "[300;99999;255C", {"csi:C 255 255 255"}},
       // A marker between digits does not separate them.
-      {"PrivateMarkersSkippedAnywhere", ESC + "[?7l" + ESC + "[=7h" + ESC + "[2=5?H",
+      {"PrivateMarkersSkippedAnywhere",
+       ESC + "[?7l" + ESC + "[=7h" + ESC + "[2=5?H",
        {"csi:l 7 ?", "csi:h 7 ?", "csi:H 25 ?"}},
       {"QuotedStringIsTakenWhole", ESC + "[0;68;\"dir\";13pZ", {"csi:p 0 68 0 13 \"\"", "text:Z"}},
       {"QuotesHoldFinalsControlsAndOtherQuotes", ESC + "['a;\"m\r" + ESC + "'pZ", {"csi:p 0 \"\"", "text:Z"}},
@@ -76,7 +77,8 @@ const std::vector<ParserCase>& ParserCases() {
       {"AnyOtherByteIsTheFinal", ESC + "[0;40 D" + ESC + "[2r", {"csi:  0 40", "text:D", "csi:r 2"}},
       {"LongestSequenceCompletes", ESC + "[" + std::string(511, '1') + "m", {"csi:m 255"}},
       {"OverlongSequenceIsGivenUp", ESC + "[" + std::string(512, '1') + "mX", {"abandon:long", "text:mX"}},
-      {"RunawayQuoteHidesAtMost512Bytes", ESC + "[\"" + std::string(600, 'a'),
+      {"RunawayQuoteHidesAtMost512Bytes",
+       ESC + "[\"" + std::string(600, 'a'),
        {"abandon:long", "text:" + std::string(600 - 511, 'a')}},
   };
   return cases;
@@ -134,9 +136,18 @@ using K = AnsiUnhandledKind;
 const std::vector<DriverCase>& DriverCases() {
   static const std::vector<DriverCase> cases = {
       // Wrap and scroll.
-      {"FullRowThenCrLfLeavesAnEmptyRow", std::string(80, 'A') + "\r\nB", {{1, 1, std::string(80, 'A')}, {1, 3, "B"}}, 2, 3},
+      {"FullRowThenCrLfLeavesAnEmptyRow",
+       std::string(80, 'A') + "\r\nB",
+       {{1, 1, std::string(80, 'A')}, {1, 3, "B"}},
+       2,
+       3},
       {"WritingTheLastCellScrolls", ESC + "[25;80HX", {{80, 24, "X"}}, 1, 25},
-      {"ScrolledRowTakesTheCurrentAttribute", ESC + "[25;1H" + ESC + "[41m\nZ", {{1, 25, "Z", 0x47}, {2, 25, " ", 0x47}}, 2, 25, 0x47},
+      {"ScrolledRowTakesTheCurrentAttribute",
+       ESC + "[25;1H" + ESC + "[41m\nZ",
+       {{1, 25, "Z", 0x47}, {2, 25, " ", 0x47}},
+       2,
+       25,
+       0x47},
       {"WrapOffOverwritesTheLastCell", ESC + "[?7l" + ESC + "[1;79HABC", {{79, 1, "AC"}}, 80, 1},
       {"WrapOffWithEqualsMarker", ESC + "[=7l" + ESC + "[25;80HXY", {{80, 25, "Y"}}, 80, 25},
       {"WrapOnAgain", ESC + "[?7l" + ESC + "[?7h" + ESC + "[1;80HXY", {{80, 1, "X"}, {1, 2, "Y"}}, 2, 2},
@@ -151,9 +162,17 @@ const std::vector<DriverCase>& DriverCases() {
       {"TabAtColumn80WritesOneBlankAndWraps", ESC + "[1;80H\tX", {{1, 2, "X"}}, 2, 2},
       {"TabWithWrapOffEnds", ESC + "[?7l" + ESC + "[1;78H\tX", {{80, 1, "X"}}, 80, 1},
       {"GlyphBytes01And03", "\x01\x03", {{1, 1, "\x01\x03"}}, 3, 1},
-      {"NulAndOtherControlsAreGlyphs", std::string("\x00\x0c\x0e\x1f\x7f\xff", 6), {{1, 1, std::string("\x00\x0c\x0e\x1f\x7f\xff", 6)}}, 7, 1},
+      {"NulAndOtherControlsAreGlyphs",
+       std::string("\x00\x0c\x0e\x1f\x7f\xff", 6),
+       {{1, 1, std::string("\x00\x0c\x0e\x1f\x7f\xff", 6)}},
+       7,
+       1},
       // Cursor moves.
-      {"CursorMovesCountZeroAsOne", ESC + "[5;5H" + ESC + "[A" + ESC + "[0B" + ESC + "[C" + ESC + "[2DX", {{4, 5, "X"}}, 5, 5},
+      {"CursorMovesCountZeroAsOne",
+       ESC + "[5;5H" + ESC + "[A" + ESC + "[0B" + ESC + "[C" + ESC + "[2DX",
+       {{4, 5, "X"}},
+       5,
+       5},
       {"CursorMovesStopAtTheEdges", ESC + "[99A" + ESC + "[99DX" + ESC + "[99B" + ESC + "[99C", {{1, 1, "X"}}, 80, 25},
       {"CursorForwardNeverWraps", ESC + "[1;75H" + ESC + "[300CX", {{80, 1, "X"}}, 1, 2},
       {"CursorBackNeverWraps", ESC + "[3;2H" + ESC + "[5DX", {{1, 3, "X"}}, 2, 3},
@@ -165,8 +184,18 @@ const std::vector<DriverCase>& DriverCases() {
       {"RestoreWithoutSaveGoesHome", ESC + "[10;10H" + ESC + "[uX", {{1, 1, "X"}}, 2, 1},
       // Clearing.
       {"AnyJClearsAllAndHomes", "Hello\r\nWorld" + ESC + "[1J", {}, 1, 1},
-      {"JClearsInTheCurrentAttribute", ESC + "[5;5HX" + ESC + "[44m" + ESC + "[0J", {{1, 1, " ", 0x17}, {80, 25, " ", 0x17}}, 1, 1, 0x17},
-      {"KClearsToTheEndOfTheRow", "ABCDEFGH" + ESC + "[1;4H" + ESC + "[44m" + ESC + "[2K", {{1, 1, "ABC", 0x07}, {4, 1, " ", 0x17}, {80, 1, " ", 0x17}}, 4, 1, 0x17},
+      {"JClearsInTheCurrentAttribute",
+       ESC + "[5;5HX" + ESC + "[44m" + ESC + "[0J",
+       {{1, 1, " ", 0x17}, {80, 25, " ", 0x17}},
+       1,
+       1,
+       0x17},
+      {"KClearsToTheEndOfTheRow",
+       "ABCDEFGH" + ESC + "[1;4H" + ESC + "[44m" + ESC + "[2K",
+       {{1, 1, "ABC", 0x07}, {4, 1, " ", 0x17}, {80, 1, " ", 0x17}},
+       4,
+       1,
+       0x17},
       // Attributes.
       {"SgrResetAndBright", ESC + "[1;31mA" + ESC + "[mB", {{1, 1, "A", 0x0C}, {2, 1, "B", 0x07}}, 3, 1},
       {"SgrColoursInIbmOrder", ESC + "[33;44mA" + ESC + "[36;41mB", {{1, 1, "A", 0x16}, {2, 1, "B", 0x43}}, 3, 1, 0x43},
@@ -185,7 +214,13 @@ const std::vector<DriverCase>& DriverCases() {
       {"StatusReportRefused", ESC + "[6n", {}, 1, 1, 0x07, {K::StatusReport}},
       {"VideoModeNotSwitched", "A" + ESC + "[=3h", {{1, 1, "A"}}, 2, 1, 0x07, {K::UnsupportedMode}},
       {"CutSequenceLetsItsControlAct", "AB" + ESC + "[1\rX", {{1, 1, "XB"}}, 2, 1, 0x07, {K::Abandoned}},
-      {"RunawaySequenceHidesAFixedLength", ESC + "[\"" + std::string(600, 'a'), {{1, 1, std::string(80, 'a')}, {1, 2, std::string(9, 'a')}}, 10, 2, 0x07, {K::Abandoned}},
+      {"RunawaySequenceHidesAFixedLength",
+       ESC + "[\"" + std::string(600, 'a'),
+       {{1, 1, std::string(80, 'a')}, {1, 2, std::string(9, 'a')}},
+       10,
+       2,
+       0x07,
+       {K::Abandoned}},
   };
   return cases;
 }
@@ -221,8 +256,8 @@ class AnsiDriverTest : public ConsoleTest {
     unhandled_.clear();
     AnsiDriverWrite(std::string_view(input).substr(0, split));
     AnsiDriverWrite(std::string_view(input).substr(split));
-    return {VirtualScreen().cells, CursorColumn(), CursorRow(), AnsiDriverAttribute(), unhandled_,
-            VirtualScreen().pendingBells};
+    return {VirtualScreen().cells, CursorColumn(), CursorRow(),
+            AnsiDriverAttribute(), unhandled_,     VirtualScreen().pendingBells};
   }
 
   std::vector<AnsiUnhandledKind> unhandled_;
@@ -270,9 +305,7 @@ TEST_F(AnsiDriverTest, EveryCaseSplitAtEveryByteGivesTheSameScreen) {
   }
 }
 
-TEST_F(AnsiDriverTest, BellRingsTheTerminal) {
-  EXPECT_EQ(Run("A\aB\a", 4).bells, 2u);
-}
+TEST_F(AnsiDriverTest, BellRingsTheTerminal) { EXPECT_EQ(Run("A\aB\a", 4).bells, 2u); }
 
 TEST_F(AnsiDriverTest, StatusReportLeavesTheKeyboardEmpty) {
   Run(ESC + "[6n" + ESC + "[5n", 2);

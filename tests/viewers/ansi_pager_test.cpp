@@ -58,25 +58,25 @@ TEST(AnsiPagerTest, FullTransitionMatrix) {
   };
   const PagerMode paged = PagerMode::Paged, timed = PagerMode::Timed;
   const std::vector<Row> rows = {
-      {paged, P::Showing, AtEnd(), P::Closing},    {timed, P::Showing, AtEnd(), std::nullopt},
-      {paged, P::Showing, Line(), P::Showing},     {timed, P::Showing, Line(), P::Showing},
-      {paged, P::Showing, Key(65), std::nullopt},  {timed, P::Showing, Key(65), std::nullopt},
-      {paged, P::Paused, AtEnd(), std::nullopt},   {timed, P::Paused, AtEnd(), std::nullopt},
-      {paged, P::Paused, Line(), std::nullopt},    {timed, P::Paused, Line(), std::nullopt},
-      {paged, P::Paused, Key(65), P::Showing},     {paged, P::Paused, Key(0), P::Showing},
-      {paged, P::Paused, Key(27), P::Aborted},     {timed, P::Paused, Key(27), std::nullopt},
-      {paged, P::Closing, AtEnd(), std::nullopt},  {timed, P::Closing, AtEnd(), std::nullopt},
-      {paged, P::Closing, Line(), std::nullopt},   {timed, P::Closing, Line(), std::nullopt},
-      {paged, P::Closing, Key(27), P::Ended},      {timed, P::Closing, Key(0), P::Ended},
-      {paged, P::Aborted, AtEnd(), std::nullopt},  {timed, P::Aborted, Line(), std::nullopt},
-      {paged, P::Aborted, Key(65), std::nullopt},  {timed, P::Aborted, Key(65), std::nullopt},
-      {paged, P::Ended, AtEnd(), std::nullopt},    {timed, P::Ended, Line(), std::nullopt},
-      {paged, P::Ended, Key(65), std::nullopt},    {timed, P::Ended, Key(65), std::nullopt},
+      {paged, P::Showing, AtEnd(), P::Closing},   {timed, P::Showing, AtEnd(), std::nullopt},
+      {paged, P::Showing, Line(), P::Showing},    {timed, P::Showing, Line(), P::Showing},
+      {paged, P::Showing, Key(65), std::nullopt}, {timed, P::Showing, Key(65), std::nullopt},
+      {paged, P::Paused, AtEnd(), std::nullopt},  {timed, P::Paused, AtEnd(), std::nullopt},
+      {paged, P::Paused, Line(), std::nullopt},   {timed, P::Paused, Line(), std::nullopt},
+      {paged, P::Paused, Key(65), P::Showing},    {paged, P::Paused, Key(0), P::Showing},
+      {paged, P::Paused, Key(27), P::Aborted},    {timed, P::Paused, Key(27), std::nullopt},
+      {paged, P::Closing, AtEnd(), std::nullopt}, {timed, P::Closing, AtEnd(), std::nullopt},
+      {paged, P::Closing, Line(), std::nullopt},  {timed, P::Closing, Line(), std::nullopt},
+      {paged, P::Closing, Key(27), P::Ended},     {timed, P::Closing, Key(0), P::Ended},
+      {paged, P::Aborted, AtEnd(), std::nullopt}, {timed, P::Aborted, Line(), std::nullopt},
+      {paged, P::Aborted, Key(65), std::nullopt}, {timed, P::Aborted, Key(65), std::nullopt},
+      {paged, P::Ended, AtEnd(), std::nullopt},   {timed, P::Ended, Line(), std::nullopt},
+      {paged, P::Ended, Key(65), std::nullopt},   {timed, P::Ended, Key(65), std::nullopt},
   };
   for (const Row& row : rows) {
     const auto got = Next(row.mode, row.phase, 3, row.event);
-    SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(row.mode) << " phase "
-                                    << static_cast<int>(row.phase) << " event " << static_cast<int>(row.event.kind));
+    SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(row.mode) << " phase " << static_cast<int>(row.phase)
+                                    << " event " << static_cast<int>(row.event.kind));
     ASSERT_EQ(got.has_value(), row.next.has_value());
     if (got) {
       EXPECT_EQ(got->phase, *row.next);

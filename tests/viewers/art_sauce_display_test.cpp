@@ -176,7 +176,7 @@ TEST_F(ArtSauceDisplayTest, WideArtHasItsWidthAndLeftRightMoveTheWindow) {
   SetKeySource(&watching);
   ShowAnsiPaged("WIDE.ANS");
   using Seen = ScreenWatchingKeys::Seen;
-  const std::vector<Seen> expected = {{132, 1, false}, {132, 1, false},  {132, 9, false},  {132, 9, false},
+  const std::vector<Seen> expected = {{132, 1, false},  {132, 1, false},  {132, 9, false},  {132, 9, false},
                                       {132, 17, false}, {132, 17, false}, {132, 25, false}, {132, 25, false},
                                       {132, 33, false}, {132, 33, false}, {132, 41, false}, {132, 41, false},
                                       {132, 49, false}, {132, 49, false}, {132, 53, false}, {132, 53, false},
@@ -219,7 +219,7 @@ TEST_F(ArtSauceDisplayTest, AtPauseLeftAndRightMoveTheWindowAndTheNextKeyGoesOn)
   SetKeySource(&watching);
   ShowAnsiPaged("TALL.ANS");
   using Seen = ScreenWatchingKeys::Seen;
-  const std::vector<Seen> expected = {{160, 1, false},  {160, 1, false},  {160, 9, false}, {160, 9, false},
+  const std::vector<Seen> expected = {{160, 1, false},  {160, 1, false},  {160, 9, false},  {160, 9, false},
                                       {160, 17, false}, {160, 17, false}, {160, 17, false}, {160, 9, false}};
   EXPECT_EQ(watching.seen, expected);
   EXPECT_TRUE(ScreenShows("line 30"));

@@ -48,7 +48,8 @@ TEST_F(DemoArtTest, CommittedFilesAreWhatTheScriptDraws) {
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFileBytes("script.out");
   for (const char* name : {"ZULK.ANS", "SKYLINE.ANS", "PACK.NFO"}) {
-    EXPECT_EQ(ReadFileBytes(name), ReadFileBytes(Demo() / name)) << "demo/" << name << " is stale: run tools/make_demo_art.py";
+    EXPECT_EQ(ReadFileBytes(name), ReadFileBytes(Demo() / name))
+        << "demo/" << name << " is stale: run tools/make_demo_art.py";
   }
 }
 

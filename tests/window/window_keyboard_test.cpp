@@ -56,7 +56,7 @@ TEST_F(WindowKeyboardTest, KeysAndTheirTextGiveEachCodeOnce) {
   PushKey(SDLK_F12, KMOD_LSHIFT);
   PushKey(SDLK_DOWN);
   PushKey(SDLK_DOWN, 0, true);  // the keyboard's repeat
-  PushKey(SDLK_e, KMOD_RALT);  // AltGr+E on a layout where it types a euro, which CP437 lacks
+  PushKey(SDLK_e, KMOD_RALT);   // AltGr+E on a layout where it types a euro, which CP437 lacks
   PushText("\xE2\x82\xAC");
   PushText("\xC3\xA9");  // é from a compose or input method, without a key event
   EXPECT_EQ(Fetch(0), (std::vector<int>{'a', 0, 45, 0, 136, 0, 80, 0, 80, 0x82}));

@@ -43,7 +43,8 @@ class User : public KeySource {
   explicit User(WindowKeyboard& keyboard) : keyboard_(keyboard) {}
   void Then(SDL_Keycode key, const char* text = nullptr) { steps_.push_back({key, text}); }
   void Fetch(int timeoutMs, int wakeFd, std::deque<std::uint8_t>& out, bool& breakPressed) override {
-    if (timeoutMs != 0 && !steps_.empty() && SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_TEXTINPUT) == 0) {
+    if (timeoutMs != 0 && !steps_.empty() &&
+        SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_TEXTINPUT) == 0) {
       PushKeyAndText(steps_.front().key, 0, steps_.front().text);
       steps_.pop_front();
     }

@@ -19,7 +19,9 @@ class WindowArtTest : public WindowTest {
     WindowTest::TearDown();
   }
   // Pixel x, y of the frame as the window drew it.
-  std::uint32_t Pixel(int x, int y) { return presenter().ReadBackFrame()[static_cast<std::size_t>(y * kFrameWidth + x)]; }
+  std::uint32_t Pixel(int x, int y) {
+    return presenter().ReadBackFrame()[static_cast<std::size_t>(y * kFrameWidth + x)];
+  }
 };
 
 }  // namespace
@@ -31,7 +33,7 @@ TEST_F(WindowArtTest, IceBackgroundsAreBrightInBothBlinkPhases) {
   for (int phase = 0; phase < 2; ++phase) {
     PresentScreen();
     EXPECT_EQ(Pixel(0, 0), PixelOf(kVgaPalette[9])) << "phase " << phase;  // light blue
-    clock.Advance(229);  // the other half of the blink period
+    clock.Advance(229);                                                    // the other half of the blink period
   }
   EXPECT_FALSE(presenter().NextTimedChangeMs().has_value()) << "nothing blinks";
   ScreenSetIceColors(false);

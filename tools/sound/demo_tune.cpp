@@ -31,9 +31,7 @@ class Noise {
   std::uint32_t state_ = 0x5A17C0DEu;
 };
 
-std::int8_t Clip(double value) {
-  return static_cast<std::int8_t>(std::lround(std::clamp(value, -127.0, 127.0)));
-}
+std::int8_t Clip(double value) { return static_cast<std::int8_t>(std::lround(std::clamp(value, -127.0, 127.0))); }
 
 ModInstrument Generated(const char* name, std::size_t length, std::uint8_t volume,
                         const std::function<double(std::size_t)>& wave, bool loopWhole = false) {
@@ -54,7 +52,8 @@ ModInstrument Generated(const char* name, std::size_t length, std::uint8_t volum
 }
 
 // One cycle of `period` samples built from a few harmonics, for the looped instruments.
-ModInstrument Cycle(const char* name, std::size_t period, std::uint8_t volume, std::initializer_list<double> harmonics) {
+ModInstrument Cycle(const char* name, std::size_t period, std::uint8_t volume,
+                    std::initializer_list<double> harmonics) {
   return Generated(
       name, period, volume,
       [&](std::size_t i) {
@@ -204,18 +203,53 @@ ModSong ComposeDemoTune() {
     }
   }
   // Pattern 0 is the groove alone; the lead comes in with pattern 1.
-  Melody(song.patterns[1], {{E3, 4}, {D3, 2}, {C3, 2}, {A2, 6}, {C3, 2},
-                            {D3, 4}, {C3, 2}, {A2, 2}, {C3, 6}, {A2, 2},
-                            {E3, 6}, {G3, 2}, {E3, 4}, {D3, 4},
-                            {D3, 8}, {B2, 4}, {D3, 4}});
-  Melody(song.patterns[2], {{A3, 4}, {G3, 4}, {E3, 8},
-                            {F3, 4}, {E3, 4}, {C3, 8},
-                            {G3, 4}, {E3, 2}, {D3, 2}, {C3, 8},
-                            {D3, 4}, {E3, 4}, {D3, 8}});
-  Melody(song.patterns[3], {{E3, 4}, {D3, 2}, {C3, 2}, {A2, 6}, {E2, 2},
-                            {A2, 4}, {C3, 4}, {D3, 4}, {C3, 4},
-                            {E3, 6}, {G3, 2}, {A3, 4}, {G3, 4},
-                            {E3, 4}, {D3, 4}, {B2, 4}, {-1, 4}});
+  Melody(song.patterns[1], {{E3, 4},
+                            {D3, 2},
+                            {C3, 2},
+                            {A2, 6},
+                            {C3, 2},
+                            {D3, 4},
+                            {C3, 2},
+                            {A2, 2},
+                            {C3, 6},
+                            {A2, 2},
+                            {E3, 6},
+                            {G3, 2},
+                            {E3, 4},
+                            {D3, 4},
+                            {D3, 8},
+                            {B2, 4},
+                            {D3, 4}});
+  Melody(song.patterns[2], {{A3, 4},
+                            {G3, 4},
+                            {E3, 8},
+                            {F3, 4},
+                            {E3, 4},
+                            {C3, 8},
+                            {G3, 4},
+                            {E3, 2},
+                            {D3, 2},
+                            {C3, 8},
+                            {D3, 4},
+                            {E3, 4},
+                            {D3, 8}});
+  Melody(song.patterns[3], {{E3, 4},
+                            {D3, 2},
+                            {C3, 2},
+                            {A2, 6},
+                            {E2, 2},
+                            {A2, 4},
+                            {C3, 4},
+                            {D3, 4},
+                            {C3, 4},
+                            {E3, 6},
+                            {G3, 2},
+                            {A3, 4},
+                            {G3, 4},
+                            {E3, 4},
+                            {D3, 4},
+                            {B2, 4},
+                            {-1, 4}});
   song.order = {0, 1, 2, 3};
   return song;
 }

@@ -55,9 +55,7 @@ std::vector<std::uint8_t> Signed16(const std::vector<double>& mix) {
   return bytes;
 }
 
-std::uint16_t Frames(double seconds) {
-  return static_cast<std::uint16_t>(seconds * kRateHz);
-}
+std::uint16_t Frames(double seconds) { return static_cast<std::uint16_t>(seconds * kRateHz); }
 
 }  // namespace
 

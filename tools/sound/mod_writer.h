@@ -8,12 +8,12 @@
 #include <vector>
 
 struct ModInstrument {
-  std::string name;                // up to 22 characters
-  std::vector<std::int8_t> data;   // an even number of bytes; the first two should be 0
-  std::uint8_t volume = 64;        // 0..64
-  std::uint8_t finetune = 0;       // 0..15
-  std::size_t loopStart = 0;       // bytes, even
-  std::size_t loopLength = 0;      // bytes, even; 0: no loop
+  std::string name;               // up to 22 characters
+  std::vector<std::int8_t> data;  // an even number of bytes; the first two should be 0
+  std::uint8_t volume = 64;       // 0..64
+  std::uint8_t finetune = 0;      // 0..15
+  std::size_t loopStart = 0;      // bytes, even
+  std::size_t loopLength = 0;     // bytes, even; 0: no loop
 };
 
 struct ModCell {
@@ -27,7 +27,7 @@ using ModRow = std::array<ModCell, 4>;
 using ModPattern = std::array<ModRow, 64>;
 
 struct ModSong {
-  std::string title;  // up to 20 characters
+  std::string title;                       // up to 20 characters
   std::vector<ModInstrument> instruments;  // up to 31
   std::vector<ModPattern> patterns;
   std::vector<std::uint8_t> order;  // 1..128 pattern numbers

@@ -21,9 +21,7 @@ std::vector<std::uint8_t> Concat(std::initializer_list<std::uint8_t> head, std::
 
 }  // namespace
 
-std::uint8_t VocTimeConstant(int rateHz) {
-  return static_cast<std::uint8_t>(256 - std::lround(1000000.0 / rateHz));
-}
+std::uint8_t VocTimeConstant(int rateHz) { return static_cast<std::uint8_t>(256 - std::lround(1000000.0 / rateHz)); }
 
 std::uint16_t VocTimeConstant16(int rateHz, int channels) {
   return static_cast<std::uint16_t>(65536 - std::lround(256000000.0 / (channels * rateHz)));
@@ -91,8 +89,8 @@ VocWriter::VocWriter(std::uint16_t version, std::uint16_t dataOffset) {
 }
 
 VocWriter& VocWriter::Block(std::uint8_t type, std::span<const std::uint8_t> body, std::int64_t statedLength) {
-  const std::uint32_t length = statedLength >= 0 ? static_cast<std::uint32_t>(statedLength)
-                                                 : static_cast<std::uint32_t>(body.size());
+  const std::uint32_t length =
+      statedLength >= 0 ? static_cast<std::uint32_t>(statedLength) : static_cast<std::uint32_t>(body.size());
   bytes_.push_back(type);
   bytes_.push_back(static_cast<std::uint8_t>(length));
   bytes_.push_back(static_cast<std::uint8_t>(length >> 8));
@@ -105,13 +103,10 @@ VocWriter& VocWriter::Sound(std::uint8_t timeConstant, std::uint8_t codec, std::
   return Block(1, Concat({timeConstant, codec}, data));
 }
 
-VocWriter& VocWriter::Continue(std::span<const std::uint8_t> data) {
-  return Block(2, data);
-}
+VocWriter& VocWriter::Continue(std::span<const std::uint8_t> data) { return Block(2, data); }
 
 VocWriter& VocWriter::Silence(std::uint16_t period, std::uint8_t timeConstant) {
-  const std::uint8_t body[] = {static_cast<std::uint8_t>(period), static_cast<std::uint8_t>(period >> 8),
-                               timeConstant};
+  const std::uint8_t body[] = {static_cast<std::uint8_t>(period), static_cast<std::uint8_t>(period >> 8), timeConstant};
   return Block(3, body);
 }
 
@@ -131,9 +126,7 @@ VocWriter& VocWriter::RepeatStart(std::uint16_t count) {
   return Block(6, body);
 }
 
-VocWriter& VocWriter::RepeatEnd() {
-  return Block(7, {});
-}
+VocWriter& VocWriter::RepeatEnd() { return Block(7, {}); }
 
 VocWriter& VocWriter::Extended(std::uint16_t timeConstant16, std::uint8_t codec, std::uint8_t mode) {
   const std::uint8_t body[] = {static_cast<std::uint8_t>(timeConstant16),

@@ -46,8 +46,7 @@ std::uint64_t ContextSwitches(pid_t pid) {
   std::string line;
   std::uint64_t total = 0;
   while (std::getline(in, line)) {
-    if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
-        line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
+    if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
       total += std::stoull(line.substr(line.find(':') + 1));
     }
   }
@@ -74,8 +73,7 @@ bool IsTerminal(pid_t pid, long fd, const std::string& terminalPath) {
 
 // poll/ppoll: any entry on the terminal asking for input. When the array cannot be read,
 // an untimed poll is taken as a wait for input anyway.
-bool PollsTerminal(pid_t pid, std::uint64_t fdsAddress, std::uint64_t count,
-                   const std::string& terminalPath) {
+bool PollsTerminal(pid_t pid, std::uint64_t fdsAddress, std::uint64_t count, const std::string& terminalPath) {
   if (count == 0 || count > 64) return count != 0;
   std::vector<pollfd> fds(count);
   if (!ReadMemory(pid, fdsAddress, fds.data(), fds.size() * sizeof(pollfd))) return true;
@@ -85,8 +83,7 @@ bool PollsTerminal(pid_t pid, std::uint64_t fdsAddress, std::uint64_t count,
   return false;
 }
 
-bool SelectsTerminal(pid_t pid, std::uint64_t count, std::uint64_t readSetAddress,
-                     const std::string& terminalPath) {
+bool SelectsTerminal(pid_t pid, std::uint64_t count, std::uint64_t readSetAddress, const std::string& terminalPath) {
   if (readSetAddress == 0) return false;
   fd_set set;
   FD_ZERO(&set);

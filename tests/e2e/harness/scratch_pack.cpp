@@ -25,8 +25,7 @@ void ScratchPack::Remove(const std::string& name) const { directory_.Remove(name
 
 std::string DemoPackDirectory() { return (SourceDirectory() / "demo").string(); }
 
-std::string CatalogueRecord(std::string_view fileName, std::string_view description1,
-                            std::string_view description2) {
+std::string CatalogueRecord(std::string_view fileName, std::string_view description1, std::string_view description2) {
   std::string record;
   AppendCatalogueRecord(record, fileName, description1, description2);
   return record;

@@ -169,8 +169,10 @@ struct TerminalSession::Impl {
     const pid_t got = waitpid(pid, &status, block ? 0 : WNOHANG);
     if (got != pid) return;
     reaped = true;
-    if (WIFEXITED(status)) exitCode = WEXITSTATUS(status);
-    else if (WIFSIGNALED(status)) exitCode = 128 + WTERMSIG(status);
+    if (WIFEXITED(status))
+      exitCode = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status))
+      exitCode = 128 + WTERMSIG(status);
   }
 
   // Takes in what the program wrote, waiting up to `timeoutMs` for the first byte.
@@ -322,9 +324,8 @@ TerminalSession::TerminalSession(const SessionOptions& options) : impl_(std::mak
   vterm_set_utf8(s.vt, 1);
   s.screen = vterm_obtain_screen(s.vt);
   s.state = vterm_obtain_state(s.vt);
-  static const VTermScreenCallbacks callbacks = {
-      nullptr, nullptr, nullptr, &Impl::OnTermProp, &Impl::OnBell, nullptr, &Impl::OnPushLine,
-      nullptr};
+  static const VTermScreenCallbacks callbacks = {nullptr,       nullptr, nullptr,           &Impl::OnTermProp,
+                                                 &Impl::OnBell, nullptr, &Impl::OnPushLine, nullptr};
   vterm_screen_set_callbacks(s.screen, &callbacks, &s);
   vterm_screen_enable_altscreen(s.screen, 1);
   vterm_screen_reset(s.screen, 1);
@@ -357,8 +358,7 @@ TerminalSession::TerminalSession(const SessionOptions& options) : impl_(std::mak
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
-    for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGTSTP, SIGTTIN, SIGTTOU,
-                    SIGWINCH, SIGCHLD}) {
+    for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGTSTP, SIGTTIN, SIGTTOU, SIGWINCH, SIGCHLD}) {
       signal(sig, SIG_DFL);
     }
     if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0) _exit(126);
@@ -379,34 +379,59 @@ TerminalSession::~TerminalSession() = default;
 void TerminalSession::Press(Key key) {
   Impl& s = *impl_;
   s.BeforeInput();
-  auto send = [&](VTermKey k, VTermModifier mod = VTERM_MOD_NONE) {
-    vterm_keyboard_key(s.vt, k, mod);
-  };
+  auto send = [&](VTermKey k, VTermModifier mod = VTERM_MOD_NONE) { vterm_keyboard_key(s.vt, k, mod); };
   switch (key) {
-    case Key::Enter: send(VTERM_KEY_ENTER); break;
-    case Key::Escape: send(VTERM_KEY_ESCAPE); break;
-    case Key::Up: send(VTERM_KEY_UP); break;
-    case Key::Down: send(VTERM_KEY_DOWN); break;
-    case Key::Left: send(VTERM_KEY_LEFT); break;
-    case Key::Right: send(VTERM_KEY_RIGHT); break;
-    case Key::PageUp: send(VTERM_KEY_PAGEUP); break;
-    case Key::PageDown: send(VTERM_KEY_PAGEDOWN); break;
-    case Key::Home: send(VTERM_KEY_HOME); break;
-    case Key::End: send(VTERM_KEY_END); break;
-    case Key::Insert: send(VTERM_KEY_INS); break;
-    case Key::Delete: send(VTERM_KEY_DEL); break;
-    case Key::Tab: send(VTERM_KEY_TAB); break;
-    case Key::Backspace: send(VTERM_KEY_BACKSPACE); break;
-    case Key::CtrlC: s.WriteToProgram("\x03"); break;
+    case Key::Enter:
+      send(VTERM_KEY_ENTER);
+      break;
+    case Key::Escape:
+      send(VTERM_KEY_ESCAPE);
+      break;
+    case Key::Up:
+      send(VTERM_KEY_UP);
+      break;
+    case Key::Down:
+      send(VTERM_KEY_DOWN);
+      break;
+    case Key::Left:
+      send(VTERM_KEY_LEFT);
+      break;
+    case Key::Right:
+      send(VTERM_KEY_RIGHT);
+      break;
+    case Key::PageUp:
+      send(VTERM_KEY_PAGEUP);
+      break;
+    case Key::PageDown:
+      send(VTERM_KEY_PAGEDOWN);
+      break;
+    case Key::Home:
+      send(VTERM_KEY_HOME);
+      break;
+    case Key::End:
+      send(VTERM_KEY_END);
+      break;
+    case Key::Insert:
+      send(VTERM_KEY_INS);
+      break;
+    case Key::Delete:
+      send(VTERM_KEY_DEL);
+      break;
+    case Key::Tab:
+      send(VTERM_KEY_TAB);
+      break;
+    case Key::Backspace:
+      send(VTERM_KEY_BACKSPACE);
+      break;
+    case Key::CtrlC:
+      s.WriteToProgram("\x03");
+      break;
     default: {
       const int index = static_cast<int>(key);
       if (index >= static_cast<int>(Key::F1) && index <= static_cast<int>(Key::F10)) {
         send(static_cast<VTermKey>(VTERM_KEY_FUNCTION(index - static_cast<int>(Key::F1) + 1)));
-      } else if (index >= static_cast<int>(Key::ShiftF1) &&
-                 index <= static_cast<int>(Key::ShiftF10)) {
-        send(static_cast<VTermKey>(
-                 VTERM_KEY_FUNCTION(index - static_cast<int>(Key::ShiftF1) + 1)),
-             VTERM_MOD_SHIFT);
+      } else if (index >= static_cast<int>(Key::ShiftF1) && index <= static_cast<int>(Key::ShiftF10)) {
+        send(static_cast<VTermKey>(VTERM_KEY_FUNCTION(index - static_cast<int>(Key::ShiftF1) + 1)), VTERM_MOD_SHIFT);
       }
       break;
     }
@@ -458,8 +483,7 @@ bool TerminalSession::WaitIdle(int deadlineMs) {
     if (s.endOfOutput) return true;  // nothing more can change
     const InputWaitProbe probe = ProbeInputWait(s.pid, s.slavePath);
     if (probe.unavailable) {
-      const auto quiet = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() -
-                                                                                quietSince);
+      const auto quiet = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - quietSince);
       if (quiet.count() >= kQuietFallbackMs) return true;
     } else if (s.WaitingAfterInput(probe)) {
       // Bytes written just before the read may still be in flight through the pty: the
@@ -555,9 +579,7 @@ std::string TerminalSession::ScreenText() const {
   return out;
 }
 
-const std::vector<std::string>& TerminalSession::ScrollbackRows() const {
-  return impl_->scrollback;
-}
+const std::vector<std::string>& TerminalSession::ScrollbackRows() const { return impl_->scrollback; }
 
 int TerminalSession::BellCount() const { return impl_->bells; }
 
@@ -567,10 +589,9 @@ std::string TerminalSession::Dump() const {
   const Impl& s = *impl_;
   static const char kDigits[] = "0123456789ABCDEF";
   std::ostringstream out;
-  out << "screen " << s.columns << "x" << s.rows << ", cursor " << CursorColumn() << ","
-      << CursorRow() << (s.cursorVisible ? " visible" : " hidden")
-      << (s.altScreen ? ", alternate screen" : ", normal screen") << ", modes "
-      << TerminalModes();
+  out << "screen " << s.columns << "x" << s.rows << ", cursor " << CursorColumn() << "," << CursorRow()
+      << (s.cursorVisible ? " visible" : " hidden") << (s.altScreen ? ", alternate screen" : ", normal screen")
+      << ", modes " << TerminalModes();
   if (s.reaped) out << ", exited with " << s.exitCode;
   out << "\n    ";
   for (int c = 1; c <= s.columns; ++c) out << (c % 10 == 0 ? kDigits[(c / 10) % 10] : ' ');

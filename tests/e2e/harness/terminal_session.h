@@ -15,11 +15,41 @@
 
 // Named keys, sent with the sequences xterm sends for them.
 enum class Key {
-  Enter, Escape, Up, Down, Left, Right, PageUp, PageDown, Home, End, Insert, Delete,
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10,
-  ShiftF1, ShiftF2, ShiftF3, ShiftF4, ShiftF5, ShiftF6, ShiftF7, ShiftF8, ShiftF9, ShiftF10,
+  Enter,
+  Escape,
+  Up,
+  Down,
+  Left,
+  Right,
+  PageUp,
+  PageDown,
+  Home,
+  End,
+  Insert,
+  Delete,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  ShiftF1,
+  ShiftF2,
+  ShiftF3,
+  ShiftF4,
+  ShiftF5,
+  ShiftF6,
+  ShiftF7,
+  ShiftF8,
+  ShiftF9,
+  ShiftF10,
   CtrlC,
-  Tab, Backspace,
+  Tab,
+  Backspace,
 };
 
 struct TerminalCell {
@@ -35,9 +65,9 @@ struct TerminalCell {
 };
 
 struct SessionOptions {
-  std::string workingDirectory;            // where the viewer starts (the pack)
-  std::string program;                     // defaults to $ZULK_BINARY
-  std::vector<std::string> arguments;      // after argv[0]
+  std::string workingDirectory;                    // where the viewer starts (the pack)
+  std::string program;                             // defaults to $ZULK_BINARY
+  std::vector<std::string> arguments;              // after argv[0]
   std::map<std::string, std::string> environment;  // added to / overriding a clean set
   int rows = 25;
   int columns = 80;
