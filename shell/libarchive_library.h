@@ -1,6 +1,6 @@
-// libarchive, opened when the first archive is read rather than linked: with it and what it
-// brings (libxml2, ICU, the compressors) mapped at every start, the viewer's first frame
-// came 5 ms later, for users who mostly never open an archive.
+// libarchive, opened when the first archive is read rather than linked
+// (console/shared_library.h): with it and what it brings (libxml2, ICU, the compressors)
+// mapped at every start, the first frame came 5 ms later, for runs that open no archive.
 #pragma once
 
 #include <archive.h>
@@ -10,11 +10,13 @@
 
 // The functions the unpacker calls, each under its name without "archive_", with
 // libarchive's own types.
-#define ZULK_LIBARCHIVE_FUNCTIONS(X)                                                                           \
-  X(read_new)                                                                                                  \
-  X(read_free) X(read_support_filter_all) X(read_support_format_all) X(read_open_filename) X(read_next_header) \
-      X(read_data) X(error_string) X(entry_pathname) X(entry_is_encrypted) X(entry_filetype) X(entry_hardlink) \
-          X(entry_symlink) X(entry_size_is_set) X(entry_size)
+// clang-format off
+#define ZULK_LIBARCHIVE_FUNCTIONS(X)                                                         \
+  X(read_new) X(read_free) X(read_support_filter_all) X(read_support_format_all)             \
+  X(read_open_filename) X(read_next_header) X(read_data) X(error_string) X(entry_pathname)   \
+  X(entry_is_encrypted) X(entry_filetype) X(entry_hardlink) X(entry_symlink)                 \
+  X(entry_size_is_set) X(entry_size)
+// clang-format on
 
 struct LibArchive {
 #define ZULK_LIBARCHIVE_MEMBER(name) decltype(&::archive_##name) name;

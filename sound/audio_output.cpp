@@ -3,7 +3,6 @@
 // terminal would land in the middle of the picture.
 #include "sound/audio_output.h"
 
-#include <SDL.h>
 #include <alsa/asoundlib.h>
 
 #include <algorithm>
@@ -12,6 +11,9 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+
+#include "console/sdl/sdl_library.h"
+#include "console/shared_library.h"
 
 namespace {
 
@@ -84,16 +86,29 @@ void DiscardSdlLog(void*, int, SDL_LogPriority, const char*) {}
 
 void DiscardAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
+// ALSA's error printer, replaced in the library SDL will open (the same soname, so the same
+// copy); without ALSA there is nothing to quiet.
+void QuietAlsa() {
+  struct AlsaErrors {
+    decltype(&::snd_lib_error_set_handler) set_handler;
+  };
+  std::string why;
+  const AlsaErrors* alsa = LoadLibraryTable<AlsaErrors>(
+      ZULK_ALSA_SONAME, [](SymbolBinder& bind, AlsaErrors& api) { bind("snd_lib_error_set_handler", api.set_handler); },
+      why);
+  if (alsa != nullptr) alsa->set_handler(DiscardAlsaError);
+}
+
 void QuietAudioLibraries() {
   static bool done = false;
   if (done) {
     return;
   }
   done = true;
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  SDL_SetHint(SDL_HINT_APP_NAME, "ZULK Ansi Viewer");
-  SDL_LogSetOutputFunction(DiscardSdlLog, nullptr);
-  snd_lib_error_set_handler(DiscardAlsaError);
+  Sdl().SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  Sdl().SetHint(SDL_HINT_APP_NAME, "ZULK Ansi Viewer");
+  Sdl().LogSetOutputFunction(DiscardSdlLog, nullptr);
+  QuietAlsa();
 }
 
 }  // namespace
@@ -102,8 +117,10 @@ void FinishAudioCloses() { Closer().WaitUntilDone(); }
 
 bool StartAudioSystem() {
   Closer().WaitUntilDone();
+  std::string why;
+  if (LoadSdl(why) == nullptr) return false;  // no SDL: no sound, as without a device
   QuietAudioLibraries();
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+  if (Sdl().InitSubSystem(SDL_INIT_AUDIO) != 0) {
     return false;
   }
   ++audioSystemStarts;
@@ -116,9 +133,9 @@ void StopAudioSystem() {
   }
   --audioSystemStarts;
   if (Closer().Busy()) {
-    Closer().Post([] { SDL_QuitSubSystem(SDL_INIT_AUDIO); });  // after the close it would wait for
+    Closer().Post([] { Sdl().QuitSubSystem(SDL_INIT_AUDIO); });  // after the close it would wait for
   } else {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    Sdl().QuitSubSystem(SDL_INIT_AUDIO);
   }
 }
 
@@ -133,6 +150,8 @@ void AudioOutput::Pull(void* self, std::uint8_t* stream, int bytes) {
 bool AudioOutput::Open(int rateHz, int channels, AudioSource& source, const AudioOutputSettings& settings) {
   Close();
   Closer().WaitUntilDone();
+  std::string why;
+  if (LoadSdl(why) == nullptr) return false;
   SDL_AudioSpec wanted{};
   wanted.freq = rateHz;
   wanted.format = AUDIO_S16SYS;
@@ -146,7 +165,7 @@ bool AudioOutput::Open(int rateHz, int channels, AudioSource& source, const Audi
   SDL_AudioSpec obtained{};
   // No changes allowed: SDL converts our rate and format to the device's.
   const char* name = settings.deviceName.empty() ? nullptr : settings.deviceName.c_str();
-  device_ = SDL_OpenAudioDevice(name, 0, &wanted, &obtained, 0);
+  device_ = Sdl().OpenAudioDevice(name, 0, &wanted, &obtained, 0);
   if (device_ == 0) {
     source_ = nullptr;
     return false;
@@ -156,19 +175,19 @@ bool AudioOutput::Open(int rateHz, int channels, AudioSource& source, const Audi
 
 void AudioOutput::Start() {
   if (device_ != 0) {
-    SDL_PauseAudioDevice(device_, 0);
+    Sdl().PauseAudioDevice(device_, 0);
   }
 }
 
 void AudioOutput::Lock() {
   if (device_ != 0) {
-    SDL_LockAudioDevice(device_);
+    Sdl().LockAudioDevice(device_);
   }
 }
 
 void AudioOutput::Unlock() {
   if (device_ != 0) {
-    SDL_UnlockAudioDevice(device_);
+    Sdl().UnlockAudioDevice(device_);
   }
 }
 
@@ -176,7 +195,7 @@ void AudioOutput::Close() {
   if (device_ == 0) {
     return;
   }
-  SDL_CloseAudioDevice(device_);
+  Sdl().CloseAudioDevice(device_);
   device_ = 0;
   source_ = nullptr;
 }
@@ -186,9 +205,9 @@ void AudioOutput::CloseSoon() {
     return;
   }
   // Paused under the device's lock: once this returns the audio thread never calls Pull again.
-  SDL_PauseAudioDevice(device_, 1);
+  Sdl().PauseAudioDevice(device_, 1);
   const SDL_AudioDeviceID device = device_;
-  Closer().Post([device] { SDL_CloseAudioDevice(device); });
+  Closer().Post([device] { Sdl().CloseAudioDevice(device); });
   device_ = 0;
   source_ = nullptr;
 }

@@ -4,21 +4,20 @@
 // the same module always renders to the same samples.
 #include "sound/mod_renderer.h"
 
-#include <libopenmpt/libopenmpt.h>
-#include <libopenmpt/libopenmpt_ext.h>
+#include "sound/openmpt_library.h"
 
 #include <algorithm>
 #include <cmath>
 
 ModRenderer::~ModRenderer() {
   if (ext_ != nullptr) {
-    openmpt_module_ext_destroy(ext_);
+    api_->module_ext_destroy(ext_);
   }
 }
 
 ModRenderer::LoadResult ModRenderer::Load(std::span<const std::uint8_t> file) {
   if (ext_ != nullptr) {
-    openmpt_module_ext_destroy(ext_);
+    api_->module_ext_destroy(ext_);
     ext_ = nullptr;
     module_ = nullptr;
   }
@@ -28,18 +27,21 @@ ModRenderer::LoadResult ModRenderer::Load(std::span<const std::uint8_t> file) {
       {"play.at_end", "continue"},              // no fade-out at the song's end: Render repeats it
       {nullptr, nullptr},
   };
+  std::string why;
+  api_ = LoadOpenmpt(why);
+  if (api_ == nullptr) return LoadResult::NotAModule;  // nothing here can play it
   int error = 0;
   const char* message = nullptr;
-  ext_ = openmpt_module_ext_create_from_memory(file.data(), file.size(), openmpt_log_func_silent, nullptr,
-                                               openmpt_error_func_store, nullptr, &error, &message, controls);
-  openmpt_free_string(message);
+  ext_ = api_->module_ext_create_from_memory(file.data(), file.size(), api_->log_func_silent, nullptr,
+                                             api_->error_func_store, nullptr, &error, &message, controls);
+  api_->free_string(message);
   if (ext_ == nullptr) {
     return error == OPENMPT_ERROR_OUT_OF_MEMORY ? LoadResult::OutOfMemory : LoadResult::NotAModule;
   }
-  module_ = openmpt_module_ext_get_module(ext_);
-  openmpt_module_set_render_param(module_, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH, 1);
+  module_ = api_->module_ext_get_module(ext_);
+  api_->module_set_render_param(module_, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH, 1);
   // The song is played once by the library; the repeat is ours (see Render).
-  openmpt_module_set_repeat_count(module_, 0);
+  api_->module_set_repeat_count(module_, 0);
   repeatForever_ = true;
   songEnded_ = false;
   framesSinceStart_ = 0;
@@ -58,11 +60,10 @@ void ModRenderer::SetChannelScales(const std::array<std::uint8_t, 4>& scales) {
   }
   mixGain_ = 1.0f;
   openmpt_module_ext_interface_interactive interactive{};
-  if (!openmpt_module_ext_get_interface(ext_, LIBOPENMPT_EXT_C_INTERFACE_INTERACTIVE, &interactive,
-                                        sizeof interactive)) {
+  if (!api_->module_ext_get_interface(ext_, LIBOPENMPT_EXT_C_INTERFACE_INTERACTIVE, &interactive, sizeof interactive)) {
     return;
   }
-  const int channels = std::min(openmpt_module_get_num_channels(module_), 4);
+  const int channels = std::min(api_->module_get_num_channels(module_), 4);
   for (int channel = 0; channel < channels; ++channel) {
     interactive.set_channel_volume(ext_, channel, scales[static_cast<std::size_t>(channel)] / 256.0);
   }
@@ -79,7 +80,7 @@ std::size_t ModRenderer::Render(std::int16_t* out, std::size_t frames, int rateH
   std::size_t written = 0;
   while (written < frames) {
     const std::size_t asked = std::min(kPiece, frames - written);
-    const std::size_t got = openmpt_module_read_float_mono(module_, rateHz, asked, mix);
+    const std::size_t got = api_->module_read_float_mono(module_, rateHz, asked, mix);
     for (std::size_t i = 0; i < got; ++i) {
       const float sample = std::nearbyint(mix[i] * mixGain_ * 32768.0f);
       out[written + i] = static_cast<std::int16_t>(std::clamp(sample, -32768.0f, 32767.0f));
@@ -92,7 +93,7 @@ std::size_t ModRenderer::Render(std::int16_t* out, std::size_t frames, int rateH
         songEnded_ = true;
         break;
       }
-      openmpt_module_set_position_order_row(module_, 0, 0);
+      api_->module_set_position_order_row(module_, 0, 0);
       framesSinceStart_ = 0;
       continue;
     }
@@ -101,14 +102,17 @@ std::size_t ModRenderer::Render(std::int16_t* out, std::size_t frames, int rateH
   return written;
 }
 
-int ModRenderer::CurrentOrder() const { return module_ != nullptr ? openmpt_module_get_current_order(module_) : 0; }
+int ModRenderer::CurrentOrder() const { return module_ != nullptr ? api_->module_get_current_order(module_) : 0; }
 
-int ModRenderer::CurrentRow() const { return module_ != nullptr ? openmpt_module_get_current_row(module_) : 0; }
+int ModRenderer::CurrentRow() const { return module_ != nullptr ? api_->module_get_current_row(module_) : 0; }
 
 double ModRenderer::SongSeconds() const {
-  return module_ != nullptr ? openmpt_module_get_duration_seconds(module_) : 0.0;
+  return module_ != nullptr ? api_->module_get_duration_seconds(module_) : 0.0;
 }
 
 bool ModRendererPlaysExtension(const std::string& extension) {
-  return !extension.empty() && openmpt_is_extension_supported(extension.c_str()) != 0;
+  if (extension.empty()) return false;
+  std::string why;
+  const OpenmptLibrary* api = LoadOpenmpt(why);
+  return api != nullptr && api->is_extension_supported(extension.c_str()) != 0;
 }

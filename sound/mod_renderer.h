@@ -11,6 +11,7 @@
 
 struct openmpt_module_ext;
 struct openmpt_module;
+struct OpenmptLibrary;
 
 // Whether the library loads modules of a file name extension ("s3m", "XM"; no dot).
 bool ModRendererPlaysExtension(const std::string& extension);
@@ -43,6 +44,7 @@ class ModRenderer {
   double SongSeconds() const;
 
  private:
+  const OpenmptLibrary* api_ = nullptr;  // set by the first Load
   openmpt_module_ext* ext_ = nullptr;
   openmpt_module* module_ = nullptr;
   float mixGain_ = 1.0f;

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "console/screen_buffer.h"
+#include "console/sdl/sdl_library.h"
 #include "console/timer.h"
 #include "console/window/window_keys.h"
 
@@ -21,7 +22,7 @@ bool Readable(int fd) {
 }
 
 Uint32 WakeEventType() {
-  static const Uint32 type = SDL_RegisterEvents(1);
+  static const Uint32 type = Sdl().RegisterEvents(1);
   return type;
 }
 
@@ -38,7 +39,7 @@ class WakeDescriptorWatch {
       if (fds[0].revents != 0) {
         SDL_Event event{};
         event.type = WakeEventType();
-        SDL_PushEvent(&event);
+        Sdl().PushEvent(&event);
       }
     });
   }
@@ -105,7 +106,7 @@ void WindowKeyboard::Fetch(int timeoutMs, int wakeFd, std::deque<std::uint8_t>& 
   std::optional<WakeDescriptorWatch> watch;
   for (;;) {
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) Handle(event, out, breakPressed);
+    while (Sdl().PollEvent(&event) != 0) Handle(event, out, breakPressed);
     if (out.size() > before || breakPressed || timeoutMs == 0) return;
     if (wakeFd >= 0 && Readable(wakeFd)) return;
     presenter_.Present(VirtualScreen());  // a blink or cursor phase may have come round
@@ -118,7 +119,7 @@ void WindowKeyboard::Fetch(int timeoutMs, int wakeFd, std::deque<std::uint8_t>& 
       wait = wait < 0 ? untilChange : std::min(wait, untilChange);
     }
     if (wakeFd >= 0 && !watch) watch.emplace(wakeFd);
-    const int got = wait < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, static_cast<int>(wait));
+    const int got = wait < 0 ? Sdl().WaitEvent(&event) : Sdl().WaitEventTimeout(&event, static_cast<int>(wait));
     if (got != 0) Handle(event, out, breakPressed);
   }
 }

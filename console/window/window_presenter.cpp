@@ -10,6 +10,7 @@
 
 #include "console/screen_buffer.h"
 #include "console/screen_view.h"
+#include "console/sdl/sdl_library.h"
 #include "console/terminal_colors.h"
 #include "console/timer.h"
 
@@ -26,7 +27,7 @@ std::span<std::uint32_t, kFramePixels> FrameSpan(std::vector<std::uint32_t>& pix
 // The window's first size: 2x when the desktop has room for it.
 int StartingScale() {
   SDL_DisplayMode mode{};
-  if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w >= 2 * kPictureWidth + 64 &&
+  if (Sdl().GetDesktopDisplayMode(0, &mode) == 0 && mode.w >= 2 * kPictureWidth + 64 &&
       mode.h >= 2 * kPictureHeight + 96) {
     return 2;
   }
@@ -61,36 +62,38 @@ std::optional<std::string> WindowPresenter::Start(const char* title) {
   if (!driverAsked && std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
     return std::string("no display: neither DISPLAY nor WAYLAND_DISPLAY is set");
   }
+  std::string why;
+  if (LoadSdl(why) == nullptr) return "cannot load SDL: " + why;
   if (!driverAsked) {
     // Only the kind of display there is, so a failure is that display's, in one line.
-    if (std::getenv("WAYLAND_DISPLAY") == nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    if (std::getenv("DISPLAY") == nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+    if (std::getenv("WAYLAND_DISPLAY") == nullptr) Sdl().SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (std::getenv("DISPLAY") == nullptr) Sdl().SetHint(SDL_HINT_VIDEODRIVER, "wayland");
   }
   // Nearest-pixel scaling keeps the glyphs sharp.
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string(SDL_GetError());
-  const std::string driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+  Sdl().SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  if (Sdl().InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string(Sdl().GetError());
+  const std::string driver = Sdl().GetCurrentVideoDriver() != nullptr ? Sdl().GetCurrentVideoDriver() : "";
   if (!driverAsked && (driver == "offscreen" || driver == "dummy")) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    Sdl().QuitSubSystem(SDL_INIT_VIDEO);
     return "no display: SDL found only its " + driver + " driver";
   }
   title_ = title;
   const int scale = StartingScale();
-  window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPictureWidth * scale,
-                             kPictureHeight * scale, SDL_WINDOW_RESIZABLE);
-  if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  window_ = Sdl().CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPictureWidth * scale,
+                               kPictureHeight * scale, SDL_WINDOW_RESIZABLE);
+  if (window_ != nullptr) renderer_ = Sdl().CreateRenderer(window_, -1, 0);
   if (renderer_ != nullptr) {
     texture_ =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kFrameWidth, kFrameHeight);
+        Sdl().CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kFrameWidth, kFrameHeight);
   }
   if (texture_ == nullptr) {
-    std::string reason = SDL_GetError();
+    std::string reason = Sdl().GetError();
     ShutDown(false);
     state_ = State::NotStarted;
     return reason;
   }
   state_ = State::Active;
-  SDL_StartTextInput();
+  Sdl().StartTextInput();
   Present(VirtualScreen());
   return std::nullopt;
 }
@@ -128,7 +131,7 @@ void WindowPresenter::PresentFrame(ScreenBuffer& screen, bool now) {
   }
   TakeScreenChanges(screen);  // the whole frame is drawn: the record starts afresh
   RenderFrame(shown.cells, look, FrameSpan(pixels_));
-  SDL_UpdateTexture(texture_, nullptr, pixels_.data(), kFrameWidth * static_cast<int>(sizeof(std::uint32_t)));
+  Sdl().UpdateTexture(texture_, nullptr, pixels_.data(), kFrameWidth * static_cast<int>(sizeof(std::uint32_t)));
   frameValid_ = true;
   framePending_ = false;
   lastFrameMs_ = nowMs;
@@ -139,12 +142,12 @@ void WindowPresenter::PresentFrame(ScreenBuffer& screen, bool now) {
 
 void WindowPresenter::DrawPicture() {
   int width = 0, height = 0;
-  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  Sdl().GetRendererOutputSize(renderer_, &width, &height);
   const SDL_Rect target = PictureRectFor(width, height);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  if (target.w > 0 && target.h > 0) SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-  SDL_RenderPresent(renderer_);
+  Sdl().SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  Sdl().RenderClear(renderer_);
+  if (target.w > 0 && target.h > 0) Sdl().RenderCopy(renderer_, texture_, nullptr, &target);
+  Sdl().RenderPresent(renderer_);
 }
 
 void WindowPresenter::HandleWindowEvent(const SDL_WindowEvent& event) {
@@ -163,15 +166,15 @@ void WindowPresenter::HandleWindowEvent(const SDL_WindowEvent& event) {
 
 void WindowPresenter::ToggleFullScreen() {
   if (window_ == nullptr) return;
-  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  const bool full = (Sdl().GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  Sdl().SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   if (state_ == State::Active && frameValid_) DrawPicture();
 }
 
 void WindowPresenter::AnnounceScreenshot(const std::optional<std::string>& savedName) {
   if (window_ == nullptr) return;
   const std::string title = title_ + (savedName ? " - saved " + *savedName : " - no screenshot saved");
-  SDL_SetWindowTitle(window_, title.c_str());
+  Sdl().SetWindowTitle(window_, title.c_str());
 }
 
 std::optional<std::int64_t> WindowPresenter::NextTimedChangeMs() const {
@@ -207,13 +210,13 @@ void WindowPresenter::ShutDown(bool keepScreen) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
   }
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  if (texture_ != nullptr) Sdl().DestroyTexture(texture_);
+  if (renderer_ != nullptr) Sdl().DestroyRenderer(renderer_);
+  if (window_ != nullptr) Sdl().DestroyWindow(window_);
   texture_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
-  if (state_ != State::NotStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (state_ != State::NotStarted) Sdl().QuitSubSystem(SDL_INIT_VIDEO);
   state_ = State::ShutDown;
 }
 
@@ -221,14 +224,15 @@ std::vector<std::uint32_t> WindowPresenter::ReadBackFrame() {
   if (renderer_ == nullptr || texture_ == nullptr) return {};
   PresentFrame(VirtualScreen(), true);
   SDL_Texture* target =
-      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, kFrameWidth, kFrameHeight);
+      Sdl().CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, kFrameWidth, kFrameHeight);
   if (target == nullptr) return {};
   std::vector<std::uint32_t> out(kFramePixels);
-  bool ok = SDL_SetRenderTarget(renderer_, target) == 0 && SDL_RenderCopy(renderer_, texture_, nullptr, nullptr) == 0 &&
-            SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, out.data(),
-                                 kFrameWidth * static_cast<int>(sizeof(std::uint32_t))) == 0;
-  SDL_SetRenderTarget(renderer_, nullptr);
-  SDL_DestroyTexture(target);
+  bool ok = Sdl().SetRenderTarget(renderer_, target) == 0 &&
+            Sdl().RenderCopy(renderer_, texture_, nullptr, nullptr) == 0 &&
+            Sdl().RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, out.data(),
+                                   kFrameWidth * static_cast<int>(sizeof(std::uint32_t))) == 0;
+  Sdl().SetRenderTarget(renderer_, nullptr);
+  Sdl().DestroyTexture(target);
   if (!ok) return {};
   for (std::uint32_t& pixel : out) pixel &= 0x00FFFFFF;
   if (frameValid_) DrawPicture();
