@@ -38,13 +38,14 @@ const Table* LoadLibraryTable(const char* soname, BindAll bindAll, std::string& 
     Table table{};
     std::string failure;
   };
-  static const Loaded loaded = [&] {
-    Loaded result;
-    void* library = OpenSharedLibrary(soname, result.failure);
+  // Never destroyed: a thread may load it while the program exits.
+  static const Loaded& loaded = *[&] {
+    auto* result = new Loaded;
+    void* library = OpenSharedLibrary(soname, result->failure);
     if (library == nullptr) return result;
     SymbolBinder binder(library, soname);
-    bindAll(binder, result.table);
-    result.failure = binder.failure();
+    bindAll(binder, result->table);
+    result->failure = binder.failure();
     return result;
   }();
   if (!loaded.failure.empty()) {

@@ -41,6 +41,10 @@ int main(int argc, char** argv) {
     StartTextConsole();
     EnableScreenshotKey();
   }
-  StartSoundUnit();
+  if (commandLine.window) {
+    StartSoundUnit();  // SDL's video and audio both started from this thread
+  } else {
+    StartSoundUnitBeside();  // the first picture does not wait for the sound device
+  }
   RunShellMainBodyFor(start);
 }

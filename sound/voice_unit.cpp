@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <thread>
 
 #include "console/dos_files.h"
 #include "console/keyboard.h"
@@ -146,7 +147,10 @@ bool ReleaseDosBlock(std::uint8_t* block) {
   return true;
 }
 
-bool LoadVoiceDriver() {
+namespace {
+
+// The file read into its block and checked; the first half of LoadVoiceDriver.
+bool ReadVoiceDriver() {
   RecordFile file;
   const std::optional<std::uint64_t> size =
       OpenIntoNewBlock(file, VoiceDriverPath(), VoiceDriver, VoiceError::DriverMissing, VoiceError::NoDriverMemory);
@@ -161,6 +165,12 @@ bool LoadVoiceDriver() {
     VoiceStatus.errorCode = VoiceError::NotADriver;
     return false;
   }
+  return true;
+}
+
+// The driver's initialisation and status address; the second half. It touches only the
+// driver, the audio system and VoiceStatus, so it may run on a thread of its own.
+bool InitialiseVoiceDriver() {
   VoiceDriverCall initialise;
   initialise.function = VoiceFunction::Initialise;
   CallDriver(initialise);
@@ -183,6 +193,14 @@ bool LoadVoiceDriver() {
       return true;
   }
 }
+
+// The initialisation StartSoundUnitBeside left running. Never destroyed: a program that
+// ends without its exit handlers must not stop on a thread still joinable.
+std::thread* DriverStart = nullptr;
+
+}  // namespace
+
+bool LoadVoiceDriver() { return ReadVoiceDriver() && InitialiseVoiceDriver(); }
 
 bool LoadVoiceFile(std::uint8_t*& block, const std::string& fileName) {
   RecordFile file;
@@ -227,6 +245,7 @@ void StartVoiceOutput(std::uint8_t* block) {
 void StopVoiceOutput() { CallDriver(VoiceFunction::StopOutput); }
 
 void ShutDownVoiceDriver() {
+  FinishSoundUnitStart();
   if (DriverLoaded) {
     CallDriver(VoiceFunction::Terminate);
     DriverLoaded = false;
@@ -253,7 +272,9 @@ void VoiceExitHandler() {
   SetExitProc(SavedExitProc);
 }
 
-void StartSoundUnit() {
+namespace {
+
+void PrepareSoundUnit() {
   SavedExitProc = GetExitProc();
   SetExitProc(VoiceExitHandler);
   VoiceStatus.driverStatus = 0;
@@ -262,10 +283,33 @@ void StartSoundUnit() {
   if (StatusEventFd < 0) {
     StatusEventFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   }
+}
+
+}  // namespace
+
+void StartSoundUnit() {
+  PrepareSoundUnit();
   DriverLoaded = LoadVoiceDriver();
 }
 
+void StartSoundUnitBeside() {
+  PrepareSoundUnit();
+  DriverLoaded = false;
+  if (ReadVoiceDriver()) {
+    DriverStart = new std::thread([] { DriverLoaded = InitialiseVoiceDriver(); });
+  }
+}
+
+void FinishSoundUnitStart() {
+  if (DriverStart != nullptr) {
+    DriverStart->join();
+    delete DriverStart;
+    DriverStart = nullptr;
+  }
+}
+
 void PlayVoiceFile(const std::string& fileName) {
+  FinishSoundUnitStart();
   ClearScreen();
   if (!DriverLoaded) {
     ShowErrorBox();

@@ -151,20 +151,29 @@ TEST_F(SoundUnitTest, StartUpResults) {
       {"OtherDriverVersion", [](SoundUnitTest& t) { t.WriteDriver("ZV CT-VOICE 2\n"); }, 410, false, {3, 5}},
       {"BadSetting", [](SoundUnitTest& t) { t.WriteDriver("ZV CT-VOICE 1\nbuffer_frames=1\n"); }, 420, false, {3, 5}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::filesystem::remove_all(pack_.Path() / "CT-VOICE.DRV");
-    UseDiskAudio(disk_.File("out.raw"));
-    c.arrange(*this);
-    driverCalls.clear();
-    StartSoundUnit();
-    EXPECT_EQ(VoiceStatus.errorCode, c.errorCode);
-    EXPECT_EQ(DriverLoaded, c.loaded);
-    EXPECT_EQ(VoiceDriver != nullptr, c.errorCode == 0 || c.errorCode >= 120);
-    EndProgram();
-    EXPECT_EQ(driverCalls, c.calls);
-    EXPECT_EQ(VoiceDriver, nullptr);
-    EXPECT_EQ(GetExitProc(), nullptr);
+  // The program's own start runs the driver's initialisation beside the first picture; it
+  // ends the same way once waited for.
+  for (const bool beside : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (beside ? ", started beside" : ""));
+      std::filesystem::remove_all(pack_.Path() / "CT-VOICE.DRV");
+      UseDiskAudio(disk_.File("out.raw"));
+      c.arrange(*this);
+      driverCalls.clear();
+      if (beside) {
+        StartSoundUnitBeside();
+        FinishSoundUnitStart();
+      } else {
+        StartSoundUnit();
+      }
+      EXPECT_EQ(VoiceStatus.errorCode, c.errorCode);
+      EXPECT_EQ(DriverLoaded, c.loaded);
+      EXPECT_EQ(VoiceDriver != nullptr, c.errorCode == 0 || c.errorCode >= 120);
+      EndProgram();
+      EXPECT_EQ(driverCalls, c.calls);
+      EXPECT_EQ(VoiceDriver, nullptr);
+      EXPECT_EQ(GetExitProc(), nullptr);
+    }
   }
 }
 
