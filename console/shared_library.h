@@ -54,3 +54,18 @@ const Table* LoadLibraryTable(const char* soname, BindAll bindAll, std::string& 
   }
   return &loaded.table;
 }
+
+// A library's table from an X-macro list of its functions, FUNCTIONS(X, prefix) calling
+// X(prefix, name) once per function: a member `name` of the type of the C function
+// prefix##name, and the loader that binds each by that C name.
+#define ZULK_LIBRARY_MEMBER(prefix, name) decltype(&::prefix##name) name;
+#define ZULK_LIBRARY_BIND(prefix, name) bind(#prefix #name, api.name);
+#define ZULK_LIBRARY_TABLE(Table, FUNCTIONS, prefix) \
+  struct Table {                                     \
+    FUNCTIONS(ZULK_LIBRARY_MEMBER, prefix)           \
+  };
+#define ZULK_LIBRARY_LOADER(function, Table, soname, FUNCTIONS, prefix)                            \
+  const Table* function(std::string& why) {                                                        \
+    return LoadLibraryTable<Table>(                                                                \
+        soname, [](SymbolBinder& bind, Table& api) { FUNCTIONS(ZULK_LIBRARY_BIND, prefix) }, why); \
+  }

@@ -8,21 +8,19 @@
 
 #include <string>
 
+#include "console/shared_library.h"
+
 // The functions the unpacker calls, each under its name without "archive_", with
 // libarchive's own types.
 // clang-format off
-#define ZULK_LIBARCHIVE_FUNCTIONS(X)                                                         \
-  X(read_new) X(read_free) X(read_support_filter_all) X(read_support_format_all)             \
-  X(read_open_filename) X(read_next_header) X(read_data) X(error_string) X(entry_pathname)   \
-  X(entry_is_encrypted) X(entry_filetype) X(entry_hardlink) X(entry_symlink)                 \
-  X(entry_size_is_set) X(entry_size)
+#define ZULK_LIBARCHIVE_FUNCTIONS(X, P)                                                       \
+  X(P, read_new) X(P, read_free) X(P, read_support_filter_all) X(P, read_support_format_all)  \
+  X(P, read_open_filename) X(P, read_next_header) X(P, read_data) X(P, error_string)          \
+  X(P, entry_pathname) X(P, entry_is_encrypted) X(P, entry_filetype) X(P, entry_hardlink)     \
+  X(P, entry_symlink) X(P, entry_size_is_set) X(P, entry_size)
 // clang-format on
 
-struct LibArchive {
-#define ZULK_LIBARCHIVE_MEMBER(name) decltype(&::archive_##name) name;
-  ZULK_LIBARCHIVE_FUNCTIONS(ZULK_LIBARCHIVE_MEMBER)
-#undef ZULK_LIBARCHIVE_MEMBER
-};
+ZULK_LIBRARY_TABLE(LibArchive, ZULK_LIBARCHIVE_FUNCTIONS, archive_)
 
 // The library, loaded once; nullptr when it cannot be, with the loader's reason in `why`.
 const LibArchive* LoadLibArchive(std::string& why);

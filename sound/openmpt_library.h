@@ -7,20 +7,18 @@
 
 #include <string>
 
+#include "console/shared_library.h"
+
 // clang-format off
-#define ZULK_OPENMPT_FUNCTIONS(X)                                                          \
-  X(free_string) X(is_extension_supported) X(log_func_silent) X(error_func_store)          \
-  X(module_ext_create_from_memory) X(module_ext_destroy) X(module_ext_get_interface)       \
-  X(module_ext_get_module) X(module_get_current_order) X(module_get_current_row)           \
-  X(module_get_duration_seconds) X(module_get_num_channels) X(module_read_float_mono)      \
-  X(module_set_position_order_row) X(module_set_render_param) X(module_set_repeat_count)
+#define ZULK_OPENMPT_FUNCTIONS(X, P)                                                               \
+  X(P, free_string) X(P, is_extension_supported) X(P, log_func_silent) X(P, error_func_store)      \
+  X(P, module_ext_create_from_memory) X(P, module_ext_destroy) X(P, module_ext_get_interface)      \
+  X(P, module_ext_get_module) X(P, module_get_current_order) X(P, module_get_current_row)          \
+  X(P, module_get_duration_seconds) X(P, module_get_num_channels) X(P, module_read_float_mono)     \
+  X(P, module_set_position_order_row) X(P, module_set_render_param) X(P, module_set_repeat_count)
 // clang-format on
 
-struct OpenmptLibrary {
-#define ZULK_OPENMPT_MEMBER(name) decltype(&::openmpt_##name) name;
-  ZULK_OPENMPT_FUNCTIONS(ZULK_OPENMPT_MEMBER)
-#undef ZULK_OPENMPT_MEMBER
-};
+ZULK_LIBRARY_TABLE(OpenmptLibrary, ZULK_OPENMPT_FUNCTIONS, openmpt_)
 
 // The library, loaded once; nullptr when it cannot be, with the loader's reason in `why`.
 const OpenmptLibrary* LoadOpenmpt(std::string& why);

@@ -5,16 +5,7 @@
 
 #include "console/shared_library.h"
 
-const SdlLibrary* LoadSdl(std::string& why) {
-  return LoadLibraryTable<SdlLibrary>(
-      ZULK_SDL_SONAME,
-      [](SymbolBinder& bind, SdlLibrary& api) {
-#define ZULK_SDL_BIND(name) bind("SDL_" #name, api.name);
-        ZULK_SDL_FUNCTIONS(ZULK_SDL_BIND)
-#undef ZULK_SDL_BIND
-      },
-      why);
-}
+ZULK_LIBRARY_LOADER(LoadSdl, SdlLibrary, ZULK_SDL_SONAME, ZULK_SDL_FUNCTIONS, SDL_)
 
 const SdlLibrary& Sdl() {
   std::string why;

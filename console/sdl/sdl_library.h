@@ -6,23 +6,22 @@
 
 #include <string>
 
+#include "console/shared_library.h"
+
 // clang-format off
-#define ZULK_SDL_FUNCTIONS(X)                                                                     \
-  X(InitSubSystem) X(QuitSubSystem) X(SetHint) X(GetError) X(LogSetOutputFunction)                \
-  X(OpenAudioDevice) X(PauseAudioDevice) X(LockAudioDevice) X(UnlockAudioDevice)                  \
-  X(CloseAudioDevice) X(GetCurrentVideoDriver) X(GetDesktopDisplayMode) X(CreateWindow)           \
-  X(DestroyWindow) X(GetWindowFlags) X(SetWindowFullscreen) X(SetWindowTitle) X(CreateRenderer)   \
-  X(DestroyRenderer) X(GetRendererOutputSize) X(SetRenderDrawColor) X(RenderClear)                \
-  X(RenderCopy) X(RenderPresent) X(RenderReadPixels) X(SetRenderTarget) X(CreateTexture)          \
-  X(DestroyTexture) X(UpdateTexture) X(StartTextInput) X(PollEvent) X(PushEvent)                  \
-  X(RegisterEvents) X(WaitEvent) X(WaitEventTimeout)
+#define ZULK_SDL_FUNCTIONS(X, P)                                                                     \
+  X(P, InitSubSystem) X(P, QuitSubSystem) X(P, SetHint) X(P, GetError) X(P, LogSetOutputFunction)    \
+  X(P, OpenAudioDevice) X(P, PauseAudioDevice) X(P, LockAudioDevice) X(P, UnlockAudioDevice)         \
+  X(P, CloseAudioDevice) X(P, GetCurrentVideoDriver) X(P, GetDesktopDisplayMode) X(P, CreateWindow)  \
+  X(P, DestroyWindow) X(P, GetWindowFlags) X(P, SetWindowFullscreen) X(P, SetWindowTitle)            \
+  X(P, CreateRenderer) X(P, DestroyRenderer) X(P, GetRendererOutputSize) X(P, SetRenderDrawColor)    \
+  X(P, RenderClear) X(P, RenderCopy) X(P, RenderPresent) X(P, RenderReadPixels)                      \
+  X(P, SetRenderTarget) X(P, CreateTexture) X(P, DestroyTexture) X(P, UpdateTexture)                 \
+  X(P, StartTextInput) X(P, PollEvent) X(P, PushEvent) X(P, RegisterEvents) X(P, WaitEvent)          \
+  X(P, WaitEventTimeout)
 // clang-format on
 
-struct SdlLibrary {
-#define ZULK_SDL_MEMBER(name) decltype(&::SDL_##name) name;
-  ZULK_SDL_FUNCTIONS(ZULK_SDL_MEMBER)
-#undef ZULK_SDL_MEMBER
-};
+ZULK_LIBRARY_TABLE(SdlLibrary, ZULK_SDL_FUNCTIONS, SDL_)
 
 // The library, loaded once; nullptr when it cannot be, with the loader's reason in `why`.
 const SdlLibrary* LoadSdl(std::string& why);
