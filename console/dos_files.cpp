@@ -7,6 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -393,6 +397,80 @@ void TextFile::ReadLine(std::string& line, std::size_t keep) {
     }
     return;
   }
+}
+
+namespace {
+
+// The `want`-th CR in [p, limit), with found = want; else the last CR there, with found =
+// how many there are (nullptr when none). Sixteen bytes a step where the CPU has SSE2.
+const std::uint8_t* FindCr(const std::uint8_t* p, const std::uint8_t* limit, std::size_t want, std::size_t& found) {
+  found = 0;
+  const std::uint8_t* last = nullptr;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8(static_cast<char>(kCr));
+  const auto crMask = [&](const std::uint8_t* at) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr))));
+  };
+  for (; limit - p >= 64; p += 64) {
+    std::uint64_t mask = crMask(p) | crMask(p + 16) << 16 | crMask(p + 32) << 32 | crMask(p + 48) << 48;
+    // Most lines are shorter than 64 bytes, so the bits are taken one by one.
+    for (; mask != 0; mask &= mask - 1) {
+      last = p + __builtin_ctzll(mask);
+      if (++found == want) return last;
+    }
+  }
+#endif
+  for (; p < limit; ++p) {
+    if (*p != kCr) continue;
+    last = p;
+    if (++found == want) return p;
+  }
+  return last;
+}
+
+}  // namespace
+
+long TextFile::SkipLines(long count) {
+  if (handle_ < 0) {
+    RunTimeError(DosError::FileNotOpen);
+  }
+  long skipped = 0;
+  bool midLine = false;  // a line begun in the block before
+  while (skipped < count) {
+    if (!midLine && Eof()) {
+      break;
+    }
+    if (pos_ == end_ && !Fill()) {
+      ++skipped;  // the physical end ends the line
+      break;
+    }
+    const std::uint8_t* data = buffer_.data();
+    std::size_t found = 0;
+    const std::uint8_t* cr = FindCr(data + pos_, data + textEnd_, static_cast<std::size_t>(count - skipped), found);
+    if (cr != nullptr) {
+      skipped += static_cast<long>(found);
+      midLine = false;
+      pos_ = static_cast<std::size_t>(cr - data) + 1;
+      if (pos_ == end_) {
+        Fill();
+      }
+      if (pos_ < end_ && buffer_[pos_] == kLf) {
+        ++pos_;
+      }
+      continue;
+    }
+    // No CR: the line runs on to the block's Ctrl-Z, which ends it and the file, or on
+    // into the next block.
+    pos_ = textEnd_;
+    if (pos_ < end_) {
+      sawCtrlZ_ = true;
+      ++skipped;
+      break;
+    }
+    midLine = true;
+  }
+  return skipped;
 }
 
 void TextFile::Reset() {

@@ -49,6 +49,9 @@ class TextFile {
   // Same, but reports the DOS error number instead of ending the program (0 on success).
   int TryOpen(std::string_view name, TextContent content = {});
   void ReadLine(std::string& line, std::size_t keep = kLineLimit);
+  // Reads past up to `count` lines, as `count` times "if not Eof, ReadLine with nothing
+  // kept" would, many lines a scan; returns how many it read.
+  long SkipLines(long count);
   bool Eof();
   void Reset();  // back to the start
   void Close();

@@ -24,10 +24,7 @@ constexpr int kEscapeKey = 27;
 void ReadWindowLine(std::string& line) { g_reader.ReadLine(line, TextFile::kLineLimit); }
 
 // Reads lines the viewer does not keep; no characters are copied.
-void SkipLines(long count) {
-  std::string discarded;
-  for (long i = 0; i < count && !g_reader.Eof(); ++i) g_reader.ReadLine(discarded, 0);
-}
+void SkipLines(long count) { g_reader.SkipLines(count); }
 
 // Reads into `line` until a non-empty line or the end: the file's leading empty lines are
 // neither shown nor counted.

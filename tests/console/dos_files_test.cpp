@@ -103,6 +103,52 @@ TEST_F(DosFilesTest, TextReaderAcrossBufferBlocks) {
   }
 }
 
+TEST_F(DosFilesTest, SkipLinesEndsWhereReadingTheLinesOneByOneEnds) {
+  // The text viewer's Up reads the file again from its start past thousands of lines, with
+  // SkipLines; it must stand where that many "if not Eof, ReadLine" would.
+  constexpr std::size_t kBlock = 64 * 1024;
+  std::string manyLines;
+  for (int i = 0; i < 3000; ++i) manyLines += "line " + std::to_string(i) + (i % 7 == 0 ? "\r" : "\r\n");
+  const std::pair<const char*, std::string> files[] = {
+      {"empty", ""},
+      {"no CR at the end", "one\r\ntwo"},
+      {"CR LF, lone LF, lone CR, empty lines", "a\r\nb\nc\rd\r\n\r\n\r\ne\r\n"},
+      {"Ctrl-Z after a CR LF, mid-line, at the start", "x\r\n\x1ay\r\n"},
+      {"Ctrl-Z mid-line", "x\r\nyy\x1a\r\nz\r\n"},
+      {"Ctrl-Z first", "\x1a\r\nz\r\n"},
+      {"CR last in a block, LF first in the next", std::string(kBlock - 1, 'a') + "\r\nnext\r\nlast"},
+      {"CR LF then Ctrl-Z across a block", std::string(kBlock - 2, 'd') + "\r\n\x1a"
+                                                                          "after"},
+      {"a line across blocks, then Ctrl-Z first in a block", "s\r\n" + std::string(kBlock - 3, 'e') +
+                                                                 "\x1a"
+                                                                 "after\r\n"},
+      {"a line across two blocks", "b\r\n" + std::string(2 * kBlock, 'c') + "\r\nend\r\n"},
+      {"many lines over several blocks", manyLines + manyLines + manyLines + manyLines + manyLines + manyLines +
+                                             manyLines + manyLines + manyLines + manyLines},
+  };
+  for (const auto& [what, bytes] : files) {
+    dir.Write("skip.txt", bytes);
+    for (const long count : {0L, 1L, 2L, 3L, 5L, 2999L, 3000L, 21001L, 29999L, 30000L, 40000L}) {
+      SCOPED_TRACE(std::string(what) + ", " + std::to_string(count) + " lines");
+      TextFile oneByOne, skipping;
+      oneByOne.Open("skip.txt");
+      skipping.Open("skip.txt");
+      long read = 0;
+      std::string line;
+      for (; read < count && !oneByOne.Eof(); ++read) oneByOne.ReadLine(line, 0);
+      EXPECT_EQ(skipping.SkipLines(count), read);
+      // Both go on alike: the same next lines, the same end.
+      for (int next = 0; next < 3; ++next) {
+        ASSERT_EQ(skipping.Eof(), oneByOne.Eof());
+        std::string expected, got;
+        oneByOne.ReadLine(expected);
+        skipping.ReadLine(got);
+        EXPECT_EQ(got, expected);
+      }
+    }
+  }
+}
+
 TEST_F(DosFilesTest, ManyLinesReadInOrder) {
   std::string bytes;
   for (int i = 0; i < 20000; ++i) {
