@@ -113,6 +113,11 @@ void QuietAudioLibraries() {
 
 }  // namespace
 
+void ReleaseAudioThreadState() {
+  std::string why;
+  if (const SdlLibrary* sdl = LoadSdl(why)) sdl->TLSCleanup();
+}
+
 void FinishAudioCloses() { Closer().WaitUntilDone(); }
 
 bool StartAudioSystem() {

@@ -18,6 +18,7 @@
 #include "console/text_console.h"
 #include "screens/popup_boxes.h"
 #include "screens/screen_image.h"
+#include "sound/audio_output.h"
 #include "sound/voc_decoder.h"
 #include "sound/voice_unit_steps.h"
 
@@ -296,7 +297,10 @@ void StartSoundUnitBeside() {
   PrepareSoundUnit();
   DriverLoaded = false;
   if (ReadVoiceDriver()) {
-    DriverStart = new std::thread([] { DriverLoaded = InitialiseVoiceDriver(); });
+    DriverStart = new std::thread([] {
+      DriverLoaded = InitialiseVoiceDriver();
+      ReleaseAudioThreadState();
+    });
   }
 }
 
