@@ -40,7 +40,7 @@ class BackgroundCloser {
 
   bool Busy() {
     std::lock_guard lock(mutex_);
-    return !jobs_.empty() || running_;
+    return threadRunning_;  // true from a job's posting until the queue is found empty
   }
 
   // Also joins the thread, which ends once it has nothing left to do.
@@ -61,18 +61,15 @@ class BackgroundCloser {
       }
       std::function<void()> job = std::move(jobs_.front());
       jobs_.pop_front();
-      running_ = true;
       lock.unlock();
       job();
       lock.lock();
-      running_ = false;
     }
   }
 
   std::mutex mutex_;
   std::condition_variable done_;
   std::deque<std::function<void()>> jobs_;
-  bool running_ = false;
   bool threadRunning_ = false;
   std::thread thread_;
 };
@@ -86,17 +83,15 @@ void DiscardSdlLog(void*, int, SDL_LogPriority, const char*) {}
 
 void DiscardAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
+#define ZULK_ALSA_FUNCTIONS(X, P) X(P, lib_error_set_handler)
+ZULK_LIBRARY_TABLE(AlsaLibrary, ZULK_ALSA_FUNCTIONS, snd_)
+ZULK_LIBRARY_LOADER(LoadAlsa, AlsaLibrary, ZULK_ALSA_SONAME, ZULK_ALSA_FUNCTIONS, snd_)
+
 // ALSA's error printer, replaced in the library SDL will open (the same soname, so the same
 // copy); without ALSA there is nothing to quiet.
 void QuietAlsa() {
-  struct AlsaErrors {
-    decltype(&::snd_lib_error_set_handler) set_handler;
-  };
   std::string why;
-  const AlsaErrors* alsa = LoadLibraryTable<AlsaErrors>(
-      ZULK_ALSA_SONAME, [](SymbolBinder& bind, AlsaErrors& api) { bind("snd_lib_error_set_handler", api.set_handler); },
-      why);
-  if (alsa != nullptr) alsa->set_handler(DiscardAlsaError);
+  if (const AlsaLibrary* alsa = LoadAlsa(why)) alsa->lib_error_set_handler(DiscardAlsaError);
 }
 
 void QuietAudioLibraries() {

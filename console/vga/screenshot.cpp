@@ -92,10 +92,6 @@ WriteResult WriteNewPngFile(const std::string& path, std::span<const std::uint32
 
 void SetScreenshotFolder(const std::string& folder) { g_folder = folder; }
 
-bool WritePngFile(const std::string& path, std::span<const std::uint32_t, kFramePixels> pixels) {
-  return WriteNewPngFile(path, pixels) == WriteResult::Written;
-}
-
 std::optional<std::string> SaveScreenshot() {
   std::vector<std::uint32_t> pixels(kFramePixels);
   const std::span<std::uint32_t, kFramePixels> frame(pixels.data(), kFramePixels);

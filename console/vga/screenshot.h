@@ -33,10 +33,6 @@ class ScreenshotSubjectScope {
 // `attempt` 2, 3, ... gives "ZULK-2.png", "ZULK-3.png", ...
 std::string ScreenshotFileName(const std::string& subject, int attempt);
 
-// Writes 640x400 pixels as an 8-bit RGB PNG into a file that must not exist yet. False,
-// with nothing left behind, when the file exists or cannot be written.
-bool WritePngFile(const std::string& path, std::span<const std::uint32_t, kFramePixels> pixels);
-
 // Where screenshots go: the current directory (the default, "") or the folder given. A
 // viewer started on a PATH works in the pack's folder, or in an archive's private copy that
 // is removed at the end, so it keeps them in the folder it was started from.

@@ -88,7 +88,8 @@ std::optional<std::string> WindowPresenter::Start(const char* title) {
   }
   if (texture_ == nullptr) {
     std::string reason = Sdl().GetError();
-    ShutDown(false);
+    ShutDown(false);  // what was made of the window so far
+    Sdl().QuitSubSystem(SDL_INIT_VIDEO);
     state_ = State::NotStarted;
     return reason;
   }
