@@ -76,10 +76,7 @@ std::optional<EntryKind> KindOfExtension(std::string_view fileName) {
   for (const KindOfName& entry : kKindsByExtension) {
     if (entry.extension == extension) return entry.kind;
   }
-  std::string lower = extension;
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-  if (ModRendererPlaysExtension(lower)) return EntryKind::ModMusic;
+  if (ModRendererPlaysExtension(extension)) return EntryKind::ModMusic;
   return std::nullopt;
 }
 

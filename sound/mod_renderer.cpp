@@ -4,6 +4,7 @@
 // the same module always renders to the same samples.
 #include "sound/mod_renderer.h"
 
+#include "sound/module_extensions.h"
 #include "sound/openmpt_library.h"
 
 #include <algorithm>
@@ -111,8 +112,7 @@ double ModRenderer::SongSeconds() const {
 }
 
 bool ModRendererPlaysExtension(const std::string& extension) {
-  if (extension.empty()) return false;
-  std::string why;
-  const OpenmptLibrary* api = LoadOpenmpt(why);
-  return api != nullptr && api->is_extension_supported(extension.c_str()) != 0;
+  std::string upper = extension;
+  for (char& c : upper) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  return std::binary_search(kModuleExtensions.begin(), kModuleExtensions.end(), std::string_view(upper));
 }

@@ -13,7 +13,8 @@ struct openmpt_module_ext;
 struct openmpt_module;
 struct OpenmptLibrary;
 
-// Whether the library loads modules of a file name extension ("s3m", "XM"; no dot).
+// Whether the build's libopenmpt plays modules of a file name extension ("s3m", "XM"; no
+// dot), from the table tools/mkmodext wrote; the library itself is not opened for it.
 bool ModRendererPlaysExtension(const std::string& extension);
 
 class ModRenderer {

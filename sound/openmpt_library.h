@@ -1,4 +1,4 @@
-// libopenmpt, opened the first time a module is loaded or a file's extension is asked about
+// libopenmpt, opened the first time a module is loaded
 // (console/shared_library.h); called under each function's name without "openmpt_".
 #pragma once
 
@@ -11,7 +11,7 @@
 
 // clang-format off
 #define ZULK_OPENMPT_FUNCTIONS(X, P)                                                               \
-  X(P, free_string) X(P, is_extension_supported) X(P, log_func_silent) X(P, error_func_store)      \
+  X(P, free_string) X(P, log_func_silent) X(P, error_func_store)      \
   X(P, module_ext_create_from_memory) X(P, module_ext_destroy) X(P, module_ext_get_interface)      \
   X(P, module_ext_get_module) X(P, module_get_current_order) X(P, module_get_current_row)          \
   X(P, module_get_duration_seconds) X(P, module_get_num_channels) X(P, module_read_float_mono)     \
