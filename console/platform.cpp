@@ -61,7 +61,6 @@ void Halt(int exitCode) {
     std::fputs(g_pendingErrorReport.c_str(), stderr);
     g_pendingErrorReport.clear();
   }
-  std::fflush(stdout);
   std::fflush(stderr);
   if (g_haltHook != nullptr) {
     // Tests look at the end state and may run another program body afterwards.

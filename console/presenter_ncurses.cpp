@@ -166,11 +166,8 @@ void WriteToTerminal(const std::string& bytes) { WriteToTerminal(bytes.data(), b
 
 // Follows a size change that ncurses has not been told about yet (one during a child program).
 void CatchUpWithTerminalSize() {
-  struct winsize size {};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
-      (size.ws_row != LINES || size.ws_col != COLS)) {
-    resize_term(size.ws_row, size.ws_col);
-  }
+  int rows = 0, columns = 0;
+  if (TerminalSize(rows, columns) && (rows != LINES || columns != COLS)) resize_term(rows, columns);
 }
 
 class CursesPresenter final : public TerminalPresenter {
@@ -446,7 +443,8 @@ void CursesPresenter::Present(ScreenBuffer& screen) {
   const ScreenChanges changes = TakeScreenChanges(screen);
   if (!showsNotice_) {
     const ScreenView view = ViewOfScreen(screen, COLS);  // the view column moves without a new layout
-    if (!frameValid_ || view.firstColumn != view_.firstColumn) {
+    // A scroll would carry the position tag of panned art up with row 25: redrawn instead.
+    if (!frameValid_ || view.firstColumn != view_.firstColumn || (view.panned && changes.ScrollCount() > 0)) {
       view_ = view;
       DrawRows(screen, kAllRows);
     } else if (changes.Any()) {

@@ -70,12 +70,6 @@ void RemoveContents(int dirFd, int depth) {
   }
 }
 
-void RemoveLiveFolderFromSignal() {
-  if (g_live == 0) return;
-  g_live = 0;
-  RemoveTreeSignalSafe(g_path);
-}
-
 void PrivateFolderExitProc() {
   RemovePrivateFolder();
   g_inExitChain = false;
@@ -86,7 +80,7 @@ void PrivateFolderExitProc() {
 // these remove the folder and then let the signal take its default course.
 void OnSignalBeforeTerminal(int signalNumber) {
   const int savedErrno = errno;
-  RemoveLiveFolderFromSignal();
+  RemovePrivateFolder();
   raise(signalNumber);  // SA_RESETHAND has put the default action back
   errno = savedErrno;
 }
@@ -136,8 +130,8 @@ std::optional<std::string> CreatePrivateFolder(std::string& error) {
   static bool registered = false;
   if (!registered) {
     registered = true;
-    std::atexit(RemovePrivateFolder);              // ends through exit() and returns from main
-    SetSignalCleanup(RemoveLiveFolderFromSignal);  // signals once the terminal has started
+    std::atexit(RemovePrivateFolder);       // ends through exit() and returns from main
+    SetSignalCleanup(RemovePrivateFolder);  // signals once the terminal has started
   }
   if (!g_inExitChain) {
     g_inExitChain = true;  // ends through Halt(), Ctrl-C included

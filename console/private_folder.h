@@ -10,7 +10,8 @@
 // folder. On failure returns nullopt and says why in `error`.
 std::optional<std::string> CreatePrivateFolder(std::string& error);
 
-// Removes the folder now (nothing when there is none); safe to call again.
+// Removes the folder now (nothing when there is none); safe to call again, and from a
+// signal handler.
 void RemovePrivateFolder();
 
 // Removes `path` and everything below it without following links, with async-signal-safe

@@ -11,7 +11,6 @@
 #include <cstring>
 #include <string>
 
-#include "console/cp437.h"
 #include "console/dos_keys.h"
 #include "console/keyboard.h"
 #include "console/platform.h"
