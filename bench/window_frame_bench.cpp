@@ -51,6 +51,7 @@ void BM_WindowFrame(benchmark::State& state) {
   WindowPresenter& presenter = TheWindowPresenter();
   if (presenter.Start("bench")) {
     state.SkipWithError("no offscreen window");
+    SetClock(nullptr);  // the clock ends with this function
     return;
   }
   const int scale = static_cast<int>(state.range(0));

@@ -162,9 +162,11 @@ void DescribeFromSauce(CatalogueItem& item) {
 void FillCatalogueFromFolder(const std::optional<std::string>& alsoList) {
   const std::vector<ListedFile> listing = ListFolder(".");
   std::vector<CatalogueItem> items = ItemsFromListing(listing);
-  if (items.size() > kMaxListedItems) items.resize(kMaxListedItems);
-  if (alsoList &&
-      std::none_of(items.begin(), items.end(), [&](const CatalogueItem& item) { return item.fileName == *alsoList; })) {
+  const bool addNamed = alsoList && std::none_of(items.begin(), items.end(),
+                                                 [&](const CatalogueItem& item) { return item.fileName == *alsoList; });
+  const std::size_t room = kMaxListedItems - (addNamed ? 1 : 0);  // the named file counts too
+  if (items.size() > room) items.resize(room);
+  if (addNamed) {
     CatalogueItem item;
     item.fileName = *alsoList;
     item.kind = KindOfExtension(*alsoList).value_or(EntryKind::AnsiArt);

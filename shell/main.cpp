@@ -37,13 +37,10 @@ int main(int argc, char** argv) {
   if (commandLine.window) {
     StartWindowConsole();
     EnableScreenshotKey(AnnounceScreenshotInWindow);
+    StartSoundUnit();  // SDL's video and audio both started from this thread
   } else {
     StartTextConsole();
     EnableScreenshotKey();
-  }
-  if (commandLine.window) {
-    StartSoundUnit();  // SDL's video and audio both started from this thread
-  } else {
     StartSoundUnitBeside();  // the first picture does not wait for the sound device
   }
   RunShellMainBodyFor(start);

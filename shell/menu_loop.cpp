@@ -80,7 +80,7 @@ void PaintMenu() {
   InfoFileCount = CountInfoFiles();
   g_folderInfoKeys = InfoFileCount == 0 && !FolderInfoFiles.empty();
   if (g_folderInfoKeys) {
-    InfoFileCount = static_cast<std::int16_t>(std::min<std::size_t>(FolderInfoFiles.size(), INT16_MAX));
+    InfoFileCount = static_cast<std::int16_t>(std::min(FolderInfoFiles.size(), kInfoFileNames.size()));  // F1-F6
   }
   DrawStatusBar(InfoFileCount, SoundCardFlag);
   WriteDisplaySpeedIndicator(DisplaySpeed, kIndicatorBlanksRepaint);
