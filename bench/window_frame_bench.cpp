@@ -8,7 +8,7 @@
 
 #include "console/screen_buffer.h"
 #include "console/timer.h"
-#include "console/window/window_presenter.h"
+#include "window/window_presenter.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <span>
 #include <vector>
 
-#include "console/sauce.h"
+#include "art/sauce.h"
 #include "console/utf8_to_cp437.h"
 
 namespace {

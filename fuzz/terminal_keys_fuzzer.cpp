@@ -28,7 +28,7 @@
 #include <span>
 #include <string_view>
 
-#include "console/terminal_keys.h"
+#include "terminal/terminal_keys.h"
 
 namespace {
 

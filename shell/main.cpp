@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "console/terminal_startup.h"
-#include "console/vga/screenshot.h"
-#include "console/window/window_startup.h"
+#include "terminal/terminal_startup.h"
+#include "vga/screenshot.h"
+#include "window/window_startup.h"
 #include "shell/command_line.h"
 #include "shell/main_body.h"
 #include "shell/pack_place.h"

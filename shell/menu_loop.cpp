@@ -10,7 +10,7 @@
 #include "console/platform.h"
 #include "console/text_console.h"
 #include "console/timer.h"
-#include "console/vga/screenshot.h"
+#include "vga/screenshot.h"
 #include "screens/popup_boxes.h"
 #include "screens/screen_image.h"
 #include "shell/dos_program.h"

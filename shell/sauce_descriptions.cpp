@@ -1,7 +1,7 @@
 // SAUCE titles, authors and groups as menu descriptions.
 #include "shell/sauce_descriptions.h"
 
-#include "console/sauce.h"
+#include "art/sauce.h"
 #include "shell/menu_screen.h"
 
 namespace {

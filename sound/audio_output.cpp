@@ -12,7 +12,7 @@
 #include <mutex>
 #include <thread>
 
-#include "console/sdl/sdl_library.h"
+#include "sdl/sdl_library.h"
 #include "console/shared_library.h"
 
 namespace {

@@ -27,8 +27,8 @@
 
 #include "console/ansi_driver.h"
 #include "console/ansi_parser.h"
-#include "console/ansi_replay.h"
-#include "console/art_file.h"
+#include "art/ansi_replay.h"
+#include "art/art_file.h"
 #include "console/cp437.h"
 #include "console/program_version.h"
 #include "console/screen_buffer.h"

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the first version of console/vga/cp437_8x16.txt, the window's 8x16 font.
+"""Writes the first version of vga/cp437_8x16.txt, the window's 8x16 font.
 
 Run once; since then the text file is the font's source and is edited by hand. It takes
 the public-domain X11 "misc-fixed" 8x13 font (Debian's xfonts-base, "Public domain font.
@@ -8,7 +8,7 @@ down in the 16-row cell, and draws the shades and blocks by rule so that they ti
 glyphs (box drawing, the integral halves, the inverse bullets) are stretched to the cell's
 top and bottom edge so that they join the cells above and below.
 
-    seed_vga_font.py /usr/share/fonts/X11/misc/8x13.pcf.gz > console/vga/cp437_8x16.txt
+    seed_vga_font.py /usr/share/fonts/X11/misc/8x13.pcf.gz > vga/cp437_8x16.txt
 """
 import re
 import subprocess

@@ -9,7 +9,7 @@
 #include "console/keyboard.h"
 #include "console/platform.h"
 #include "console/screen_buffer.h"
-#include "console/terminal_startup.h"
+#include "terminal/terminal_startup.h"
 #include "console/text_console.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "console/ansi_driver.h"
-#include "console/ansi_replay.h"
-#include "console/art_file.h"
+#include "art/ansi_replay.h"
+#include "art/art_file.h"
 #include "console/dos_files.h"
 #include "console/keyboard.h"
 #include "console/presenter.h"

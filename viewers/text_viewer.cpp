@@ -3,7 +3,7 @@
 // lines are held, never an index of the file.
 #include "viewers/text_viewer.h"
 
-#include "console/art_file.h"
+#include "art/art_file.h"
 #include "console/dos_files.h"
 #include "console/keyboard.h"
 #include "console/text_console.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "console/ansi_driver.h"
-#include "console/ansi_replay.h"
+#include "art/ansi_replay.h"
 #include "console/cp437.h"
 #include "console/screen_buffer.h"
 #include "tests/e2e/harness/menu_steps.h"

@@ -10,7 +10,7 @@
 
 #include "console/keyboard.h"
 #include "console/screen_buffer.h"
-#include "console/vga/screenshot.h"
+#include "vga/screenshot.h"
 #include "tests/support/console_fixture.h"
 #include "tests/support/temp_directory.h"
 

@@ -4,7 +4,7 @@
 
 #include <bit>
 
-#include "console/vga/vga_font.h"
+#include "vga/vga_font.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "console/vga/vga_frame.h"
+#include "vga/vga_frame.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "console/ansi_driver.h"
-#include "console/ansi_replay.h"
+#include "art/ansi_replay.h"
 #include "console/screen_buffer.h"
 #include "console/text_console.h"
 #include "tests/support/console_fixture.h"

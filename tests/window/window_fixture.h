@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "console/presenter.h"
-#include "console/window/window_presenter.h"
+#include "window/window_presenter.h"
 #include "tests/support/console_fixture.h"
 
 class WindowTest : public ConsoleTest {

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "console/window/window_keyboard.h"
+#include "window/window_keyboard.h"
 #include "tests/window/window_fixture.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <deque>
 #include <vector>
 
-#include "console/terminal_keys.h"
-#include "console/window/window_keys.h"
+#include "terminal/terminal_keys.h"
+#include "window/window_keys.h"
 
 namespace {
 

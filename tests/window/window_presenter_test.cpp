@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "console/screen_buffer.h"
-#include "console/vga/vga_font.h"
+#include "vga/vga_font.h"
 #include "console/vga_palette.h"
 #include "tests/window/window_fixture.h"
 

@@ -11,9 +11,9 @@
 #include <thread>
 
 #include "console/platform.h"
-#include "console/vga/screenshot.h"
-#include "console/window/window_keyboard.h"
-#include "console/window/window_startup.h"
+#include "vga/screenshot.h"
+#include "window/window_keyboard.h"
+#include "window/window_startup.h"
 #include "shell/main_body.h"
 #include "shell/menu_loop.h"
 #include "tests/support/temp_directory.h"

@@ -6,7 +6,7 @@
 
 #include "console/screen_buffer.h"
 #include "console/screen_view.h"
-#include "console/vga/vga_frame.h"
+#include "vga/vga_frame.h"
 #include "tests/window/window_fixture.h"
 
 namespace {

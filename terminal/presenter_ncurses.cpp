@@ -1,0 +1,531 @@
+// The presenter: mirrors the virtual 80x25 screen onto the user's terminal with ncursesw.
+// A frame hands ncurses only the rows the screen reports changed, after scrolling the rows
+// it moved, and ncurses' refresh sends only what differs. It owns the terminal from
+// start-up to shut-down.
+#include "terminal/presenter_ncurses.h"
+
+#include <curses.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "console/cp437.h"
+#include "console/screen_buffer.h"
+#include "console/screen_view.h"
+#include "console/terminal_colors.h"
+#include "terminal/terminal_type.h"
+
+namespace {
+
+constexpr std::uint32_t kAllRows = (1u << kScreenRows) - 1;
+
+// Long enough for a sequence to arrive in one piece, short enough that Escape feels instant.
+constexpr int kEscapeDelayMs = 40;
+
+void ForceUtf8Locale() {
+  setlocale(LC_ALL, "");
+  auto isUtf8 = [] {
+    const char* codeset = nl_langinfo(CODESET);
+    return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+  };
+  if (isUtf8()) return;
+  // Without a UTF-8 character type ncursesw writes every non-ASCII glyph as a blank.
+  for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
+    if (setlocale(LC_CTYPE, name) != nullptr && isUtf8()) return;
+  }
+}
+
+// A terminfo string without its padding specifications ("$<5>").
+std::string Capability(const char* name) {
+  const char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+  std::string out;
+  for (const char* p = value; *p != '\0'; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* end = std::strchr(p, '>');
+      if (end != nullptr) {
+        p = end;
+        continue;
+      }
+    }
+    out += *p;
+  }
+  return out;
+}
+
+bool DefinePairs(TerminalColorMode mode, bool iceColors) {
+  if (mode == TerminalColorMode::Monochrome) return true;
+  if (mode == TerminalColorMode::Eight) {
+    // Pair 0 cannot be defined; telling ncurses the default colours are black on black
+    // makes it black on black, written with explicit colours.
+    if (assume_default_colors(COLOR_BLACK, COLOR_BLACK) != OK) return false;
+  }
+  // iCE colours use the blink bit's 128 attributes for the bright backgrounds' pairs.
+  for (int attribute = 0; attribute < (iceColors ? 256 : 128); ++attribute) {
+    const CellRendition r = RenditionOf(static_cast<std::uint8_t>(attribute), mode, iceColors);
+    if (r.pair == 0) continue;
+    const int result =
+        mode == TerminalColorMode::Direct
+            ? init_extended_pair(r.pair, r.foreground, r.background)
+            : init_pair(static_cast<short>(r.pair), static_cast<short>(r.foreground), static_cast<short>(r.background));
+    if (result != OK) return false;
+  }
+  return true;
+}
+
+// Words of `text` in lines of at most `width` characters.
+std::vector<std::string> WrapWords(const std::string& text, int width) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > width) {
+      lines.push_back(line);
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+// A program run from the menu may leave any of these on: mouse reports (X10, normal,
+// highlight, button, any motion, focus; the UTF-8, SGR, urxvt and pixel encodings),
+// bracketed paste, application cursor keys and keypad, origin mode, wrap off, a colour.
+// Taking the terminal back sets them to the terminal's defaults; ncurses then sends its own
+// keypad mode again.
+constexpr char kChildModesReset[] =
+    "\x1b[?9l\x1b[?1000l\x1b[?1001l\x1b[?1002l\x1b[?1003l\x1b[?1004l"
+    "\x1b[?1005l\x1b[?1006l\x1b[?1015l\x1b[?1016l"
+    "\x1b[?2004l"
+    "\x1b[?1l\x1b>"
+    "\x1b[?6l\x1b[?7h"
+    "\x1b[0m";
+// The window title, saved on the terminal's title stack (xterm's window operations 22 and
+// 23) around a child that may set its own; terminals without the stack ignore both.
+constexpr char kPushTitle[] = "\x1b[22;0t";
+constexpr char kPopTitle[] = "\x1b[23;0t";
+
+[[noreturn]] void ExitWithUnusableTerminal(const char* why) {
+  const char* term = std::getenv("TERM");
+  std::fprintf(stderr, "zulk: cannot use the terminal type \"%s\"%s\n", term != nullptr ? term : "", why);
+  std::exit(1);
+}
+
+// A terminal that cannot place the cursor (TERM=dumb, a printing terminal) would show an
+// empty screen: it is refused before anything is sent to it. An unknown type is left to
+// newterm, which refuses it in the same words.
+void RequireCursorAddressing() {
+  if (LookUpTerminalType() == TerminalTypeKind::CannotMoveCursor) {
+    ExitWithUnusableTerminal(": it cannot move the cursor");
+  }
+}
+
+bool TerminalSize(int& rows, int& columns) {
+  struct winsize size {};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return false;
+  rows = size.ws_row;
+  columns = size.ws_col;
+  return true;
+}
+
+// xterm's window-size request in characters, which VTE terminals and xterm honour where
+// they are allowed to; other terminals pass over it.
+std::string WindowSizeRequest(int rows, int columns) {
+  return "\x1b[8;" + std::to_string(rows) + ";" + std::to_string(columns) + "t";
+}
+
+// Async-signal-safe.
+void WriteToTerminal(const char* bytes, std::size_t length) {
+  while (length > 0) {
+    const ssize_t n = write(STDOUT_FILENO, bytes, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes += n;
+    length -= static_cast<std::size_t>(n);
+  }
+}
+
+void WriteToTerminal(const std::string& bytes) { WriteToTerminal(bytes.data(), bytes.size()); }
+
+// Follows a size change that ncurses has not been told about yet (one during a child program).
+void CatchUpWithTerminalSize() {
+  int rows = 0, columns = 0;
+  if (TerminalSize(rows, columns) && (rows != LINES || columns != COLS)) resize_term(rows, columns);
+}
+
+class CursesPresenter final : public TerminalPresenter {
+ public:
+  void Start() override;
+  void Present(ScreenBuffer& screen) override;
+  bool Active() const override { return state_ == State::Active; }
+  void Suspend() override;
+  void Resume() override;
+  void ShutDown(bool keepScreen) override;
+  void HandleResize() override;
+  bool ShowsSizeNotice() const override { return state_ == State::Active && showsNotice_; }
+  void RestoreTerminalFromSignal() override;
+
+ private:
+  enum class State { NotStarted, Active, Suspended, ShutDown };
+
+  // ncurses rendition of each of the 256 DOS attributes.
+  struct CursesRendition {
+    attr_t attrs = A_NORMAL;
+    short pair = 0;
+  };
+
+  void PrepareSignalRestore();
+  void AskForFullSize();
+  bool TerminalFollowedSizeRequest() const;
+  void GiveBackSize();
+  void LeaveCursorOnLastFrame();
+  void SetUpColors();
+  void MakeCell(cchar_t& cell, std::uint8_t ch, std::uint8_t attribute, bool iceColors = false) const;
+  void SetCursorMode(int mode);
+  void BlankTerminal();
+  void DrawSizeNotice();
+  void LayOut(const ScreenBuffer& screen);
+  // Hands ncurses the rows whose bits are set in `rows` (bit 0 is row 1).
+  void DrawRows(const ScreenBuffer& screen, std::uint32_t rows);
+  void ScrollRows(int top, int count);
+  void PlaceCursor(const ScreenBuffer& screen);
+
+  State state_ = State::NotStarted;
+  SCREEN* screen_ = nullptr;
+  TerminalColorMode colorMode_ = TerminalColorMode::Monochrome;
+  bool hasAlternateScreen_ = false;
+  // By attribute, for blinking [0] and iCE colours [1].
+  std::array<std::array<CursesRendition, 256>, 2> renditions_{};
+
+  // What the terminal shows now.
+  bool layoutValid_ = false;
+  bool frameValid_ = false;
+  bool showsNotice_ = false;
+  int layoutLines_ = 0, layoutColumns_ = 0, layoutScreenColumns_ = 0;
+  ScreenView view_;
+  int top_ = 0, left_ = 0;
+  int cursorMode_ = -1;  // what curs_set was last asked for
+
+  // A terminal smaller than 80x25 is asked once to grow; this is its own size, given back
+  // at the end if it followed.
+  bool askedForSize_ = false;
+  int ownRows_ = 0, ownColumns_ = 0, askedRows_ = 0, askedColumns_ = 0;
+
+  // For the signal-time restore: prepared at start-up, used with write() and tcsetattr() only.
+  char restoreBytes_[512] = {};
+  char giveBackBytes_[32] = {};
+  std::size_t giveBackLength_ = 0;
+  std::size_t restoreLength_ = 0;
+  struct termios startupModes_[2] = {};
+  bool haveStartupModes_[2] = {false, false};
+  volatile sig_atomic_t terminalIsOurs_ = 0;
+};
+
+void CursesPresenter::PrepareSignalRestore() {
+  // CAN first: it cancels an escape sequence that a crash may have cut short.
+  std::string bytes = "\x18";
+  bytes += Capability("rmkx");
+  bytes += Capability("sgr0");
+  bytes += Capability("cnorm");
+  bytes += Capability("rmcup");
+  restoreLength_ = std::min(bytes.size(), sizeof restoreBytes_);
+  std::memcpy(restoreBytes_, bytes.data(), restoreLength_);
+}
+
+void CursesPresenter::AskForFullSize() {
+  if (!TerminalSize(ownRows_, ownColumns_)) return;
+  if (ownRows_ >= kScreenRows && ownColumns_ >= kScreenColumns) return;
+  // Only what is short grows: a wide terminal keeps its width.
+  askedRows_ = std::max(ownRows_, kScreenRows);
+  askedColumns_ = std::max(ownColumns_, kScreenColumns);
+  askedForSize_ = true;
+  const std::string request = WindowSizeRequest(askedRows_, askedColumns_);
+  WriteToTerminal(request.data(), request.size());
+  const std::string giveBack = WindowSizeRequest(ownRows_, ownColumns_);
+  giveBackLength_ = std::min(giveBack.size(), sizeof giveBackBytes_);
+  std::memcpy(giveBackBytes_, giveBack.data(), giveBackLength_);
+}
+
+// Async-signal-safe. The terminal has the size it was asked for; one that did not follow,
+// or that the user has sized since, is left as it is.
+bool CursesPresenter::TerminalFollowedSizeRequest() const {
+  int rows = 0, columns = 0;
+  return askedForSize_ && TerminalSize(rows, columns) && rows == askedRows_ && columns == askedColumns_;
+}
+
+// Async-signal-safe.
+void CursesPresenter::GiveBackSize() {
+  if (TerminalFollowedSizeRequest()) WriteToTerminal(giveBackBytes_, giveBackLength_);
+}
+
+// Without an alternate screen the last frame stays where it is, and the shell goes on from
+// the cursor: endwin has put it on the bottom row, where the prompt's line end would scroll
+// the frame's first row away. It goes back to where the frame's text ended.
+void CursesPresenter::LeaveCursorOnLastFrame() {
+  if (hasAlternateScreen_ || showsNotice_) return;
+  const std::string move = Capability("cup");
+  if (move.empty()) return;
+  const ScreenBuffer& screen = VirtualScreen();
+  const int row = top_ + std::clamp(screen.cursorRow, 1, kScreenRows) - 1;
+  const int column = left_ + std::clamp(screen.cursorColumn, 1, kScreenColumns) - 1;
+  const char* bytes = tiparm(move.c_str(), row, column);
+  if (bytes != nullptr) WriteToTerminal(bytes, std::strlen(bytes));
+}
+
+void CursesPresenter::SetUpColors() {
+  colorMode_ = TerminalColorMode::Monochrome;
+  if (has_colors() && start_color() == OK) {
+    colorMode_ = ChooseColorMode(COLORS, COLOR_PAIRS);
+    // A terminal that refuses the pairs gets the next smaller scheme.
+    while (colorMode_ != TerminalColorMode::Monochrome && !DefinePairs(colorMode_, false)) {
+      colorMode_ = static_cast<TerminalColorMode>(static_cast<int>(colorMode_) - 1);
+    }
+  }
+  // Without room for the bright backgrounds' pairs, iCE art shows its dark backgrounds
+  // (as the 8-colour and monochrome schemes do), still without blinking.
+  const bool brightBackgrounds = HighestPairUsed(colorMode_, true) < COLOR_PAIRS && DefinePairs(colorMode_, true);
+  for (int ice = 0; ice < 2; ++ice) {
+    for (int attribute = 0; attribute < 256; ++attribute) {
+      const auto code = static_cast<std::uint8_t>(ice && !brightBackgrounds ? attribute & 0x7F : attribute);
+      const CellRendition r = RenditionOf(code, colorMode_, ice != 0 && brightBackgrounds);
+      CursesRendition& c = renditions_[ice][attribute];
+      c.pair = static_cast<short>(r.pair);
+      c.attrs = (r.bold ? A_BOLD : A_NORMAL) | (r.dim ? A_DIM : A_NORMAL) | (r.blink ? A_BLINK : A_NORMAL) |
+                (r.reverse ? A_REVERSE : A_NORMAL);
+    }
+  }
+}
+
+void CursesPresenter::MakeCell(cchar_t& cell, std::uint8_t ch, std::uint8_t attribute, bool iceColors) const {
+  const wchar_t text[2] = {static_cast<wchar_t>(kCp437ToUnicode[ch]), L'\0'};
+  const CursesRendition& r = renditions_[iceColors ? 1 : 0][attribute];
+  setcchar(&cell, text, r.attrs, r.pair, nullptr);
+}
+
+void CursesPresenter::SetCursorMode(int mode) {
+  if (cursorMode_ == mode) return;
+  curs_set(mode);
+  cursorMode_ = mode;
+}
+
+// Every cell of the terminal blank, light grey on black.
+void CursesPresenter::BlankTerminal() {
+  std::vector<cchar_t> row(static_cast<std::size_t>(std::max(COLS, 1)));
+  for (cchar_t& cell : row) MakeCell(cell, ' ', 0x07);
+  for (int y = 0; y < LINES; ++y) mvadd_wchnstr(y, 0, row.data(), COLS);
+}
+
+void CursesPresenter::DrawSizeNotice() {
+  const std::string text = "The ZULK Ansi Viewer needs an 80x25 terminal - this one is " + std::to_string(COLS) + "x" +
+                           std::to_string(LINES) + ". Please enlarge it.";
+  const int width = std::max(COLS > 8 ? COLS - 4 : COLS, 1);
+  std::vector<std::string> lines = WrapWords(text, width);
+  const int firstRow = std::max((LINES - static_cast<int>(lines.size())) / 2, 0);
+  for (int i = 0; i < static_cast<int>(lines.size()) && firstRow + i < LINES; ++i) {
+    const std::string& line = lines[i];
+    const int length = std::min(static_cast<int>(line.size()), COLS);
+    const int column = std::max((COLS - length) / 2, 0);
+    std::vector<cchar_t> cells(static_cast<std::size_t>(length));
+    for (int j = 0; j < length; ++j) MakeCell(cells[j], static_cast<std::uint8_t>(line[j]), 0x0F);
+    mvadd_wchnstr(firstRow + i, column, cells.data(), length);
+  }
+}
+
+void CursesPresenter::LayOut(const ScreenBuffer& screen) {
+  layoutLines_ = LINES;
+  layoutColumns_ = COLS;
+  layoutScreenColumns_ = screen.columns;
+  showsNotice_ = LINES < kScreenRows || COLS < kScreenColumns;
+  // Wide art is shown whole where it fits, else through an 80-column window.
+  view_ = ViewOfScreen(screen, COLS);
+  top_ = showsNotice_ ? 0 : (LINES - kScreenRows) / 2;
+  left_ = showsNotice_ ? 0 : (COLS - view_.columns) / 2;
+  BlankTerminal();
+  if (showsNotice_) {
+    DrawSizeNotice();
+    SetCursorMode(0);
+    wrefresh(stdscr);
+  }
+  layoutValid_ = true;
+  frameValid_ = false;
+}
+
+void CursesPresenter::DrawRows(const ScreenBuffer& screen, std::uint32_t rows) {
+  std::array<cchar_t, kWidestScreenColumns> row;
+  std::array<std::uint8_t, kWidestScreenColumns * 2> cells;
+  for (int y = 0; y < kScreenRows; ++y) {
+    if ((rows >> y & 1u) == 0) continue;
+    ViewRowCells(screen, view_, y + 1, cells.data());
+    for (int x = 0; x < view_.columns; ++x) MakeCell(row[x], cells[2 * x], cells[2 * x + 1], screen.iceColors);
+    mvadd_wchnstr(top_ + y, left_, row.data(), view_.columns);
+  }
+}
+
+// Moves the frame's rows `top`..25 up by `count`, as the virtual screen did, so ncurses
+// scrolls the terminal (a line feed in a scroll region) instead of redrawing the rows.
+void CursesPresenter::ScrollRows(int top, int count) {
+  wsetscrreg(stdscr, top_ + top - 1, top_ + kScreenRows - 1);
+  scrollok(stdscr, TRUE);
+  wscrl(stdscr, count);
+  scrollok(stdscr, FALSE);
+  wsetscrreg(stdscr, 0, LINES - 1);
+}
+
+void CursesPresenter::PlaceCursor(const ScreenBuffer& screen) {
+  // A cursor outside the window is not shown at its edge.
+  const int column = screen.cursorColumn - view_.firstColumn + 1;
+  const bool inView = column >= 1 && column <= view_.columns;
+  const int cursorRow = std::clamp(screen.cursorRow, 1, kScreenRows);
+  wmove(stdscr, top_ + cursorRow - 1, left_ + std::clamp(column, 1, view_.columns) - 1);
+  SetCursorMode(screen.cursorVisible && inView ? 1 : 0);
+}
+
+void CursesPresenter::Start() {
+  if (state_ != State::NotStarted) return;
+  ForceUtf8Locale();
+  for (int fd = 0; fd < 2; ++fd) haveStartupModes_[fd] = tcgetattr(fd, &startupModes_[fd]) == 0;
+
+  RequireCursorAddressing();
+  screen_ = newterm(nullptr, stdout, stdin);
+  if (screen_ == nullptr) ExitWithUnusableTerminal("");
+  set_term(screen_);
+  terminalIsOurs_ = 1;
+  hasAlternateScreen_ = !Capability("rmcup").empty();
+  AskForFullSize();
+  PrepareSignalRestore();
+
+  raw();  // Ctrl-C arrives as a byte; the keyboard turns it into a break
+  noecho();
+  nonl();  // Enter is 13
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  meta(stdscr, TRUE);
+  // Otherwise a refresh stops halfway while keys are waiting, and an unchanged next frame
+  // would never finish it.
+  typeahead(-1);
+  if (std::getenv("ESCDELAY") == nullptr) set_escdelay(kEscapeDelayMs);
+  leaveok(stdscr, FALSE);
+  scrollok(stdscr, FALSE);
+  idlok(stdscr, TRUE);  // a scrolled frame goes out as a scroll of the terminal's rows
+  SetUpColors();
+
+  state_ = State::Active;
+  Present(VirtualScreen());
+}
+
+void CursesPresenter::Present(ScreenBuffer& screen) {
+  if (state_ != State::Active) return;
+  const bool ring = screen.pendingBells > 0;
+  screen.pendingBells = 0;
+
+  if (!layoutValid_ || layoutLines_ != LINES || layoutColumns_ != COLS || layoutScreenColumns_ != screen.columns) {
+    LayOut(screen);
+  }
+  // Taken on every frame, so a frame after the size notice or a new layout does not replay
+  // moves made before it.
+  const ScreenChanges changes = TakeScreenChanges(screen);
+  if (!showsNotice_) {
+    const ScreenView view = ViewOfScreen(screen, COLS);  // the view column moves without a new layout
+    // A scroll would carry the position tag of panned art up with row 25: redrawn instead.
+    if (!frameValid_ || view.firstColumn != view_.firstColumn || (view.panned && changes.ScrollCount() > 0)) {
+      view_ = view;
+      DrawRows(screen, kAllRows);
+    } else if (changes.Any()) {
+      if (changes.ScrollCount() > 0) ScrollRows(changes.ScrollTop(), changes.ScrollCount());
+      DrawRows(screen, changes.DirtyRows());
+    }
+    if (!frameValid_ || changes.Any()) {
+      PlaceCursor(screen);
+      wrefresh(stdscr);
+      frameValid_ = true;
+    }
+  }
+  if (ring) beep();
+}
+
+void CursesPresenter::HandleResize() {
+  if (state_ != State::Active) return;
+  layoutValid_ = false;
+  Present(VirtualScreen());
+}
+
+void CursesPresenter::Suspend() {
+  if (state_ != State::Active) return;
+  def_prog_mode();
+  endwin();
+  std::fflush(stdout);
+  WriteToTerminal(kPushTitle);
+  terminalIsOurs_ = 0;
+  state_ = State::Suspended;
+}
+
+void CursesPresenter::Resume() {
+  if (state_ != State::Suspended) return;
+  // The palette and default colours by the terminal's own strings (the Linux console's
+  // differ from xterm's), when it has them.
+  WriteToTerminal(kChildModesReset + Capability("oc") + Capability("op") + kPopTitle);
+  reset_prog_mode();
+  terminalIsOurs_ = 1;
+  state_ = State::Active;
+  CatchUpWithTerminalSize();
+  // The child may have drawn anything: repaint every cell.
+  clearok(curscr, TRUE);
+  layoutValid_ = false;
+  cursorMode_ = -1;
+  Present(VirtualScreen());
+}
+
+void CursesPresenter::ShutDown(bool keepScreen) {
+  if (state_ == State::NotStarted || state_ == State::ShutDown) return;
+  if (state_ == State::Active) {
+    // Whatever was drawn since the last key read or delay (a closing message) goes out
+    // first; on a terminal without an alternate screen it is what stays there.
+    if (keepScreen) Present(VirtualScreen());
+    endwin();
+  }
+  terminalIsOurs_ = 0;
+  state_ = State::ShutDown;
+  std::fflush(stdout);
+  // Without an alternate screen that last frame is still on the terminal.
+  if (keepScreen && hasAlternateScreen_) {
+    const std::string text = ScreenAsColoredText(VirtualScreen(), colorMode_);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+  }
+  if (keepScreen) LeaveCursorOnLastFrame();
+  GiveBackSize();
+}
+
+void CursesPresenter::RestoreTerminalFromSignal() {
+  if (!terminalIsOurs_) return;
+  terminalIsOurs_ = 0;
+  WriteToTerminal(restoreBytes_, restoreLength_);
+  GiveBackSize();
+  for (int fd = 0; fd < 2; ++fd) {
+    if (haveStartupModes_[fd]) tcsetattr(fd, TCSANOW, &startupModes_[fd]);
+  }
+}
+
+}  // namespace
+
+TerminalPresenter& NcursesPresenter() {
+  static CursesPresenter presenter;
+  return presenter;
+}

@@ -1,0 +1,16 @@
+// Kept apart from the presenter: <term.h> defines capability names such as `lines` and
+// `columns` as macros.
+#include "terminal/terminal_type.h"
+
+#include <curses.h>
+#include <term.h>
+#include <unistd.h>
+
+TerminalTypeKind LookUpTerminalType() {
+  int status = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &status) != OK) return TerminalTypeKind::Unknown;
+  const char* move = tigetstr("cup");
+  const bool addressable = move != nullptr && move != reinterpret_cast<const char*>(-1) && *move != '\0';
+  del_curterm(cur_term);
+  return addressable ? TerminalTypeKind::Usable : TerminalTypeKind::CannotMoveCursor;
+}

@@ -1,0 +1,118 @@
+// Screenshots through libpng, created with O_EXCL so that no file is ever overwritten.
+#include "vga/screenshot.h"
+
+#include <fcntl.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <vector>
+
+#include "console/keyboard.h"
+#include "console/screen_view.h"
+
+namespace {
+
+std::string g_subject = "zulk";
+ScreenshotAnnouncer g_announce = nullptr;
+std::string g_folder;  // "" for the current directory
+
+constexpr int kMaxAttempts = 9999;
+
+// libpng reports errors by longjmp; nothing with a destructor lives across the setjmp.
+bool WritePng(std::FILE* file, const std::vector<png_byte>& rgb) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (png == nullptr) return false;
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr || setjmp(png_jmpbuf(png)) != 0) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, kFrameWidth, kFrameHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < kFrameHeight; ++y) {
+    png_write_row(png, rgb.data() + static_cast<std::size_t>(y) * kFrameWidth * 3);
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
+void SetScreenshotSubject(const std::string& name) { g_subject = name; }
+const std::string& ScreenshotSubject() { return g_subject; }
+
+std::string ScreenshotFileName(const std::string& subject, int attempt) {
+  std::string stem = subject.substr(subject.find_last_of("/\\") + 1);
+  const std::size_t dot = stem.rfind('.');
+  if (dot != std::string::npos && dot > 0) stem.erase(dot);
+  for (char& c : stem) {
+    const bool plain =
+        (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    if (!plain) c = '_';
+  }
+  if (stem.empty()) stem = "screen";
+  if (attempt > 1) stem += "-" + std::to_string(attempt);
+  return stem + ".png";
+}
+
+namespace {
+
+enum class WriteResult { Written, NameTaken, Failed };
+
+WriteResult WriteNewPngFile(const std::string& path, std::span<const std::uint32_t, kFramePixels> pixels) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return errno == EEXIST ? WriteResult::NameTaken : WriteResult::Failed;
+  std::FILE* file = fdopen(fd, "wb");
+  if (file == nullptr) {
+    close(fd);
+    unlink(path.c_str());
+    return WriteResult::Failed;
+  }
+  std::vector<png_byte> rgb(static_cast<std::size_t>(kFramePixels) * 3);
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    rgb[3 * i] = static_cast<png_byte>(pixels[i] >> 16);
+    rgb[3 * i + 1] = static_cast<png_byte>(pixels[i] >> 8);
+    rgb[3 * i + 2] = static_cast<png_byte>(pixels[i]);
+  }
+  const bool written = WritePng(file, rgb);
+  if (std::fclose(file) != 0 || !written) {
+    unlink(path.c_str());
+    return WriteResult::Failed;
+  }
+  return WriteResult::Written;
+}
+
+}  // namespace
+
+void SetScreenshotFolder(const std::string& folder) { g_folder = folder; }
+
+std::optional<std::string> SaveScreenshot() {
+  std::vector<std::uint32_t> pixels(kFramePixels);
+  const std::span<std::uint32_t, kFramePixels> frame(pixels.data(), kFramePixels);
+  // What an 80-column display shows: the window onto wide art, iCE backgrounds bright.
+  const EightyColumnView shown = ViewInEightyColumns(VirtualScreen());
+  FrameLook look;
+  look.iceColors = VirtualScreen().iceColors;
+  RenderFrame(shown.cells, look, frame);
+  for (int attempt = 1; attempt <= kMaxAttempts; ++attempt) {
+    const std::string name = ScreenshotFileName(g_subject, attempt);
+    const WriteResult result = WriteNewPngFile(g_folder.empty() ? name : g_folder + "/" + name, frame);
+    if (result == WriteResult::Written) return name;
+    if (result == WriteResult::Failed) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+void EnableScreenshotKey(ScreenshotAnnouncer announce) {
+  g_announce = announce;
+  SetScreenshotKeyAction([] {
+    const std::optional<std::string> name = SaveScreenshot();
+    if (g_announce != nullptr) g_announce(name);
+  });
+}

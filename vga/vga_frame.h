@@ -1,0 +1,54 @@
+// The 80x25 text screen drawn as the VGA draws it: 8x16 cells into a 640x400 picture, the
+// 16 VGA colours, blink (or iCE bright backgrounds) and the underline cursor. Pure: the
+// window and the screenshots both draw through it.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "console/screen_buffer.h"
+#include "vga/vga_font.h"
+#include "console/vga_palette.h"
+
+constexpr int kFrameWidth = kScreenColumns * kGlyphWidth;  // 640
+constexpr int kFrameHeight = kScreenRows * kGlyphHeight;   // 400
+constexpr int kFramePixels = kFrameWidth * kFrameHeight;
+
+// A pixel as 0x00RRGGBB (SDL's XRGB8888).
+constexpr std::uint32_t PixelOf(const Rgb& c) { return (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b; }
+
+struct FrameLook {
+  bool blinkShown = true;    // blinking cells show their foreground in this phase
+  bool iceColors = false;    // attribute bit 7 is a bright background, not blink
+  bool cursorShown = false;  // draw the underline cursor (visible and in its lit phase)
+  int cursorColumn = 1;      // 1..80
+  int cursorRow = 1;         // 1..25
+};
+
+// The underline cursor's pixel rows in a cell (the BIOS's lines 6-7 on a 16-line font).
+constexpr int kCursorFirstLine = 13;
+constexpr int kCursorLastLine = 14;
+
+// Draws screen rows `firstRow`..`lastRow` (1..25) of the 4000 cell bytes into `pixels`
+// (640x400, row-major).
+void RenderFrameRows(std::span<const std::uint8_t, kScreenCellBytes> cells, const FrameLook& look, int firstRow,
+                     int lastRow, std::span<std::uint32_t, kFramePixels> pixels);
+inline void RenderFrame(std::span<const std::uint8_t, kScreenCellBytes> cells, const FrameLook& look,
+                        std::span<std::uint32_t, kFramePixels> pixels) {
+  RenderFrameRows(cells, look, 1, kScreenRows, pixels);
+}
+
+// VGA timing at 70 frames a second: blinking text is shown 16 frames and hidden 16, the
+// cursor lit 8 and dark 8.
+constexpr int kVgaFramesPerSecond = 70;
+constexpr int kBlinkHalfPeriodFrames = 16;
+constexpr int kCursorHalfPeriodFrames = 8;
+bool BlinkShownAt(std::int64_t ms);
+bool CursorShownAt(std::int64_t ms);
+// The first millisecond after `ms` at which the cursor or blink phase changes (the
+// cursor's half period divides the blink's, so this covers both).
+std::int64_t NextPhaseChangeMs(std::int64_t ms);
+
+// True when some cell blinks (attribute bit 7 outside iCE mode): only then does the frame
+// change with the blink phase.
+bool ScreenHasBlinkingCells(std::span<const std::uint8_t, kScreenCellBytes> cells);

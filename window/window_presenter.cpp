@@ -1,0 +1,246 @@
+// The window presenter over SDL's renderer: the frame is drawn into a streaming texture,
+// which the renderer scales into the window.
+#include "window/window_presenter.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "console/screen_buffer.h"
+#include "console/screen_view.h"
+#include "sdl/sdl_library.h"
+#include "console/terminal_colors.h"
+#include "console/timer.h"
+
+namespace {
+
+constexpr int kPictureWidth = 640;  // at 1x, as a 4:3 monitor showed the 640x400 mode
+constexpr int kPictureHeight = 480;
+constexpr std::int64_t kMinFrameIntervalMs = 1000 / kVgaFramesPerSecond;  // 14
+
+std::span<std::uint32_t, kFramePixels> FrameSpan(std::vector<std::uint32_t>& pixels) {
+  return std::span<std::uint32_t, kFramePixels>(pixels.data(), kFramePixels);
+}
+
+// The window's first size: 2x when the desktop has room for it.
+int StartingScale() {
+  SDL_DisplayMode mode{};
+  if (Sdl().GetDesktopDisplayMode(0, &mode) == 0 && mode.w >= 2 * kPictureWidth + 64 &&
+      mode.h >= 2 * kPictureHeight + 96) {
+    return 2;
+  }
+  return 1;
+}
+
+}  // namespace
+
+SDL_Rect PictureRectFor(int width, int height) {
+  if (width <= 0 || height <= 0) return {0, 0, 0, 0};
+  const int scale = std::min(width / kPictureWidth, height / kPictureHeight);
+  int w = 0, h = 0;
+  if (scale >= 1) {
+    w = kPictureWidth * scale;
+    h = kPictureHeight * scale;
+  } else if (width * 3 <= height * 4) {
+    w = width;
+    h = width * 3 / 4;
+  } else {
+    h = height;
+    w = height * 4 / 3;
+  }
+  return {(width - w) / 2, (height - h) / 2, w, h};
+}
+
+std::optional<std::string> WindowPresenter::Start(const char* title) {
+  if (state_ == State::Active || state_ == State::Suspended) return std::nullopt;
+  // Without a display SDL would open an invisible window on its offscreen driver; that is
+  // taken only when asked for by name (SDL_VIDEODRIVER, as the tests do).
+  const char* askedDriver = std::getenv("SDL_VIDEODRIVER");
+  const bool driverAsked = askedDriver != nullptr && *askedDriver != '\0';
+  if (!driverAsked && std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
+    return std::string("no display: neither DISPLAY nor WAYLAND_DISPLAY is set");
+  }
+  std::string why;
+  if (LoadSdl(why) == nullptr) return "cannot load SDL: " + why;
+  if (!driverAsked) {
+    // Only the kind of display there is, so a failure is that display's, in one line.
+    if (std::getenv("WAYLAND_DISPLAY") == nullptr) Sdl().SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (std::getenv("DISPLAY") == nullptr) Sdl().SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+  }
+  // Nearest-pixel scaling keeps the glyphs sharp.
+  Sdl().SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  if (Sdl().InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string(Sdl().GetError());
+  const std::string driver = Sdl().GetCurrentVideoDriver() != nullptr ? Sdl().GetCurrentVideoDriver() : "";
+  if (!driverAsked && (driver == "offscreen" || driver == "dummy")) {
+    Sdl().QuitSubSystem(SDL_INIT_VIDEO);
+    return "no display: SDL found only its " + driver + " driver";
+  }
+  title_ = title;
+  const int scale = StartingScale();
+  window_ = Sdl().CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPictureWidth * scale,
+                               kPictureHeight * scale, SDL_WINDOW_RESIZABLE);
+  if (window_ != nullptr) renderer_ = Sdl().CreateRenderer(window_, -1, 0);
+  if (renderer_ != nullptr) {
+    texture_ =
+        Sdl().CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kFrameWidth, kFrameHeight);
+  }
+  if (texture_ == nullptr) {
+    std::string reason = Sdl().GetError();
+    ShutDown(false);  // what was made of the window so far
+    Sdl().QuitSubSystem(SDL_INIT_VIDEO);
+    state_ = State::NotStarted;
+    return reason;
+  }
+  state_ = State::Active;
+  Sdl().StartTextInput();
+  Present(VirtualScreen());
+  return std::nullopt;
+}
+
+FrameLook WindowPresenter::LookAt(const ScreenBuffer& screen, int cursorColumn, std::int64_t nowMs) const {
+  FrameLook look;
+  look.blinkShown = BlinkShownAt(nowMs);
+  look.iceColors = screen.iceColors;
+  // Over wide art the window shows 80 of its columns; a cursor outside them is not drawn.
+  look.cursorShown = screen.cursorVisible && cursorColumn != 0 && CursorShownAt(nowMs);
+  look.cursorColumn = std::max(cursorColumn, 1);
+  look.cursorRow = screen.cursorRow;
+  return look;
+}
+
+void WindowPresenter::Present(ScreenBuffer& screen) { PresentFrame(screen, false); }
+
+void WindowPresenter::PresentFrame(ScreenBuffer& screen, bool now) {
+  if (state_ != State::Active) return;
+  screen.pendingBells = 0;  // a window has no bell of its own
+  const std::int64_t nowMs = MonotonicMs();
+  const EightyColumnView shown = ViewInEightyColumns(screen);
+  const FrameLook look = LookAt(screen, shown.cursorColumn, nowMs);
+  blinkingCells_ = !look.iceColors && ScreenHasBlinkingCells(shown.cells);
+  cursorVisible_ = screen.cursorVisible;
+  const bool phaseChanged =
+      (blinkingCells_ && look.blinkShown != shownLook_.blinkShown) || look.cursorShown != shownLook_.cursorShown ||
+      (look.cursorShown && (look.cursorColumn != shownLook_.cursorColumn || look.cursorRow != shownLook_.cursorRow));
+  if (frameValid_ && screen.changeCount == shownChangeCount_ && !phaseChanged) return;
+  // At most the VGA's 70 frames a second: a scaled frame can take longer to draw than a
+  // fast scroll gives a line, and the frame held back goes out at the next wait.
+  if (!now && frameValid_ && nowMs >= lastFrameMs_ && nowMs - lastFrameMs_ < kMinFrameIntervalMs) {
+    framePending_ = true;
+    return;
+  }
+  TakeScreenChanges(screen);  // the whole frame is drawn: the record starts afresh
+  RenderFrame(shown.cells, look, FrameSpan(pixels_));
+  Sdl().UpdateTexture(texture_, nullptr, pixels_.data(), kFrameWidth * static_cast<int>(sizeof(std::uint32_t)));
+  frameValid_ = true;
+  framePending_ = false;
+  lastFrameMs_ = nowMs;
+  shownChangeCount_ = screen.changeCount;
+  shownLook_ = look;
+  DrawPicture();
+}
+
+void WindowPresenter::DrawPicture() {
+  int width = 0, height = 0;
+  Sdl().GetRendererOutputSize(renderer_, &width, &height);
+  const SDL_Rect target = PictureRectFor(width, height);
+  Sdl().SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  Sdl().RenderClear(renderer_);
+  if (target.w > 0 && target.h > 0) Sdl().RenderCopy(renderer_, texture_, nullptr, &target);
+  Sdl().RenderPresent(renderer_);
+}
+
+void WindowPresenter::HandleWindowEvent(const SDL_WindowEvent& event) {
+  if (state_ != State::Active) return;
+  switch (event.event) {
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      if (frameValid_) DrawPicture();
+      break;
+    default:
+      break;
+  }
+}
+
+void WindowPresenter::ToggleFullScreen() {
+  if (window_ == nullptr) return;
+  const bool full = (Sdl().GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  Sdl().SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (state_ == State::Active && frameValid_) DrawPicture();
+}
+
+void WindowPresenter::AnnounceScreenshot(const std::optional<std::string>& savedName) {
+  if (window_ == nullptr) return;
+  const std::string title = title_ + (savedName ? " - saved " + *savedName : " - no screenshot saved");
+  Sdl().SetWindowTitle(window_, title.c_str());
+}
+
+std::optional<std::int64_t> WindowPresenter::NextTimedChangeMs() const {
+  if (state_ != State::Active) return std::nullopt;
+  std::optional<std::int64_t> next;
+  if (blinkingCells_ || cursorVisible_) next = NextPhaseChangeMs(MonotonicMs());
+  if (framePending_) {
+    const std::int64_t due = lastFrameMs_ + kMinFrameIntervalMs;
+    next = next ? std::min(*next, due) : due;
+  }
+  return next;
+}
+
+void WindowPresenter::Suspend() {
+  if (state_ != State::Active) return;
+  PresentFrame(VirtualScreen(), true);  // the child program starts over the latest frame
+  state_ = State::Suspended;
+}
+
+void WindowPresenter::Resume() {
+  if (state_ != State::Suspended) return;
+  state_ = State::Active;
+  frameValid_ = false;
+  Present(VirtualScreen());
+}
+
+void WindowPresenter::ShutDown(bool keepScreen) {
+  if (state_ == State::ShutDown) return;
+  // The window goes with the program; the last frame (the credits, a stop's message) is
+  // left in the terminal the viewer was started from, if any, as the terminal mode does.
+  if (keepScreen && state_ != State::NotStarted && isatty(STDOUT_FILENO) != 0) {
+    const std::string text = ScreenAsColoredText(VirtualScreen(), TerminalColorMode::Sixteen);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+  }
+  if (texture_ != nullptr) Sdl().DestroyTexture(texture_);
+  if (renderer_ != nullptr) Sdl().DestroyRenderer(renderer_);
+  if (window_ != nullptr) Sdl().DestroyWindow(window_);
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+  if (state_ != State::NotStarted) Sdl().QuitSubSystem(SDL_INIT_VIDEO);
+  state_ = State::ShutDown;
+}
+
+std::vector<std::uint32_t> WindowPresenter::ReadBackFrame() {
+  if (renderer_ == nullptr || texture_ == nullptr) return {};
+  PresentFrame(VirtualScreen(), true);
+  SDL_Texture* target =
+      Sdl().CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, kFrameWidth, kFrameHeight);
+  if (target == nullptr) return {};
+  std::vector<std::uint32_t> out(kFramePixels);
+  bool ok = Sdl().SetRenderTarget(renderer_, target) == 0 &&
+            Sdl().RenderCopy(renderer_, texture_, nullptr, nullptr) == 0 &&
+            Sdl().RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, out.data(),
+                                   kFrameWidth * static_cast<int>(sizeof(std::uint32_t))) == 0;
+  Sdl().SetRenderTarget(renderer_, nullptr);
+  Sdl().DestroyTexture(target);
+  if (!ok) return {};
+  for (std::uint32_t& pixel : out) pixel &= 0x00FFFFFF;
+  if (frameValid_) DrawPicture();
+  return out;
+}
+
+WindowPresenter& TheWindowPresenter() {
+  static WindowPresenter presenter;
+  return presenter;
+}

@@ -1,0 +1,75 @@
+// The presenter in a window of its own (SDL2): the virtual screen drawn as the VGA draws
+// it, 640x400 at 1x, scaled by whole numbers to fit the window with the 4:3 picture of a
+// VGA monitor kept (black bars around it), Alt+Enter for full screen. Blinking text and
+// the cursor change phase by themselves, so the key wait asks it when to redraw next.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/presenter.h"
+#include "vga/vga_frame.h"
+
+// Where the 4:3 picture lies in a drawable area of `width` x `height`: the largest whole
+// multiple of 640x480 that fits, centred; in an area smaller than 640x480 the largest 4:3
+// rectangle that fits (empty for an area of no size).
+SDL_Rect PictureRectFor(int width, int height);
+
+class WindowPresenter : public Presenter {
+ public:
+  // Starts SDL's video and opens the window. The reason, in SDL's words, when it cannot.
+  std::optional<std::string> Start(const char* title);
+
+  void Present(ScreenBuffer& screen) override;
+  bool Active() const override { return state_ == State::Active; }
+  // The window stays while a child program runs; after it, the frame is drawn afresh.
+  void Suspend() override;
+  void Resume() override;
+  void ShutDown(bool keepScreen) override;
+
+  // Window events: exposed or resized pictures are drawn again.
+  void HandleWindowEvent(const SDL_WindowEvent& event);
+  void ToggleFullScreen();
+  // Says what F12 did in the window's title ("ZULK Ansi Viewer - saved menu.png").
+  void AnnounceScreenshot(const std::optional<std::string>& savedName);
+  // When the picture changes by itself next (blink or cursor phase, or a frame the pacing
+  // held back) on the monotonic clock (console/timer.h), or nothing when none will.
+  std::optional<std::int64_t> NextTimedChangeMs() const;
+
+  // The picture of the screen as it is now, drawn by the renderer at 1x (640x400,
+  // 0x00RRGGBB) and read back from it; empty when it cannot. For tests and checks.
+  std::vector<std::uint32_t> ReadBackFrame();
+  SDL_Window* Window() const { return window_; }
+
+ private:
+  enum class State { NotStarted, Active, Suspended, ShutDown };
+
+  // `cursorColumn`: where the cursor stands in the 80 columns shown, 0 outside them.
+  FrameLook LookAt(const ScreenBuffer& screen, int cursorColumn, std::int64_t nowMs) const;
+  // Brings the frame up to date; with `now` also within the frame pacing.
+  void PresentFrame(ScreenBuffer& screen, bool now);
+  void DrawPicture();  // the texture into the window, letterboxed, and shown
+
+  State state_ = State::NotStarted;
+  std::string title_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  std::vector<std::uint32_t> pixels_ = std::vector<std::uint32_t>(kFramePixels);
+  // What the texture holds.
+  bool frameValid_ = false;
+  std::uint64_t shownChangeCount_ = 0;
+  FrameLook shownLook_;
+  std::int64_t lastFrameMs_ = 0;
+  bool framePending_ = false;  // a change held back by the frame pacing
+  // What the screen held at the last frame, for the timed changes.
+  bool blinkingCells_ = false;
+  bool cursorVisible_ = false;
+};
+
+// The process's window presenter, not started yet.
+WindowPresenter& TheWindowPresenter();
