@@ -1,14 +1,19 @@
-// Telling DOS programs from native ones, and starting DOSBox for them directly (no shell).
+// Telling DOS programs from native ones, and starting DOSBox for them directly (no shell),
+// shut in the private folder.
 #include "shell/dos_program.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "console/platform.h"
+#include "console/private_folder.h"
 
 namespace {
 
@@ -75,16 +80,95 @@ std::optional<std::string> FindProgramOnPath(std::string_view name, std::string_
 
 bool GraphicalDisplayAvailable() { return Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("SDL_VIDEODRIVER"); }
 
-std::vector<std::string> DosBoxArguments(const std::string& itemPath) {
-  // Given a program file, DOSBox mounts its folder as C:, changes to it and starts it;
-  // -exit closes DOSBox when the program ends.
-  return {"dosbox", itemPath, "-exit"};
+std::vector<std::string> DosBoxArguments(const std::string& itemPath, const std::string& configPath) {
+  // Given a program file, DOSBox mounts its folder as C:, changes to it, turns on the secure
+  // mode (no MOUNT, IMGMOUNT or BOOT from then on) and starts it; -exit closes DOSBox when
+  // the program ends. A -conf file that loads keeps DOSBox from looking for or writing
+  // ~/.dosbox/dosbox-*.conf or a dosbox.conf in the current folder.
+  return {"dosbox", "-conf", configPath, "-securemode", itemPath, "-exit"};
 }
 
+std::optional<std::string> WriteDosBoxConfig(const std::string& folder) {
+  const std::string path = folder + "/dosbox.conf";
+  std::ofstream out(path, std::ios::trunc);
+  // Paths DOSBox writes to; the defaults are relative to the current folder, the pack's.
+  out << "[sdl]\nmapperfile=" << folder << "/mapper.map\n"
+      << "[dosbox]\ncaptures=" << folder << "/capture\n"
+      << "[autoexec]\n";
+  out.close();
+  if (!out) return std::nullopt;
+  return path;
+}
+
+bool CopyFolderPrivately(const std::string& source, const std::string& destination, const FolderCopyLimits& limits) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  if (!fs::create_directory(destination, error) || chmod(destination.c_str(), 0700) != 0) return false;
+  std::size_t files = 0;
+  std::uint64_t bytes = 0;
+  bool ok = true;
+  fs::recursive_directory_iterator walk(source, fs::directory_options::skip_permission_denied, error);
+  for (; ok && !error && walk != fs::recursive_directory_iterator(); walk.increment(error)) {
+    const fs::directory_entry& entry = *walk;
+    const fs::path target = fs::path(destination) / entry.path().lexically_relative(source);
+    const fs::file_status status = entry.symlink_status(error);
+    if (error) break;
+    if (++files > limits.maxFiles) {
+      ok = false;
+    } else if (fs::is_directory(status)) {
+      // A private folder made below the user's folder is not copied into itself.
+      if (fs::equivalent(entry.path(), destination, error)) {
+        walk.disable_recursion_pending();
+        continue;
+      }
+      ok = fs::create_directory(target, error) && chmod(target.c_str(), 0700) == 0;
+    } else if (fs::is_regular_file(status)) {
+      bytes += entry.file_size(error);
+      ok = !error && bytes <= limits.maxBytes && fs::copy_file(entry.path(), target, error) &&
+           chmod(target.c_str(), 0600) == 0;
+    }
+  }
+  if (ok && !error) return true;
+  fs::remove_all(destination, error);
+  return false;
+}
+
+namespace {
+
+// Whether `path` lies below `folder` (both canonical).
+bool Below(const std::filesystem::path& path, const std::filesystem::path& folder) {
+  const std::filesystem::path relative = path.lexically_relative(folder);
+  return !relative.empty() && *relative.begin() != "..";
+}
+
+}  // namespace
+
 int RunDosProgram(const std::string& itemPath) {
+  namespace fs = std::filesystem;
   const char* searchPath = std::getenv("PATH");
   const std::optional<std::string> dosbox = FindProgramOnPath("dosbox", searchPath != nullptr ? searchPath : "");
   if (!dosbox) return DosError::FileNotFound;
   if (!GraphicalDisplayAvailable()) return DosError::PathNotFound;
-  return RunProgramWithArguments(*dosbox, DosBoxArguments(itemPath), true);
+
+  std::string problem;
+  const std::optional<std::string> privateFolder = CreatePrivateFolder(problem);
+  if (!privateFolder) return DosError::AccessDenied;
+  std::error_code error;
+  const fs::path privateRoot = fs::canonical(*privateFolder, error);
+  if (error) return DosError::AccessDenied;
+  // Hidden, so that no listing of an archive unpacked at the top shows it.
+  const fs::path work = privateRoot / ".dosbox";
+  fs::create_directory(work, error);
+  if (chmod(work.c_str(), 0700) != 0) return DosError::AccessDenied;
+
+  fs::path item = itemPath;
+  if (!Below(item, privateRoot)) {
+    const fs::path copy = work / "drive-c";
+    fs::remove_all(copy, error);
+    if (!CopyFolderPrivately(item.parent_path().string(), copy.string())) return DosError::NotEnoughMemory;
+    item = copy / item.filename();
+  }
+  const std::optional<std::string> config = WriteDosBoxConfig(work.string());
+  if (!config) return DosError::AccessDenied;
+  return RunProgramWithArguments(*dosbox, DosBoxArguments(item.string(), *config), true);
 }

@@ -299,8 +299,12 @@ TEST(OpenPath, BadPathsGetOneLineAndExitTwoBeforeTheTerminalIsTouched) {
 TEST(OpenPath, DosProgramItemsRunThroughDosBoxOrShowTheErrorBox) {
   ScratchPack pack;
   ScratchPack home;
-  // A batch file of our own that leaves a mark in its folder, DOSBox's drive C:.
-  pack.WriteFile("MARK.BAT", "@echo off\r\necho ran> MARKED.TXT\r\n");
+  ScratchPack temporary;
+  ScratchPack elsewhere;
+  // A batch file of our own that leaves a mark on drive C: and tries to reach the host
+  // through a drive of its own.
+  pack.WriteFile("MARK.BAT", "@echo off\r\necho ran> MARKED.TXT\r\nmount d " + elsewhere.Path() +
+                                 "\r\necho out> D:\\ESCAPED.TXT\r\n");
 
   // Without DOSBox along PATH: the error box, and a key back to the menu.
   {
@@ -316,18 +320,30 @@ TEST(OpenPath, DosProgramItemsRunThroughDosBoxOrShowTheErrorBox) {
   EXPECT_FALSE(fs::exists(pack.Path() + "/MARKED.TXT"));
 
   if (access("/usr/bin/dosbox", X_OK) != 0) GTEST_SKIP() << "dosbox is not installed";
-  auto s = Launch(
-      pack.Path(), {"."},
-      {{"PATH", "/usr/bin:/bin"}, {"HOME", home.Path()}, {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}});
+  auto s = Launch(pack.Path(), {"."},
+                  {{"PATH", "/usr/bin:/bin"},
+                   {"HOME", home.Path()},
+                   {"TMPDIR", temporary.Path()},
+                   {"SDL_VIDEODRIVER", "dummy"},
+                   {"SDL_AUDIODRIVER", "dummy"}});
   ASSERT_TRUE(ReachMenu(*s));
   s->Press(Key::Enter);
   ASSERT_TRUE(s->WaitForText(31, 25, "Display Speed:", 30000));
-  for (int waited = 0; waited < 300 && !fs::exists(pack.Path() + "/MARKED.TXT"); ++waited) usleep(100000);
-  ASSERT_TRUE(fs::exists(pack.Path() + "/MARKED.TXT")) << s->Dump();
   ASSERT_TRUE(s->WaitIdle(30000));
   EXPECT_FALSE(s->ScreenContains("Something has")) << s->Dump();
+  // It ran from a copy of the pack's folder inside the private folder, which keeps the copy
+  // until the end.
+  std::vector<fs::path> marks;
+  for (const auto& entry : fs::recursive_directory_iterator(temporary.Path())) {
+    if (entry.path().filename() == "MARKED.TXT") marks.push_back(entry.path());
+  }
+  EXPECT_EQ(marks.size(), 1u) << s->Dump();
   s->Press(Key::CtrlC);
   EXPECT_EQ(s->WaitExit(), 255);
+  EXPECT_FALSE(fs::exists(pack.Path() + "/MARKED.TXT")) << "the user's folder is only read";
+  EXPECT_TRUE(EmptyFolder(elsewhere.Path())) << "MOUNT is refused";
+  EXPECT_TRUE(EmptyFolder(home.Path())) << "no ~/.dosbox";
+  EXPECT_TRUE(EmptyFolder(temporary.Path()));
 }
 
 TEST(OpenPath, ADosProgramInAnArchiveRunsFromTheUnpackedCopy) {
@@ -354,4 +370,5 @@ TEST(OpenPath, ADosProgramInAnArchiveRunsFromTheUnpackedCopy) {
   EXPECT_EQ(s->WaitExit(), 255);
   EXPECT_TRUE(EmptyFolder(temporary.Path())) << "the copy goes with what DOSBox wrote into it";
   EXPECT_FALSE(fs::exists(pack.Path() + "/MARKED.TXT"));
+  EXPECT_TRUE(EmptyFolder(home.Path())) << "no ~/.dosbox";
 }

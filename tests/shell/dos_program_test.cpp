@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <vector>
 #include <string>
 
 #include "tests/support/temp_directory.h"
@@ -60,7 +64,58 @@ TEST(DosProgram, FindsDosBoxOnlyInAbsoluteFoldersOfPath) {
   EXPECT_EQ(FindProgramOnPath("dosbox", ""), std::nullopt);
 }
 
-TEST(DosProgram, DosBoxMountsTheItemsFolderAndClosesAfterIt) {
-  EXPECT_EQ(DosBoxArguments("/packs/my pack/GAME.EXE"),
-            (std::vector<std::string>{"dosbox", "/packs/my pack/GAME.EXE", "-exit"}));
+TEST(DosProgram, DosBoxReadsOurConfigMountsTheItemsFolderSecurelyAndClosesAfterIt) {
+  EXPECT_EQ(DosBoxArguments("/tmp/zulk-1/drive-c/GAME.EXE", "/tmp/zulk-1/dosbox.conf"),
+            (std::vector<std::string>{"dosbox", "-conf", "/tmp/zulk-1/dosbox.conf", "-securemode",
+                                      "/tmp/zulk-1/drive-c/GAME.EXE", "-exit"}));
+}
+
+TEST(DosProgram, TheConfigPutsWhatDosBoxWritesIntoItsFolder) {
+  TempDirectory dir;
+  const std::string folder = dir.Path().string();
+  const std::optional<std::string> config = WriteDosBoxConfig(folder);
+  ASSERT_EQ(config, folder + "/dosbox.conf");
+  std::ifstream in(*config);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("mapperfile=" + folder + "/mapper.map\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("captures=" + folder + "/capture\n"), std::string::npos) << text;
+  EXPECT_EQ(WriteDosBoxConfig(folder + "/missing"), std::nullopt);
+}
+
+TEST(DosProgram, APrivateCopyHoldsFoldersAndFilesButNothingThatLeadsOut) {
+  TempDirectory dir;
+  dir.Write("pack/GAME.EXE", "MZ");
+  dir.Write("pack/DATA/LEVEL1.DAT", "level");
+  dir.Write("outside/SECRET.TXT", "secret");
+  const std::filesystem::path pack = dir.Path() / "pack";
+  chmod((pack / "GAME.EXE").c_str(), 0755);
+  std::filesystem::create_symlink(dir.Path() / "outside", pack / "LINKDIR");
+  std::filesystem::create_symlink(dir.Path() / "outside/SECRET.TXT", pack / "LINK.TXT");
+  ASSERT_EQ(mkfifo((pack / "PIPE").c_str(), 0600), 0);
+
+  const std::filesystem::path copy = dir.Path() / "copy";
+  ASSERT_TRUE(CopyFolderPrivately(pack.string(), copy.string()));
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(copy)) {
+    names.push_back(entry.path().lexically_relative(copy).string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"DATA", "DATA/LEVEL1.DAT", "GAME.EXE"}));
+  struct stat status {};
+  ASSERT_EQ(stat((copy / "GAME.EXE").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0600u);
+  ASSERT_EQ(stat(copy.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0700u);
+
+  // Over a limit: no copy at all.
+  EXPECT_FALSE(CopyFolderPrivately(pack.string(), (dir.Path() / "few").string(), {.maxFiles = 2}));
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "few"));
+  EXPECT_FALSE(CopyFolderPrivately(pack.string(), (dir.Path() / "small").string(), {.maxBytes = 6}));
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "small"));
+
+  // A copy made below the folder it copies leaves itself out.
+  const std::filesystem::path inside = pack / "tmp";
+  ASSERT_TRUE(CopyFolderPrivately(pack.string(), inside.string()));
+  EXPECT_TRUE(std::filesystem::exists(inside / "GAME.EXE"));
+  EXPECT_FALSE(std::filesystem::exists(inside / "tmp"));
 }
