@@ -26,15 +26,15 @@ void BM_FolderOfFiveThousandFiles(benchmark::State& state) {
   const TempDirectory dir("zulk-bench");  // the listing is of the current directory
   WriteFiveThousandFiles(dir);
   for (auto _ : state) {
-    FillCatalogueFromFolder();
-    benchmark::DoNotOptimize(Catalogue.EntryCount());
+    const Pack pack = PackFromFolder();
+    benchmark::DoNotOptimize(pack.items.EntryCount());
   }
   state.SetLabel("5000 files, 1000 with SAUCE");
 }
 BENCHMARK(BM_FolderOfFiveThousandFiles)->Unit(benchmark::kMillisecond);
 
-// What each full repaint of the menu (every Up and Down that moves) looks for in that folder:
-// its ZULINFO files, by a directory search.
+// What building a pack looks for in that folder (once, and again after a program item): its
+// ZULINFO files, by a directory search.
 void BM_MenuRepaintSearchInFolderOfFiveThousandFiles(benchmark::State& state) {
   const TempDirectory dir("zulk-bench");
   WriteFiveThousandFiles(dir);

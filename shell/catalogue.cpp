@@ -9,8 +9,6 @@
 #include "console/platform.h"
 #include "console/text_console.h"
 
-CatalogueList Catalogue;
-
 namespace {
 
 // The pack offers at most 13 items; the program ends quietly when it lists more.
@@ -32,7 +30,7 @@ void RequireDataFile(std::string_view name) {
   Halt(2);
 }
 
-void LoadCatalogue() {
+CatalogueList ReadCatalogueFile() {
   RecordFile file;
   file.Open(kCatalogueFileName, kCatalogueRecordBytes);
   // The table's 20 records are all the reader may look at.
@@ -55,8 +53,12 @@ void LoadCatalogue() {
     items.push_back({std::string(record.fileName.View()), std::string(record.description1.View()),
                      std::string(record.description2.View()), ClassifyEntry(record.fileName.View())});
   }
-  Catalogue.Fill(std::move(items));
+  CatalogueList list;
+  list.Fill(std::move(items));
+  return list;
 }
+
+void LoadCatalogue() { Catalogue = ReadCatalogueFile(); }
 
 EntryKind ClassifyEntry(std::string_view fileName) {
   std::size_t dot = fileName.find('.');

@@ -29,9 +29,9 @@ struct CatalogueItem {
   EntryKind kind = EntryKind::AnsiArt;
 };
 
-// The items in menu order, numbered from 1. A source fills it once at start-up (LoadCatalogue
-// from "ZUL.DAT", which holds at most 13; other sources any number) and the menu only reads
-// it, so the menu does not care where the items came from.
+// The items in menu order, numbered from 1. A source fills it once (ReadCatalogueFile from
+// "ZUL.DAT", which holds at most 13; other sources any number) and the menu only reads it,
+// so the menu does not care where the items came from.
 class CatalogueList {
  public:
   void Fill(std::vector<CatalogueItem> items) { items_ = std::move(items); }
@@ -45,16 +45,19 @@ class CatalogueList {
   std::vector<CatalogueItem> items_;
 };
 
-extern CatalogueList Catalogue;
+// The running pack's items (shell/pack.h).
+extern CatalogueList& Catalogue;
 
 // Returns only if an ordinary file of that name exists; otherwise clears the screen, writes
 // "Error in accessing DAT files -=- Exit code: 2" and ends the program with exit code 2.
 void RequireDataFile(std::string_view name);
 
-// Fills `Catalogue` from "ZUL.DAT" in the current directory. Returns only on success: a
-// file that cannot be read, or ends before its terminating record, ends the program with
-// its run-time error (100 for a short file); 14 or more entries clear the screen and end
-// it with exit code 0.
+// The items of "ZUL.DAT" in the current directory. Returns only on success: a file that
+// cannot be read, or ends before its terminating record, ends the program with its run-time
+// error (100 for a short file); 14 or more entries clear the screen and end it with exit
+// code 0.
+CatalogueList ReadCatalogueFile();
+// Fills `Catalogue` with ReadCatalogueFile().
 void LoadCatalogue();
 
 // The kind of a "ZUL.DAT" entry, from the first character after the first dot of its name.

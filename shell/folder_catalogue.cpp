@@ -53,14 +53,6 @@ constexpr std::array<KindOfName, 20> kKindsByExtension = {{
     {"JPG", EntryKind::Picture},  {"JPEG", EntryKind::Picture},
 }};
 
-std::string ThousandsSeparated(std::uint64_t value) {
-  std::string digits = std::to_string(value);
-  for (std::ptrdiff_t at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3) {
-    digits.insert(static_cast<std::size_t>(at), ",");
-  }
-  return digits;
-}
-
 bool SameNoCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() &&
          std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Upper(x) == Upper(y); });
@@ -68,7 +60,13 @@ bool SameNoCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::vector<std::string> FolderInfoFiles;
+std::string ThousandsSeparated(std::uint64_t value) {
+  std::string digits = std::to_string(value);
+  for (std::ptrdiff_t at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3) {
+    digits.insert(static_cast<std::size_t>(at), ",");
+  }
+  return digits;
+}
 
 std::optional<EntryKind> KindOfExtension(std::string_view fileName) {
   const std::string extension = UpperExtension(fileName);
@@ -159,11 +157,12 @@ void DescribeFromSauce(CatalogueItem& item) {
   item.description2 = rows->second;
 }
 
-void FillCatalogueFromFolder(const std::optional<std::string>& alsoList) {
-  const std::vector<ListedFile> listing = ListFolder(".");
+Pack PackFromListing(const std::vector<ListedFile>& listing, const std::optional<std::string>& alsoList) {
+  Pack pack;
   std::vector<CatalogueItem> items = ItemsFromListing(listing);
   const bool addNamed = alsoList && std::none_of(items.begin(), items.end(),
                                                  [&](const CatalogueItem& item) { return item.fileName == *alsoList; });
+  pack.listedFileCount = items.size() + (addNamed ? 1 : 0);
   const std::size_t room = kMaxListedItems - (addNamed ? 1 : 0);  // the named file counts too
   if (items.size() > room) items.resize(room);
   if (addNamed) {
@@ -179,16 +178,23 @@ void FillCatalogueFromFolder(const std::optional<std::string>& alsoList) {
     items.insert(at, std::move(item));
   }
   for (CatalogueItem& item : items) DescribeFromSauce(item);
-  Catalogue.Fill(std::move(items));
-  FolderInfoFiles = InfoFilesFromListing(listing);
+  pack.items.Fill(std::move(items));
+  pack.listedInfoFiles = InfoFilesFromListing(listing);
+  return pack;
 }
 
-int FindCatalogueEntry(std::string_view fileName) {
-  for (int number = 1; Catalogue.Holds(number); ++number) {
-    if (Catalogue[number].fileName == fileName) return number;
+Pack PackFromFolder(const std::optional<std::string>& alsoList) {
+  Pack pack = PackFromListing(ListFolder("."), alsoList);
+  pack.RecountInfoFiles();
+  return pack;
+}
+
+int FindCatalogueEntry(const CatalogueList& catalogue, std::string_view fileName) {
+  for (int number = 1; catalogue.Holds(number); ++number) {
+    if (catalogue[number].fileName == fileName) return number;
   }
-  for (int number = 1; Catalogue.Holds(number); ++number) {
-    if (SameNoCase(Catalogue[number].fileName, fileName)) return number;
+  for (int number = 1; catalogue.Holds(number); ++number) {
+    if (SameNoCase(catalogue[number].fileName, fileName)) return number;
   }
   return 0;
 }

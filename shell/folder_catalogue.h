@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "shell/catalogue.h"
+#include "shell/pack.h"
 
 // One name of a folder's listing.
 struct ListedFile {
@@ -36,21 +37,23 @@ std::vector<CatalogueItem> ItemsFromListing(std::vector<ListedFile> listing);
 // in the same name order.
 std::vector<std::string> InfoFilesFromListing(const std::vector<ListedFile>& listing);
 
-// The info files the listing source found (InfoFilesFromListing); empty for a "ZUL.DAT"
-// pack. The menu opens them with F1..F6 when the folder has no ZULINFO files.
-extern std::vector<std::string> FolderInfoFiles;
-
 // The most items a listing gives: the menu numbers its entries in 16 bits.
 inline constexpr std::size_t kMaxListedItems = 32767;
 
-// Fills `Catalogue` and `FolderInfoFiles` from the current folder's listing, descriptions
-// from SAUCE where the files have it. `alsoList`, a file the user named, is listed as ANSI
-// art (the kind of every unknown name) when its extension gives it no kind.
-void FillCatalogueFromFolder(const std::optional<std::string>& alsoList = std::nullopt);
+// The pack of a listing: its items (at most kMaxListedItems), their descriptions from SAUCE
+// where the files have it (read from the current folder), and its info files. `alsoList`, a
+// file the user named, is listed as ANSI art (the kind of every unknown name) when its
+// extension gives it no kind.
+Pack PackFromListing(const std::vector<ListedFile>& listing, const std::optional<std::string>& alsoList = std::nullopt);
+// PackFromListing of the current folder, with its ZULINFO files counted.
+Pack PackFromFolder(const std::optional<std::string>& alsoList = std::nullopt);
 
-// The number of the entry whose file name is `fileName` (ASCII case ignored when no entry
-// has it exactly), or 0.
-int FindCatalogueEntry(std::string_view fileName);
+// "40,000".
+std::string ThousandsSeparated(std::uint64_t value);
+
+// The number of the entry of `catalogue` whose file name is `fileName` (ASCII case ignored
+// when no entry has it exactly), or 0.
+int FindCatalogueEntry(const CatalogueList& catalogue, std::string_view fileName);
 
 // The listing of a folder ("." for the current one); unreadable entries are left out.
 std::vector<ListedFile> ListFolder(const std::string& folder);

@@ -2,6 +2,7 @@
 // start-up, the sound unit, then the shell's main body.
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 
 #include "terminal/terminal_startup.h"
 #include "vga/screenshot.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     const PackPlace place = EnterPackPlace(*commandLine.path);
     start.pathGiven = true;
     start.firstFile = place.firstFile;
+    ListFolderWithoutCatalogue(start);
   }
   if (commandLine.window) {
     StartWindowConsole();
@@ -43,5 +45,5 @@ int main(int argc, char** argv) {
     EnableScreenshotKey();
     StartSoundUnitBeside();  // the first picture does not wait for the sound device
   }
-  RunShellMainBodyFor(start);
+  RunShellMainBodyFor(std::move(start));
 }

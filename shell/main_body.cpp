@@ -1,6 +1,9 @@
 // Start-up of the shell: catalogue, intro picture and sound-card question, then the menu.
 #include "shell/main_body.h"
 
+#include <cstdio>
+#include <utility>
+
 #include "console/dos_files.h"
 #include "console/platform.h"
 #include "console/text_console.h"
@@ -16,30 +19,40 @@
 namespace {
 
 // A folder named on the command line: its "ZUL.DAT" when it has one (and that lists the
-// file named, if any), else the catalogue of its listing.
-void LoadCatalogueOfNamedFolder(const std::optional<std::string>& firstFile) {
-  if (OrdinaryFileExists(kCatalogueFileName)) {
-    LoadCatalogue();
-    if (!firstFile || FindCatalogueEntry(*firstFile) != 0) return;
-  }
-  FillCatalogueFromFolder(firstFile);
+// file named, if any), else the pack of its listing.
+Pack PackOfNamedFolder(ShellStart& start) {
+  if (start.listedPack) return std::move(*start.listedPack);
+  if (!OrdinaryFileExists(kCatalogueFileName)) return PackFromFolder(start.firstFile);
+  Pack pack = PackFromCatalogueFile();
+  if (!start.firstFile || FindCatalogueEntry(pack.items, *start.firstFile) != 0) return pack;
+  pack = PackFromFolder(start.firstFile);
+  AddExitErrorMessage(ListingCapNote(pack));  // the terminal is in use: said at the end
+  return pack;
 }
 
 }  // namespace
 
-void RunShellMainBodyFor(const ShellStart& start) {
+void ListFolderWithoutCatalogue(ShellStart& start) {
+  if (!start.pathGiven || OrdinaryFileExists(kCatalogueFileName)) return;
+  start.listedPack = PackFromFolder(start.firstFile);
+  const std::string note = ListingCapNote(*start.listedPack);
+  std::fputs(note.c_str(), stderr);
+}
+
+void RunShellMainBodyFor(ShellStart start) {
   ClearScreen();  // in the colours the console took over at start-up
   HideCursor();
+  Menu = MenuSession{};
   DisplaySpeed = 1;
   SelectedEntry = 1;
   if (start.pathGiven) {
-    LoadCatalogueOfNamedFolder(start.firstFile);
+    RunningPack = PackOfNamedFolder(start);
   } else {
     if (!OrdinaryFileExists(kCatalogueFileName)) {
       AddExitErrorMessage("zulk: this folder has no ZUL.DAT; 'zulk .' shows a menu of its files\n");
     }
     RequireDataFile(kCatalogueFileName);
-    LoadCatalogue();
+    RunningPack = PackFromCatalogueFile();
   }
   DescribeItemsFromSauce(Catalogue);  // for the items ZUL.DAT leaves without words
   QuitRequested = false;
@@ -49,7 +62,7 @@ void RunShellMainBodyFor(const ShellStart& start) {
   RunStartupPrompt(SoundCardFlag);
   if (start.firstFile) {
     // The named file first; leaving it returns to its folder's menu with it selected.
-    if (const int number = FindCatalogueEntry(*start.firstFile); number != 0) {
+    if (const int number = FindCatalogueEntry(Catalogue, *start.firstFile); number != 0) {
       SelectedEntry = static_cast<std::int16_t>(number);
       OpenSelectedEntry();
     }

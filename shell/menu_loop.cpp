@@ -22,13 +22,13 @@
 #include "viewers/ansi_display.h"
 #include "viewers/text_viewer.h"
 
-std::int16_t SelectedEntry = 1;
-std::int16_t DisplaySpeed = 1;
+std::int16_t& SelectedEntry = Menu.selectedEntry;
+std::int16_t& DisplaySpeed = Menu.displaySpeed;
+std::int16_t& InfoFileCount = Menu.infoFileCount;
+EntryKind& LastEntryKind = Menu.lastEntryKind;
+bool& FullRepaint = Menu.fullRepaint;
+bool& QuitRequested = Menu.quitRequested;
 std::int16_t SoundCardFlag = 0;
-std::int16_t InfoFileCount = 0;
-EntryKind LastEntryKind = EntryKind::Unclassified;
-bool FullRepaint = false;
-bool QuitRequested = false;
 
 MenuServices DefaultMenuServices() {
   MenuServices services{};
@@ -52,9 +52,6 @@ MenuServices MenuCalls = DefaultMenuServices();
 
 namespace {
 
-// Set at each full repaint: F1..F6 open the folder's info files, there being no ZULINFO.
-bool g_folderInfoKeys = false;
-
 // The four boxes return at once; the key that closes them is not dispatched (an extended
 // key gives up only its 0 here, and its code reaches the next cycle).
 void ShowBoxAndWait(void (*showBox)()) {
@@ -77,20 +74,12 @@ bool InsideCurrentFolder(const std::string& path) {
 
 void PaintMenu() {
   MenuCalls.showMenuImage();
-  InfoFileCount = CountInfoFiles();
-  g_folderInfoKeys = InfoFileCount == 0 && !FolderInfoFiles.empty();
-  if (g_folderInfoKeys) {
-    InfoFileCount = static_cast<std::int16_t>(std::min(FolderInfoFiles.size(), kInfoFileNames.size()));  // F1-F6
-  }
+  InfoFileCount = RunningPack.InfoFileCount();  // counted when the pack was built
   DrawStatusBar(InfoFileCount, SoundCardFlag);
   WriteDisplaySpeedIndicator(DisplaySpeed, kIndicatorBlanksRepaint);
 }
 
-std::string InfoFileName(int number) {
-  const auto index = static_cast<std::size_t>(number - 1);
-  if (!g_folderInfoKeys) return std::string(kInfoFileNames[index]);
-  return index < FolderInfoFiles.size() ? FolderInfoFiles[index] : std::string();
-}
+std::string InfoFileName(int number) { return RunningPack.InfoFileName(number); }
 
 void RunProgramEntry(const std::string& fileName) {
   // A program that cannot be found or started returns to the menu without a message. Only
@@ -118,6 +107,7 @@ void RunProgramEntry(const std::string& fileName) {
     } else {
       MenuCalls.runProgram(*path, fileName);
     }
+    RunningPack.RecountInfoFiles();  // a program may write the pack's info files
   }
   HideCursor();
 }

@@ -6,15 +6,17 @@
 #include <string>
 
 #include "shell/catalogue.h"
+#include "shell/pack.h"
 
-// Shell state for the whole run.
-extern std::int16_t SelectedEntry;  // 1..Catalogue.EntryCount(); always shown in row 16
-extern std::int16_t DisplaySpeed;   // 0..10, start value 1
-extern std::int16_t SoundCardFlag;  // set once by the start-up prompt
-extern std::int16_t InfoFileCount;  // counted at each full repaint
-extern EntryKind LastEntryKind;     // kind of the entry last opened; Unclassified at start
-extern bool FullRepaint;
-extern bool QuitRequested;
+// The design's names for the menu's state: faces over the fields of `Menu` (shell/pack.h).
+extern std::int16_t& SelectedEntry;
+extern std::int16_t& DisplaySpeed;
+extern std::int16_t& InfoFileCount;
+extern EntryKind& LastEntryKind;
+extern bool& FullRepaint;
+extern bool& QuitRequested;
+// Set once by the start-up prompt, for the whole run.
+extern std::int16_t SoundCardFlag;
 
 // The operations of the other parts that the menu calls. Tests put recorders in; the
 // product uses DefaultMenuServices().
@@ -36,8 +38,7 @@ struct MenuServices {
 MenuServices DefaultMenuServices();
 extern MenuServices MenuCalls;
 
-// The file F1..F6 opens: "ZULINFOn" as the pack spells it; in a folder without ZULINFO files
-// whose listing found info files (FolderInfoFiles), the n-th of those, or "" for none.
+// The file F1..F6 opens in the running pack (Pack::InfoFileName).
 std::string InfoFileName(int number);
 
 // Menu picture, lit legend and speed indicator (label with 8 blanks).

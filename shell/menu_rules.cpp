@@ -60,8 +60,8 @@ MenuStep NextMenuStep(const MenuState& state, std::uint8_t code, std::int16_t en
     case ScanCode::PgDn:
       // Never a full repaint, even when the selection moved: the list is drawn again.
       if (haveEntries) {
-        next.selectedEntry =
-            std::min<std::int16_t>(entryCount, static_cast<std::int16_t>(state.selectedEntry + kPageStep));
+        // Added in int: near the item cap the sum would not fit in 16 bits.
+        next.selectedEntry = static_cast<std::int16_t>(std::min<int>(entryCount, state.selectedEntry + kPageStep));
       }
       break;
     case kEnter:

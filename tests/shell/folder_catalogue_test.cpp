@@ -92,6 +92,25 @@ TEST(FolderCatalogue, InfoFilesAreFileIdDizAndNfosInNameOrder) {
   EXPECT_EQ(InfoFilesFromListing(listing), (std::vector<std::string>{"alpha.nfo", "file_id.diz", "ZETA.NFO"}));
 }
 
+TEST(FolderCatalogue, AListingOverTheItemCapKeepsTheFirstItemsAndSaysSo) {
+  std::vector<ListedFile> listing;
+  for (int number = 0; number < 40000; ++number) listing.push_back({"A" + std::to_string(100000 + number) + ".ANS", 1});
+  listing.push_back({"README", 1});  // of no kind: not counted
+  const Pack pack = PackFromListing(listing);
+  EXPECT_EQ(pack.items.EntryCount(), 32767);
+  EXPECT_EQ(pack.items[32767].fileName, "A132766.ANS");
+  EXPECT_EQ(pack.listedFileCount, 40000u);
+  EXPECT_EQ(ListingCapNote(pack), "zulk: the menu lists the first 32,767 of 40,000 files\n");
+
+  // The named file takes a place of its own; under the cap nothing is said.
+  const Pack named = PackFromListing(listing, "README");
+  EXPECT_EQ(named.items.EntryCount(), 32767);
+  EXPECT_EQ(named.listedFileCount, 40001u);
+  EXPECT_NE(FindCatalogueEntry(named.items, "README"), 0);
+  listing.resize(100);
+  EXPECT_EQ(ListingCapNote(PackFromListing(listing)), "");
+}
+
 TEST(FolderCatalogue, ListsTheFolderOnDisk) {
   TempDirectory dir;
   dir.Write("B.ANS", "bb");

@@ -84,7 +84,7 @@ class MenuLoopTest : public ConsoleTest {
 
   void Load(const CatalogueBytes& catalogue) {
     dir.Write("ZUL.DAT", catalogue.Bytes());
-    LoadCatalogue();
+    RunningPack = PackFromCatalogueFile();  // the pack as the start-up builds it
     SelectedEntry = 1;
     DisplaySpeed = 1;
     SoundCardFlag = 0;
@@ -405,6 +405,7 @@ TEST_F(MenuLoopTest, SevenInfoFilesLightNoneYetF1StillOpens) {
   }
   dir.Write(".zulinfo8.dat", "hidden");
   dir.Write("zulinfo9.dat/inner", "a directory");
+  Load(ThirteenEntries());  // the pack counts its info files when it is built
   EXPECT_EQ(CountInfoFiles(), 7);
   Fill(1, 79, 24, '.');
   keys.PushExtended(59);
@@ -459,7 +460,7 @@ TEST_F(MenuLoopTest, DosProgramsGoToDosBoxAndWhenItCannotRunTheErrorBoxShows) {
 }
 
 TEST_F(MenuLoopTest, FolderInfoFilesStandInForMissingZulinfoFiles) {
-  FolderInfoFiles = {"FILE_ID.DIZ", "GROUP.NFO"};
+  RunningPack.listedInfoFiles = {"FILE_ID.DIZ", "GROUP.NFO"};
   keys.PushExtended(ScanCode::F2);
   keys.PushExtended(ScanCode::F3);  // no third: nothing opens, the menu is painted again
   EXPECT_FALSE(Run());
@@ -467,13 +468,51 @@ TEST_F(MenuLoopTest, FolderInfoFilesStandInForMissingZulinfoFiles) {
   EXPECT_EQ(g_log, (Log{"text GROUP.NFO"}));
 
   // The pack's own ZULINFO files come first, as designed.
-  Load(ThirteenEntries());
   dir.Write("ZULINFO1.dat", "info");
+  Load(ThirteenEntries());
+  RunningPack.listedInfoFiles = {"FILE_ID.DIZ", "GROUP.NFO"};
   keys.PushExtended(ScanCode::F1);
   EXPECT_FALSE(Run());
   EXPECT_EQ(InfoFileCount, 1);
   EXPECT_EQ(g_log, (Log{"text ZULINFO1.dat"}));
-  FolderInfoFiles.clear();
+}
+
+TEST_F(MenuLoopTest, AWalkAtTheItemCapStopsAtTheLastItemAndKeysStillWork) {
+  std::vector<CatalogueItem> items;
+  for (int number = 1; number <= 32767; ++number) {
+    items.push_back({"ART" + std::to_string(number) + ".ANS", "Art " + std::to_string(number), "", EntryKind::AnsiArt});
+  }
+  Catalogue.Fill(std::move(items));
+  SelectedEntry = 32762;
+  keys.PushExtended(81);  // PgDn
+  keys.PushExtended(81);
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(SelectedEntry, 32767);
+  EXPECT_EQ(ListName(16), "ART32767.ANS");
+  EXPECT_EQ(ScreenText(28, 17, 9), "Art 32767");
+  keys.PushExtended(72);  // Up
+  keys.PushExtended(73);  // PgUp
+  keys.Push({13});
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(SelectedEntry, 32760);
+  EXPECT_EQ(ListName(16), "ART32760.ANS");
+  EXPECT_EQ(g_log, (Log{"ansi-timed ART32760.ANS 1"}));
+}
+
+TEST_F(MenuLoopTest, InfoFilesAreCountedWhenThePackIsBuiltAndAfterAProgramItem) {
+  dir.Write("ZULINFO1.dat", "info");
+  Load(ThirteenEntries());
+  dir.Write("ZULINFO2.dat", "written while the menu shows");
+  keys.PushExtended(80);  // Down: a full repaint, no search of the folder
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(InfoFileCount, 1);
+
+  dir.Write("HELLO.EXE", "#!/bin/sh\n");
+  chmod((dir.Path() / "HELLO.EXE").c_str(), 0755);
+  SelectedEntry = 7;
+  keys.Push({13});  // the program item may have written info files
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(InfoFileCount, 2);
 }
 
 TEST(ListColumn, LongNamesKeepTheirStartAndEndAroundAMark) {

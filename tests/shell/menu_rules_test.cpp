@@ -37,6 +37,11 @@ TEST(MenuRules, MovementAndItsRepaints) {
       {"empty catalogue: PgDn", 1, 0, 81, 1, false},
       {"empty catalogue: Up", 1, 0, 72, 1, false},
       {"empty catalogue: PgUp", 1, 0, 73, 1, false},
+      // At the item cap the sums pass 16 bits.
+      {"PgDn near the cap", 32762, 32767, 81, 32767, false},
+      {"PgDn at the cap", 32767, 32767, 81, 32767, false},
+      {"Down at the cap", 32767, 32767, 80, 32767, false},
+      {"PgUp from the cap", 32767, 32767, 73, 32761, true},
   };
   for (const auto& c : cases) {
     MenuStep step = Step(c.from, 3, c.code, c.count);

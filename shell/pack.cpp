@@ -1,0 +1,40 @@
+// The running pack and menu state, and what a pack knows of its info files.
+#include "shell/pack.h"
+
+#include <algorithm>
+
+#include "shell/folder_catalogue.h"
+#include "shell/menu_rules.h"
+#include "shell/menu_screen.h"
+
+Pack RunningPack;
+MenuSession Menu;
+
+CatalogueList& Catalogue = RunningPack.items;
+
+std::int16_t Pack::InfoFileCount() const {
+  if (!OpensListedInfoFiles()) return zulinfoFileCount;
+  return static_cast<std::int16_t>(std::min(listedInfoFiles.size(), kInfoFileNames.size()));  // F1-F6
+}
+
+std::string Pack::InfoFileName(int number) const {
+  const auto index = static_cast<std::size_t>(number - 1);
+  if (!OpensListedInfoFiles()) return std::string(kInfoFileNames[index]);
+  return index < listedInfoFiles.size() ? listedInfoFiles[index] : std::string();
+}
+
+void Pack::RecountInfoFiles() { zulinfoFileCount = CountInfoFiles(); }
+
+Pack PackFromCatalogueFile() {
+  Pack pack;
+  pack.items = ReadCatalogueFile();
+  pack.RecountInfoFiles();
+  return pack;
+}
+
+std::string ListingCapNote(const Pack& pack) {
+  const auto shown = static_cast<std::size_t>(pack.items.EntryCount());
+  if (pack.listedFileCount <= shown) return {};
+  return "zulk: the menu lists the first " + ThousandsSeparated(shown) + " of " +
+         ThousandsSeparated(pack.listedFileCount) + " files\n";
+}
