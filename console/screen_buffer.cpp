@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -94,6 +95,13 @@ void ScreenSetIceColors(bool on) {
   ScreenBuffer& screen = VirtualScreen();
   if (screen.iceColors == on) return;
   screen.iceColors = on;
+  Changed(screen);
+}
+
+void ScreenSetArtLook(ScreenArtLook look) {
+  ScreenBuffer& screen = VirtualScreen();
+  if (screen.artLook == look) return;
+  screen.artLook = std::move(look);
   Changed(screen);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/screen_changes.h"
+#include "console/screen_font.h"
 #include "console/screen_geometry.h"
 
 struct ScreenBuffer {
@@ -29,6 +30,8 @@ struct ScreenBuffer {
   int viewColumn = 1;
   // iCE colours: attribute bit 7 selects a bright background (colours 8-15), not blink.
   bool iceColors = false;
+  // The font, letter spacing and aspect the art asks of a pixel display.
+  ScreenArtLook artLook;
 };
 
 inline constexpr int kWidestScreenColumns = 255;
@@ -50,6 +53,7 @@ int ScreenColumns();
 void ScreenSetColumns(int columns);
 void ScreenSetViewColumn(int column);
 void ScreenSetIceColors(bool on);
+void ScreenSetArtLook(ScreenArtLook look);
 
 std::uint8_t CellChar(int column, int row);
 std::uint8_t CellAttr(int column, int row);

@@ -12,7 +12,7 @@ run_packages="g++ cmake ninja-build pkg-config libncurses-dev libsdl2-dev libope
 libasound2-dev libarchive-dev libpng-dev"
 package_packages="dpkg-dev file"
 test_packages="libvterm-dev googletest libgtest-dev libbenchmark-dev sox python3 groff-base
-lintian dosbox clang libclang-rt-14-dev desktop-file-utils"
+lintian dosbox clang libclang-rt-14-dev desktop-file-utils ansilove"
 
 case "${1:-}" in
   --run) packages="$run_packages" ;;

@@ -1,84 +1,103 @@
-// mkfont: turns the window's font source (vga/cp437_8x16.txt) into the constant
-// glyph table `kVgaFont` in C++. The format is described at the top of the source.
+// mkfont: turns the font sources (vga/fonts/*.txt, written by
+// tools/fonts_from_ansilove.py) into the constant table `kBuiltinFonts` in C++.
 //
-//   mkfont SOURCE OUTPUT.cpp
+//   mkfont OUTPUT.cpp SOURCE...
+//
+// A source is text: '#' comment lines and blank lines, "height N" (1-32), then 256 lines of
+// a glyph each: its code in two hex digits and its N rows as hex bytes from the top. A font
+// is named after its file, without the folder and ".txt".
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr int kGlyphs = 256;
-constexpr int kRows = 16;
-constexpr int kColumns = 8;
+constexpr int kMaxHeight = 32;
 
 [[noreturn]] void Fail(const std::string& where, int line, const std::string& message) {
   std::fprintf(stderr, "%s:%d: %s\n", where.c_str(), line, message.c_str());
   std::exit(1);
 }
 
-std::vector<std::uint8_t> ReadFont(const std::string& path) {
+struct Font {
+  std::string name;
+  int height = 0;
+  std::vector<std::uint8_t> rows;
+};
+
+Font ReadFont(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) Fail(path, 0, "cannot open");
-  std::vector<std::uint8_t> rows;
-  int glyphs = 0, rowsOfGlyph = kRows;
+  Font font;
+  const std::size_t slash = path.find_last_of('/');
+  font.name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+  if (font.name.size() > 4 && font.name.ends_with(".txt")) font.name.resize(font.name.size() - 4);
+  int glyphs = 0, lineNumber = 0;
   std::string line;
-  int lineNumber = 0;
   while (std::getline(in, line)) {
     ++lineNumber;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    const bool insideGlyph = glyphs > 0 && rowsOfGlyph < kRows;
-    // Between glyphs a '#' starts a comment; inside one it is a set pixel.
-    if (!insideGlyph && (line.empty() || line[0] == '#')) continue;
-    if (line.rfind("glyph ", 0) == 0) {
-      if (rowsOfGlyph != kRows)
-        Fail(path, lineNumber, "the glyph before has " + std::to_string(rowsOfGlyph) + " rows, not 16");
-      const int code = line.size() >= 8 ? static_cast<int>(std::strtoul(line.substr(6, 2).c_str(), nullptr, 16)) : -1;
-      if (code != glyphs) {
-        Fail(path, lineNumber, "glyphs come in code order: expected glyph " + std::to_string(glyphs));
-      }
-      ++glyphs;
-      rowsOfGlyph = 0;
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream words(line);
+    if (line.rfind("height ", 0) == 0) {
+      std::string word;
+      words >> word >> font.height;
+      if (font.height < 1 || font.height > kMaxHeight) Fail(path, lineNumber, "the height is 1 to 32");
       continue;
     }
-    if (glyphs == 0) Fail(path, lineNumber, "pixels before the first \"glyph\" line");
-    if (static_cast<int>(line.size()) != kColumns) Fail(path, lineNumber, "a row has 8 pixels");
-    if (!insideGlyph) Fail(path, lineNumber, "a glyph has 16 rows");
-    ++rowsOfGlyph;
-    std::uint8_t bits = 0;
-    for (int x = 0; x < kColumns; ++x) {
-      if (line[x] != '#' && line[x] != '.') Fail(path, lineNumber, "pixels are '#' (set) or '.' (clear)");
-      if (line[x] == '#') bits = static_cast<std::uint8_t>(bits | (0x80 >> x));
+    if (font.height == 0) Fail(path, lineNumber, "a glyph before the \"height\" line");
+    std::string code;
+    words >> code;
+    if (std::strtoul(code.c_str(), nullptr, 16) != static_cast<unsigned long>(glyphs) || code.size() != 2) {
+      Fail(path, lineNumber, "glyphs come in code order: expected glyph " + std::to_string(glyphs));
     }
-    rows.push_back(bits);
+    std::string byte;
+    int rows = 0;
+    while (words >> byte) {
+      char* end = nullptr;
+      const unsigned long bits = std::strtoul(byte.c_str(), &end, 16);
+      if (byte.size() != 2 || *end != '\0') Fail(path, lineNumber, "a row is two hex digits");
+      font.rows.push_back(static_cast<std::uint8_t>(bits));
+      ++rows;
+    }
+    if (rows != font.height) Fail(path, lineNumber, "a glyph has " + std::to_string(font.height) + " rows");
+    ++glyphs;
   }
-  if (rowsOfGlyph != kRows)
-    Fail(path, lineNumber, "the last glyph has " + std::to_string(rowsOfGlyph) + " rows, not 16");
   if (glyphs != kGlyphs) Fail(path, lineNumber, "the font has " + std::to_string(glyphs) + " glyphs, not 256");
-  return rows;
+  return font;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: mkfont SOURCE OUTPUT.cpp\n");
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: mkfont OUTPUT.cpp SOURCE...\n");
     return 2;
   }
-  const std::vector<std::uint8_t> rows = ReadFont(argv[1]);
-  std::FILE* out = std::fopen(argv[2], "w");
-  if (out == nullptr) Fail(argv[2], 0, "cannot write");
-  std::fprintf(out, "// Generated by tools/mkfont from %s; edit that file instead.\n", argv[1]);
-  std::fprintf(out, "#include \"vga/vga_font.h\"\n\n");
-  std::fprintf(out, "const std::array<Glyph, 256> kVgaFont = {{\n");
-  for (int glyph = 0; glyph < kGlyphs; ++glyph) {
-    std::fprintf(out, "    {{");
-    for (int y = 0; y < kRows; ++y) std::fprintf(out, "%s0x%02X", y == 0 ? "" : ", ", rows[glyph * kRows + y]);
-    std::fprintf(out, "}},  // %02X\n", glyph);
+  std::vector<Font> fonts;
+  for (int i = 2; i < argc; ++i) fonts.push_back(ReadFont(argv[i]));
+  std::FILE* out = std::fopen(argv[1], "w");
+  if (out == nullptr) Fail(argv[1], 0, "cannot write");
+  std::fprintf(out, "// Generated by tools/mkfont from the font sources; edit those instead.\n");
+  std::fprintf(out, "#include \"vga/builtin_fonts.h\"\n\nnamespace {\n");
+  for (std::size_t f = 0; f < fonts.size(); ++f) {
+    std::fprintf(out, "\n// %s\nconstexpr std::uint8_t kRows%zu[] = {\n", fonts[f].name.c_str(), f);
+    for (int glyph = 0; glyph < kGlyphs; ++glyph) {
+      std::fprintf(out, "   ");
+      for (int y = 0; y < fonts[f].height; ++y) std::fprintf(out, " 0x%02X,", fonts[f].rows[glyph * fonts[f].height + y]);
+      std::fprintf(out, "  // %02X\n", glyph);
+    }
+    std::fprintf(out, "};\n");
   }
-  std::fprintf(out, "}};\n");
+  std::fprintf(out, "\n}  // namespace\n\nconst BuiltinFontData kBuiltinFonts[] = {\n");
+  for (std::size_t f = 0; f < fonts.size(); ++f) {
+    std::fprintf(out, "    {\"%s\", %d, kRows%zu},\n", fonts[f].name.c_str(), fonts[f].height, f);
+  }
+  std::fprintf(out, "};\nconst std::size_t kBuiltinFontCount = %zu;\n", fonts.size());
   return std::fclose(out) == 0 ? 0 : 1;
 }

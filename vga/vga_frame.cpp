@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "vga/vga_fonts.h"
+
 namespace {
 
 constexpr std::array<std::uint32_t, 16> MakePixels() {
@@ -17,25 +19,42 @@ std::int64_t FrameAt(std::int64_t ms) { return ms * kVgaFramesPerSecond / 1000; 
 
 }  // namespace
 
+int FrameWidth(const FrameLook& look) { return kScreenColumns * look.cellWidth; }
+int FrameHeight(const FrameLook& look) { return kScreenRows * (look.font != nullptr ? look.font->height : kGlyphHeight); }
+
 void RenderFrameRows(std::span<const std::uint8_t, kScreenCellBytes> cells, const FrameLook& look, int firstRow,
-                     int lastRow, std::span<std::uint32_t, kFramePixels> pixels) {
+                     int lastRow, std::span<std::uint32_t> pixels) {
+  const ScreenFont& font = look.font != nullptr ? *look.font : VgaFont();
+  const int frameWidth = FrameWidth(look);
+  const int cellWidth = look.cellWidth;
+  // With 512 glyphs attribute bit 3 picks the second 256, so it is no colour.
+  const bool secondHalfByBit3 = font.glyphCount == 512;
+  const std::uint8_t foregroundMask = secondHalfByBit3 ? 0x07 : 0x0F;
+  const int cursorLast = std::max(font.height - (kGlyphHeight - kCursorLastLine), 0);
+  const int cursorFirst = std::max(font.height - (kGlyphHeight - kCursorFirstLine), 0);
   firstRow = std::max(firstRow, 1);
   lastRow = std::min(lastRow, kScreenRows);
+  if (static_cast<int>(pixels.size()) < frameWidth * FrameHeight(look)) return;
   for (int row = firstRow; row <= lastRow; ++row) {
     for (int column = 1; column <= kScreenColumns; ++column) {
       const int offset = CellOffset(column, row);
       const std::uint8_t attribute = cells[offset + 1];
       const bool blinks = !look.iceColors && (attribute & 0x80) != 0;
       const std::uint32_t background = kPixels[look.iceColors ? attribute >> 4 : (attribute >> 4) & 7];
-      const std::uint32_t foreground = kPixels[attribute & 0x0F];
+      const std::uint32_t foreground = kPixels[attribute & foregroundMask];
       const bool textShown = !blinks || look.blinkShown;
       const bool cursorHere = look.cursorShown && look.cursorColumn == column && look.cursorRow == row;
-      const Glyph& glyph = kVgaFont[cells[offset]];
-      std::uint32_t* out = pixels.data() + (row - 1) * kGlyphHeight * kFrameWidth + (column - 1) * kGlyphWidth;
-      for (int y = 0; y < kGlyphHeight; ++y, out += kFrameWidth) {
+      const std::uint8_t ch = cells[offset];
+      const std::uint8_t* glyph = font.Glyph(ch | (secondHalfByBit3 && (attribute & 0x08) != 0 ? 0x100 : 0));
+      // The ninth column: the eighth again for the line graphics, blank otherwise.
+      const bool ninthRepeats = ch >= 0xC0 && ch <= 0xDF;
+      std::uint32_t* out = pixels.data() + (row - 1) * font.height * frameWidth + (column - 1) * cellWidth;
+      for (int y = 0; y < font.height; ++y, out += frameWidth) {
         std::uint8_t bits = textShown ? glyph[y] : 0;
-        if (cursorHere && y >= kCursorFirstLine && y <= kCursorLastLine) bits = 0xFF;
+        const bool cursorLine = cursorHere && y >= cursorFirst && y <= cursorLast;
+        if (cursorLine) bits = 0xFF;
         for (int x = 0; x < kGlyphWidth; ++x) out[x] = (bits & (0x80 >> x)) != 0 ? foreground : background;
+        if (cellWidth > kGlyphWidth) out[kGlyphWidth] = cursorLine || (ninthRepeats && (bits & 1) != 0) ? foreground : background;
       }
     }
   }

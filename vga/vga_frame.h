@@ -1,15 +1,22 @@
-// The 80x25 text screen drawn as the VGA draws it: 8x16 cells into a 640x400 picture, the
-// 16 VGA colours, blink (or iCE bright backgrounds) and the underline cursor. Pure: the
-// window and the screenshots both draw through it.
+// The 80x25 text screen drawn as the VGA draws it: 8x16 cells into a 640x400 picture (or
+// 9-pixel cells into 720, or another font's height), the 16 VGA colours, blink (or iCE
+// bright backgrounds) and the underline cursor. Pure: the window and the screenshots both
+// draw through it.
 #pragma once
 
 #include <cstdint>
 #include <span>
 
 #include "console/screen_buffer.h"
-#include "vga/vga_font.h"
+#include "console/screen_font.h"
 #include "console/vga_palette.h"
 
+// The VGA's own cell: 8x16 (and a ninth blank or repeated column in the 720-pixel mode).
+constexpr int kGlyphWidth = 8;
+constexpr int kGlyphHeight = 16;
+constexpr int kNineDotWidth = 9;
+
+// The frame of the default cell.
 constexpr int kFrameWidth = kScreenColumns * kGlyphWidth;  // 640
 constexpr int kFrameHeight = kScreenRows * kGlyphHeight;   // 400
 constexpr int kFramePixels = kFrameWidth * kFrameHeight;
@@ -23,18 +30,27 @@ struct FrameLook {
   bool cursorShown = false;  // draw the underline cursor (visible and in its lit phase)
   int cursorColumn = 1;      // 1..80
   int cursorRow = 1;         // 1..25
+  const ScreenFont* font = nullptr;  // nothing for the IBM VGA 8x16
+  // 9: the 720-pixel mode, whose ninth column is blank but for C0h-DFh, which repeat
+  // their eighth so that lines and blocks join.
+  int cellWidth = kGlyphWidth;
 };
 
-// The underline cursor's pixel rows in a cell (the BIOS's lines 6-7 on a 16-line font).
+// The frame `look` draws: 80 cells of its width by 25 of its font's height.
+int FrameWidth(const FrameLook& look);
+int FrameHeight(const FrameLook& look);
+
+// The underline cursor's pixel rows in a cell (the BIOS's lines 6-7 on a 16-line font);
+// other heights put it as far from the bottom.
 constexpr int kCursorFirstLine = 13;
 constexpr int kCursorLastLine = 14;
 
 // Draws screen rows `firstRow`..`lastRow` (1..25) of the 4000 cell bytes into `pixels`
-// (640x400, row-major).
+// (FrameWidth x FrameHeight, row-major; at least that many).
 void RenderFrameRows(std::span<const std::uint8_t, kScreenCellBytes> cells, const FrameLook& look, int firstRow,
-                     int lastRow, std::span<std::uint32_t, kFramePixels> pixels);
+                     int lastRow, std::span<std::uint32_t> pixels);
 inline void RenderFrame(std::span<const std::uint8_t, kScreenCellBytes> cells, const FrameLook& look,
-                        std::span<std::uint32_t, kFramePixels> pixels) {
+                        std::span<std::uint32_t> pixels) {
   RenderFrameRows(cells, look, 1, kScreenRows, pixels);
 }
 

@@ -4,15 +4,20 @@
 
 #include <bit>
 
-#include "vga/vga_font.h"
+#include "vga/vga_fonts.h"
+#include "vga/vga_frame.h"
 
 namespace {
+
+std::span<const std::uint8_t, kGlyphHeight> Glyph(int code) {
+  return std::span<const std::uint8_t, kGlyphHeight>(VgaFont().Glyph(code), kGlyphHeight);
+}
 
 enum Line { None, Single, Double };
 
 // Pixels a vertical line of each style sets in a row, and rows a horizontal line sets.
-constexpr std::uint8_t kVerticalBits[] = {0x00, 0x10, 0x28};  // column 3; columns 2 and 4
-bool HorizontalRow(Line style, int y) { return (style == Single && y == 8) || (style == Double && (y == 7 || y == 9)); }
+constexpr std::uint8_t kVerticalBits[] = {0x00, 0x18, 0x36};  // columns 3-4; columns 2-3 and 5-6
+bool HorizontalRow(Line style, int y) { return (style == Single && y == 7) || (style == Double && (y == 5 || y == 7)); }
 
 struct BoxGlyph {
   std::uint8_t code;
@@ -45,7 +50,7 @@ constexpr BoxGlyph kBoxGlyphs[] = {
 TEST(VgaFont, BoxLinesMeetAtTheCellEdges) {
   for (const BoxGlyph& box : kBoxGlyphs) {
     SCOPED_TRACE(testing::Message() << "glyph 0x" << std::hex << int{box.code});
-    const Glyph& glyph = kVgaFont[box.code];
+    const auto glyph = Glyph(box.code);
     // Top and bottom rows: exactly the vertical strokes of the line going that way.
     EXPECT_EQ(glyph[0], kVerticalBits[box.up]);
     EXPECT_EQ(glyph[kGlyphHeight - 1], kVerticalBits[box.down]);
@@ -60,16 +65,16 @@ TEST(VgaFont, BoxLinesMeetAtTheCellEdges) {
 TEST(VgaFont, BlocksFillTheirPartOfTheCellAndShadesTile) {
   for (int y = 0; y < kGlyphHeight; ++y) {
     SCOPED_TRACE(testing::Message() << "row " << y);
-    EXPECT_EQ(kVgaFont[0xDB][y], 0xFF);
-    EXPECT_EQ(kVgaFont[0xDC][y], y >= 8 ? 0xFF : 0x00);
-    EXPECT_EQ(kVgaFont[0xDF][y], y < 8 ? 0xFF : 0x00);
-    EXPECT_EQ(kVgaFont[0xDD][y], 0xF0);
-    EXPECT_EQ(kVgaFont[0xDE][y], 0x0F);
+    EXPECT_EQ(Glyph(0xDB)[y], 0xFF);
+    EXPECT_EQ(Glyph(0xDC)[y], y >= 7 ? 0xFF : 0x00);  // the VGA's halves: 7 rows and 9
+    EXPECT_EQ(Glyph(0xDF)[y], y < 7 ? 0xFF : 0x00);
+    EXPECT_EQ(Glyph(0xDD)[y], 0xF0);
+    EXPECT_EQ(Glyph(0xDE)[y], 0x0F);
     // The pattern repeats every second row, also across the cell boundary (16 is even),
     // and each row is periodic across the cell's width.
     for (const int shade : {0xB0, 0xB1, 0xB2}) {
-      const std::uint8_t bits = kVgaFont[shade][y];
-      EXPECT_EQ(bits, kVgaFont[shade][y % 2]);
+      const std::uint8_t bits = Glyph(shade)[y];
+      EXPECT_EQ(bits, Glyph(shade)[y % 2]);
       EXPECT_EQ(bits >> 4, bits & 0x0F);
     }
   }
@@ -77,7 +82,7 @@ TEST(VgaFont, BlocksFillTheirPartOfTheCellAndShadesTile) {
   const int expectedPixels[] = {32, 64, 96};
   for (int i = 0; i < 3; ++i) {
     int set = 0;
-    for (const std::uint8_t bits : kVgaFont[0xB0 + i]) set += std::popcount(bits);
+    for (const std::uint8_t bits : Glyph(0xB0 + i)) set += std::popcount(bits);
     EXPECT_EQ(set, expectedPixels[i]);
   }
 }
@@ -85,7 +90,7 @@ TEST(VgaFont, BlocksFillTheirPartOfTheCellAndShadesTile) {
 TEST(VgaFont, BlanksAreBlankAndEveryOtherGlyphHasPixels) {
   for (int code = 0; code < 256; ++code) {
     int set = 0;
-    for (const std::uint8_t bits : kVgaFont[code]) set += std::popcount(bits);
+    for (const std::uint8_t bits : Glyph(code)) set += std::popcount(bits);
     const bool blank = code == 0x00 || code == 0x20 || code == 0xFF;
     EXPECT_EQ(set == 0, blank) << "glyph 0x" << std::hex << code;
   }

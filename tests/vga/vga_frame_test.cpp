@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "vga/vga_fonts.h"
 #include "vga/vga_frame.h"
 
 namespace {
@@ -50,7 +51,7 @@ TEST(VgaFrame, CellsShowTheVgaColoursOfTheirAttribute) {
   EXPECT_EQ(frame.At(80, 25, 7, 15), kBlue);
   // Row 1 of a blank screen cell (0, attribute 0) is black.
   EXPECT_EQ(frame.Count(40, 12, kBlack), 128);
-  EXPECT_EQ(frame.Count(2, 1, kWhite), 64);
+  EXPECT_EQ(frame.Count(2, 1, kWhite), 72);  // the VGA's lower half block: 9 of 16 rows
 }
 
 TEST(VgaFrame, BlinkHidesTheForegroundInOnePhaseUnlessIceShowsBrightBackgrounds) {
@@ -116,6 +117,74 @@ TEST(VgaFrame, OnlyTheAskedRowsAreDrawnAndBlinkingIsDetected) {
   EXPECT_FALSE(ScreenHasBlinkingCells(cells));
   cells[CellOffset(80, 25) + 1] = 0x87;
   EXPECT_TRUE(ScreenHasBlinkingCells(cells));
+}
+
+// A frame drawn with any look: the cells given, the pixels as FrameWidth x FrameHeight.
+struct LookedFrame {
+  FrameLook look;
+  std::array<std::uint8_t, kScreenCellBytes> cells{};
+  std::vector<std::uint32_t> pixels;
+  void Render() {
+    pixels.assign(static_cast<std::size_t>(FrameWidth(look) * FrameHeight(look)), 0x123456);
+    RenderFrame(cells, look, pixels);
+  }
+  std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y * FrameWidth(look) + x)]; }
+};
+
+TEST(VgaFrame, NineDotCellsRepeatTheEighthColumnOnlyForTheLineGraphics) {
+  LookedFrame frame;
+  frame.look.cellWidth = kNineDotWidth;
+  for (int code = 0; code < 256; ++code) {
+    frame.cells[2 * code] = static_cast<std::uint8_t>(code);
+    frame.cells[2 * code + 1] = 0x1F;  // white on blue
+  }
+  frame.Render();
+  ASSERT_EQ(FrameWidth(frame.look), 720);
+  ASSERT_EQ(FrameHeight(frame.look), 400);
+  const std::uint32_t white = 0xFFFFFF, blue = 0x0000AA;
+  for (int code = 0; code < 256; ++code) {
+    const int left = (code % 80) * 9, top = (code / 80) * 16;
+    for (int y = 0; y < 16; ++y) {
+      const std::uint8_t bits = VgaFont().Glyph(code)[y];
+      for (int x = 0; x < 8; ++x) ASSERT_EQ(frame.At(left + x, top + y), (bits & (0x80 >> x)) ? white : blue);
+      const bool ninthSet = code >= 0xC0 && code <= 0xDF && (bits & 1) != 0;
+      ASSERT_EQ(frame.At(left + 8, top + y), ninthSet ? white : blue) << "glyph " << code << " row " << y;
+    }
+  }
+  // The shades show their gap, the blocks and lines join.
+  EXPECT_EQ(frame.At((0xB1 % 80) * 9 + 8, (0xB1 / 80) * 16), blue);
+  EXPECT_EQ(frame.At((0xDB % 80) * 9 + 8, (0xDB / 80) * 16), white);
+  EXPECT_EQ(frame.At((0xC4 % 80) * 9 + 8, (0xC4 / 80) * 16 + 7), white);
+}
+
+TEST(VgaFrame, AScreensOwnFontSetsTheCellHeightAndItsSecondHalfComesByAttributeBit3) {
+  ScreenFont font;
+  font.height = 8;
+  font.glyphCount = 512;
+  font.rows.assign(512 * 8, 0);
+  for (int y = 0; y < 8; ++y) {
+    font.rows[0x41 * 8 + y] = 0x80;          // 'A': the left column
+    font.rows[(0x100 + 0x41) * 8 + y] = 0x01;  // the second 'A': the right column
+  }
+  ASSERT_TRUE(font.IsValid());
+  LookedFrame frame;
+  frame.look.font = &font;
+  frame.cells[0] = 0x41;
+  frame.cells[1] = 0x0F;  // bit 3: the second half, in colour 7
+  frame.cells[2] = 0x41;
+  frame.cells[3] = 0x07;
+  frame.Render();
+  ASSERT_EQ(FrameHeight(frame.look), 200);
+  const std::uint32_t grey = 0xAAAAAA, black = 0x000000;
+  for (int y = 0; y < 8; ++y) {
+    EXPECT_EQ(frame.At(0, y), black);
+    EXPECT_EQ(frame.At(7, y), grey);
+    EXPECT_EQ(frame.At(8, y), grey);
+    EXPECT_EQ(frame.At(15, y), black);
+  }
+  // The next row of cells starts 8 pixels down.
+  EXPECT_EQ(frame.At(0, 8), black);
+  EXPECT_EQ(frame.pixels.back(), black);
 }
 
 }  // namespace

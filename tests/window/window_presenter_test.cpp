@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "console/screen_buffer.h"
-#include "vga/vga_font.h"
+#include "vga/vga_fonts.h"
 #include "console/vga_palette.h"
 #include "tests/window/window_fixture.h"
 
@@ -21,7 +21,7 @@ std::vector<std::uint32_t> ReferenceFrame(const std::array<std::uint8_t, kScreen
     const bool hidden = (attribute & 0x80) != 0 && !blinkShown;
     for (int y = 0; y < 16; ++y) {
       for (int x = 0; x < 8; ++x) {
-        const bool set = !hidden && ((kVgaFont[ch][y] << x) & 0x80) != 0;
+        const bool set = !hidden && ((VgaFont().Glyph(ch)[y] << x) & 0x80) != 0;
         const Rgb c = set ? fg : bg;
         frame[((cell / 80) * 16 + y) * 640 + (cell % 80) * 8 + x] = (c.r << 16) | (c.g << 8) | c.b;
       }
