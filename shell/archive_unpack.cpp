@@ -15,7 +15,7 @@
 #include <optional>
 #include <vector>
 
-#include "shell/libarchive_library.h"
+#include "collection/libarchive_library.h"
 
 namespace {
 

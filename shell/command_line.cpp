@@ -15,12 +15,18 @@
 namespace {
 
 constexpr int kWindowOption = 256;  // long only: no short letter
+constexpr int kIndexOption = 257;
+constexpr int kFindOption = 258;
+constexpr int kListOption = 259;
 
 constexpr char kShortOptions[] = ":hV";  // ':' first: a missing value is told apart
 const option kLongOptions[] = {
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {"window", no_argument, nullptr, kWindowOption},
+    {"index", no_argument, nullptr, kIndexOption},
+    {"find", no_argument, nullptr, kFindOption},
+    {"list", no_argument, nullptr, kListOption},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -64,6 +70,7 @@ ParsedCommandLine ParseCommandLine(int argc, char* const* argv) {
   const int count = static_cast<int>(words.size()) - 1;
 
   ParsedCommandLine parsed;
+  bool index = false, find = false;
   optind = 0;  // glibc: start over completely, also inside a group of short options
   opterr = 0;  // the messages are ours
   for (;;) {
@@ -79,6 +86,15 @@ ParsedCommandLine ParseCommandLine(int argc, char* const* argv) {
       case kWindowOption:
         parsed.options.window = true;
         break;
+      case kIndexOption:
+        index = true;
+        break;
+      case kFindOption:
+        find = true;
+        break;
+      case kListOption:
+        parsed.options.list = true;
+        break;
       case ':':
         return Wrong("option '" + QuotedArgument(OffendingOption(words, option)) + "' needs a value");
       default: {
@@ -90,6 +106,21 @@ ParsedCommandLine ParseCommandLine(int argc, char* const* argv) {
       }
     }
   }
+  std::vector<std::string> operands(words.begin() + optind, words.begin() + count);
+  if (index && find) return Wrong("'--index' and '--find' do not go together");
+  if (parsed.options.list && !find) return Wrong("'--list' goes with '--find'");
+  if (index) {
+    if (operands.empty()) return Wrong("'--index' needs at least one PATH");
+    parsed.options.indexPaths = std::move(operands);
+    return parsed;
+  }
+  if (find) {
+    std::string joined;
+    for (const std::string& word : operands) joined += (joined.empty() ? "" : " ") + word;
+    if (joined.find_first_not_of(" \t") == std::string::npos) return Wrong("'--find' needs WORDS to look for");
+    parsed.options.findWords = std::move(joined);
+    return parsed;
+  }
   if (optind < count) parsed.options.path = words[optind++];
   if (optind < count) {
     return Wrong("one PATH at most; '" + QuotedArgument(words[optind]) + "' is one too many");
@@ -99,13 +130,19 @@ ParsedCommandLine ParseCommandLine(int argc, char* const* argv) {
 
 std::string ViewerUsage() {
   return "Usage: zulk [OPTIONS] [PATH]\n"
+         "       zulk --index PATH...\n"
+         "       zulk --find [--list] WORDS...\n"
          "Shows an ANSI art pack full screen: its menu, art, texts, sounds and music.\n"
          "PATH is the pack's folder (by default the current directory), a file in a folder\n"
          "(opened first) or an archive (.zip, .lzh, .7z, .rar, .tar, ...). A folder without\n"
-         "ZUL.DAT gets a menu of its files.\n"
+         "ZUL.DAT gets a menu of its files, its folders and its archives.\n"
          "\n"
          "Options:\n"
          "      --window   show the 80x25 screen in a window of its own\n"
+         "      --index    walk each PATH (folders and archives) into the SAUCE index\n"
+         "      --find     open a menu of the indexed files whose SAUCE title, author,\n"
+         "                 group, date or name hold all the WORDS\n"
+         "      --list     with --find: print the hits on standard output instead\n"
          "  -h, --help     show this help and exit\n"
          "  -V, --version  show the version and exit\n"
          "\n"

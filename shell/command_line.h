@@ -4,11 +4,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // What the user asked the viewer to run with.
 struct CommandLine {
   bool window = false;              // --window: the screen in a window of its own
   std::optional<std::string> path;  // the PATH operand (a pack's folder, a file, an archive)
+  std::vector<std::string> indexPaths;    // --index PATH...: walked into the SAUCE index
+  std::optional<std::string> findWords;   // --find WORDS: the index's hits as a menu
+  bool list = false;                      // --list (with --find): the hits on standard output
 };
 
 enum class CommandLineRequest { Run, Help, Version, Wrong };

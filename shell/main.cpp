@@ -7,6 +7,7 @@
 #include "terminal/terminal_startup.h"
 #include "vga/screenshot.h"
 #include "window/window_startup.h"
+#include "shell/collection_commands.h"
 #include "shell/command_line.h"
 #include "shell/main_body.h"
 #include "shell/pack_place.h"
@@ -24,6 +25,7 @@ extern "C" const char* __lsan_default_options() { return "print_suppressions=0";
 
 int main(int argc, char** argv) {
   const CommandLine commandLine = ReadCommandLine(argc, argv);
+  RunCollectionCommand(commandLine);  // --index, --find --list: no screen
   ShellStart start;
   if (commandLine.path) {
     // F12's pictures stay where the user started, not in the pack's folder or the archive's

@@ -1,5 +1,5 @@
 // The libarchive the build was made against, by its soname (from CMake).
-#include "shell/libarchive_library.h"
+#include "collection/libarchive_library.h"
 
 #include "console/shared_library.h"
 
