@@ -117,14 +117,18 @@ std::unique_ptr<SauceIndex> SauceIndex::Open(const std::string& file, Access acc
     return nullptr;
   }
   sqlite3* db = nullptr;
-  const int flags = access == Access::Write ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
+  // A search opens it for writing too, without making it, though it writes nothing: the last
+  // connection to close then folds the write-ahead log back and removes its side files,
+  // which a read-only one would leave. Read-only when the user may not write the file.
+  int flags = SQLITE_OPEN_READWRITE | (access == Access::Write ? SQLITE_OPEN_CREATE : 0);
+  if (access == Access::ReadOnly && ::access(file.c_str(), W_OK) != 0) flags = SQLITE_OPEN_READONLY;
   const int opened = api->open_v2(file.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
   std::unique_ptr<SauceIndex> index(new SauceIndex(*api, db));
   if (opened != SQLITE_OK) {
     problem = std::string("cannot be opened: ") + (db != nullptr ? api->errmsg(db) : api->errstr(opened));
     return nullptr;
   }
-  api->busy_timeout(db, 2000);
+  api->busy_timeout(db, 1000);  // another run's transaction: told after a second
   bool ready = false;
   if (access == Access::ReadOnly) {
     ready = index->Exec("SELECT count(*) FROM files");
