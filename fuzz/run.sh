@@ -27,6 +27,11 @@ cp demo/*.ANS "$work/ansi_driver_fuzzer/seeds/"
 cp demo/ZUL.DAT "$work/catalogue_fuzzer/seeds/"
 cp demo/*.ANS demo/*.NFO "$work/art_text_fuzzer/seeds/"
 tail -c +26 demo/ZULKSND.VOC >"$work/voc_decoder_fuzzer/seeds/zulksnd"  # last header byte + the blocks
+cp demo/*.NFO demo/ZULINFO* "$work/text_file_fuzzer/seeds/"
+cp demo/ZULKSND.VOC "$work/voc_file_fuzzer/seeds/"
+cp build-fuzz/CT-VOICE.DRV "$work/voice_driver_file_fuzzer/seeds/"
+{ printf '\001'; cat demo/ZULKTUNE.MOD; } >"$work/mod_load_fuzzer/seeds/zulktune"  # repeating
+{ printf '\064\000'; cat demo/SKYLINE.ANS; } >"$work/wide_screen_fuzzer/seeds/skyline-132"
 # A zip and a gzipped tar of demo files, from Python's own writers.
 python3 - "$work/archive_unpack_fuzzer/seeds" <<'PY'
 import os, sys, tarfile, zipfile
@@ -44,6 +49,12 @@ options_voc_decoder_fuzzer="-max_len=4096"
 options_terminal_keys_fuzzer=""
 options_art_text_fuzzer="-max_len=20000"  # a record with 255 comment lines is 16,454 bytes
 options_archive_unpack_fuzzer="-max_len=16384"
+options_text_file_fuzzer="-max_len=8192"
+options_voc_file_fuzzer="-max_len=8192"
+options_voice_driver_file_fuzzer="-max_len=1024"
+options_mod_load_fuzzer="-max_len=16384"
+options_wide_screen_fuzzer="-max_len=4096 -dict=fuzz/ansi_driver_fuzzer.dict"
+options_window_keys_fuzzer="-max_len=512"
 
 for target in $targets; do
   eval "options=\${options_$target-}"
