@@ -2,6 +2,8 @@
 #include "shell/main_body.h"
 
 #include <cstdio>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "console/dos_files.h"
@@ -14,6 +16,7 @@
 #include "shell/catalogue.h"
 #include "shell/folder_catalogue.h"
 #include "shell/menu_loop.h"
+#include "shell/pack_place.h"
 #include "shell/sauce_descriptions.h"
 
 namespace {
@@ -49,7 +52,9 @@ void RunShellMainBodyFor(ShellStart start) {
     RunningPack = PackOfNamedFolder(start);
   } else {
     if (!OrdinaryFileExists(kCatalogueFileName)) {
-      AddExitErrorMessage("zulk: this folder has no ZUL.DAT; 'zulk .' shows a menu of its files\n");
+      std::string hint = "zulk: this folder has no ZUL.DAT; 'zulk .' shows a menu of its files";
+      if (const std::optional<std::string> demo = InstalledDemoPack()) hint += ", 'zulk " + *demo + "' the demo pack";
+      AddExitErrorMessage(hint + "\n");
     }
     RequireDataFile(kCatalogueFileName);
     RunningPack = PackFromCatalogueFile();

@@ -10,10 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "console/platform.h"
 #include "console/private_folder.h"
 #include "shell/catalogue.h"
 #include "shell/command_line.h"
@@ -125,6 +127,14 @@ PackPlaceResult FindPackPlace(const std::string& path, const UnpackLimits& limit
   place.folder = *folder;
   place.firstFile = path.substr(slash == std::string::npos ? 0 : slash + 1);
   return {place, ""};
+}
+
+std::optional<std::string> InstalledDemoPack() {
+  // ProgramDirectory() ends in '/': its parent_path() is the bin folder itself.
+  const std::filesystem::path prefix = std::filesystem::path(ProgramDirectory()).parent_path().parent_path();
+  const std::string demo = (prefix / "share/zulk/demo").string();
+  if (!IsOrdinaryFile(demo + "/" + std::string(kCatalogueFileName))) return std::nullopt;
+  return demo;
 }
 
 PackPlace EnterPackPlace(const std::string& path) {

@@ -23,6 +23,10 @@ struct PackPlaceResult {
 // Looks at `path` (and unpacks it when it is an archive) without changing anything else.
 PackPlaceResult FindPackPlace(const std::string& path, const UnpackLimits& limits = {});
 
+// The demo pack of an installed tree: PREFIX/share/zulk/demo for PREFIX/bin/zulk (found from
+// the program's real path, as the voice driver file is), when it holds a "ZUL.DAT".
+std::optional<std::string> InstalledDemoPack();
+
 // FindPackPlace, then changes to the folder. On a problem it prints "zulk: 'PATH': ..." on
 // standard error and ends the program with exit code 2.
 PackPlace EnterPackPlace(const std::string& path);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <regex>
 #include <string>
@@ -140,6 +141,37 @@ TEST(FirstMinuteEndToEnd, WithoutAnAlternateScreenTheDatStopLeavesTheCursorBelow
   EXPECT_EQ(s->RowText(2).rfind("zulk: this folder has no ZUL.DAT; 'zulk .'", 0), 0u) << s->Dump();
   EXPECT_EQ(s->CursorRow(), 3) << s->Dump();
   EXPECT_EQ(s->CursorColumn(), 1) << s->Dump();
+}
+
+// The installed tree holds the demo pack (its program item still runs), and the stop for a
+// folder without ZUL.DAT names it, at the place it was installed to.
+TEST(FirstMinuteEndToEnd, TheInstallHoldsTheDemoPackAndTheDatStopNamesIt) {
+  ScratchPack prefix;
+  const std::string install = std::string("cmake --install '") + std::getenv("ZULK_BINARY_DIR") + "' --prefix '" +
+                              prefix.Path() + "' >/dev/null";
+  ASSERT_EQ(std::system(install.c_str()), 0);
+  const std::string demo = prefix.Path() + "/share/zulk/demo";
+  EXPECT_TRUE(std::filesystem::is_regular_file(demo + "/ZUL.DAT"));
+  EXPECT_EQ(access((demo + "/HELLO.EXE").c_str(), X_OK), 0);
+
+  ScratchPack empty;
+  SessionOptions options;
+  options.workingDirectory = empty.Path();
+  options.program = prefix.Path() + "/bin/zulk";
+  options.environment = {{"TERM", "vt100"}};
+  options.columns = 200;  // the hint in one row
+  {
+    TerminalSession s(options);
+    ASSERT_EQ(s.WaitExit(), 2) << s.Dump();
+    EXPECT_NE(s.ScreenText().find("'zulk " + demo + "' the demo pack"), std::string::npos) << s.Dump();
+  }
+  options.arguments = {demo};
+  options.columns = 80;
+  TerminalSession s(options);
+  ASSERT_TRUE(ReachMenu(s));
+  EXPECT_TRUE(s.ScreenContains("ZULK.ANS")) << s.Dump();
+  s.Press(Key::CtrlC);
+  EXPECT_EQ(s.WaitExit(), 255);
 }
 
 }  // namespace
