@@ -150,6 +150,33 @@ std::vector<ListedFile> ListFolder(const std::string& folder) {
   return listing;
 }
 
+namespace {
+
+bool ShowsSomething(const std::string& folder, int depth, int& foldersLeft) {
+  if (--foldersLeft < 0) return true;
+  const std::vector<ListedFile> listing = ListFolder(folder);
+  for (const ListedFile& file : listing) {
+    if (file.ordinary && (SameNoCase(file.name, "ZUL.DAT") || KindOfExtension(file.name))) return true;
+  }
+  if (depth <= 0) return false;
+  for (const ListedFile& file : listing) {
+    if (file.ordinary) continue;
+    const std::string path = folder + "/" + file.name;
+    struct stat status {};
+    if (stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && ShowsSomething(path, depth - 1, foldersLeft)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool FolderShowsSomething(const std::string& folder, int depth) {
+  int foldersLeft = 4000;
+  return ShowsSomething(folder, depth, foldersLeft);
+}
+
 void DescribeFromSauce(CatalogueItem& item) {
   const auto rows = SauceDescriptionRows(item.fileName);
   if (!rows) return;

@@ -25,6 +25,8 @@ namespace {
 
 PackPlaceResult Problem(std::string text) { return {std::nullopt, std::move(text)}; }
 
+constexpr char kNothingToShow[] = "nothing here the viewer can show";
+
 std::optional<std::string> RealPath(const std::string& path) {
   std::unique_ptr<char, decltype(&std::free)> real(realpath(path.c_str(), nullptr), std::free);
   if (!real) return std::nullopt;
@@ -65,7 +67,11 @@ PackPlaceResult FromArchive(const std::string& archivePath, const std::string& m
   PackPlace place;
   place.folder = PackFolderOfArchive(*folder);
   place.fromArchive = true;
-  if (member.empty()) return {place, ""};
+  if (member.empty()) {
+    if (FolderShowsSomething(place.folder)) return {place, ""};
+    RemovePrivateFolder();
+    return Problem(kNothingToShow);
+  }
   const bool climbs = ("/" + member + "/").find("/../") != std::string::npos;
   for (const std::string& base : {*folder, place.folder}) {
     const std::string file = base + "/" + member;
@@ -110,6 +116,7 @@ PackPlaceResult FindPackPlace(const std::string& path, const UnpackLimits& limit
 
   if (S_ISDIR(status.st_mode)) {
     if (access(real->c_str(), R_OK | X_OK) != 0) return Problem(std::string("cannot be read: ") + std::strerror(errno));
+    if (!FolderShowsSomething(*real)) return Problem(kNothingToShow);
     return {PackPlace{*real, std::nullopt, false}, ""};
   }
   if (!S_ISREG(status.st_mode)) return Problem("is neither a folder nor a file");

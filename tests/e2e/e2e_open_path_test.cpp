@@ -276,11 +276,22 @@ TEST(OpenPath, BadPathsGetOneLineAndExitTwoBeforeTheTerminalIsTouched) {
   ScratchPack temporary;
   pack.WriteFile("DAMAGED.ZIP", "PK\x03\x04 not really a zip");
   WriteArchive(pack.Path() + "/UNSAFE.ZIP", {MemberFile("../ESCAPED.ANS", "x")});
+  // Nothing to show: a folder of other files, a 0-byte zip, and a text file with a zip's name
+  // (libarchive takes a line of one word for an mtree listing).
+  pack.WriteFile("PAPERS/letter.odt", "x");
+  pack.WriteFile("PAPERS/.hidden.ans", "x");
+  pack.WriteFile("EMPTY.ZIP", "");
+  pack.WriteFile("TEXT.ZIP", "hello\n");
+  WriteArchive(pack.Path() + "/OTHER.ZIP", {MemberFile("PACK/letter.odt", "x")});
   const struct {
     const char* path;
     const char* line;
   } cases[] = {
       {"MISSING", "zulk: 'MISSING': No such file or directory"},
+      {"PAPERS", "zulk: 'PAPERS': nothing here the viewer can show"},
+      {"EMPTY.ZIP", "zulk: 'EMPTY.ZIP': nothing here the viewer can show"},
+      {"TEXT.ZIP", "zulk: 'TEXT.ZIP': nothing here the viewer can show"},
+      {"OTHER.ZIP", "zulk: 'OTHER.ZIP': nothing here the viewer can show"},
       {"DAMAGED.ZIP", "zulk: 'DAMAGED.ZIP': "},
       {"UNSAFE.ZIP", "zulk: 'UNSAFE.ZIP': member \"../ESCAPED.ANS\" climbs out with \"..\"; not unpacked"},
   };

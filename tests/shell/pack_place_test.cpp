@@ -9,6 +9,7 @@
 #include <string>
 
 #include "console/private_folder.h"
+#include "shell/folder_catalogue.h"
 #include "tests/support/archive_maker.h"
 #include "tests/support/temp_directory.h"
 
@@ -45,6 +46,10 @@ TEST(PackPlace, Problems) {
   TempDirectory dir;
   mkfifo((dir.Path() / "PIPE").c_str(), 0600);
   dir.Write("BAD.ZIP", "PK\x03\x04 broken");
+  dir.Write("PAPERS/letter.odt", "x");
+  dir.Write("PAPERS/.hidden.ans", "x");
+  dir.Write("EMPTY.ZIP", "");
+  fs::create_directories(dir.Path() / "NOTHING/DEEPER");
   const struct {
     std::string path;
     const char* problem;
@@ -53,6 +58,9 @@ TEST(PackPlace, Problems) {
       {"", "no such file or folder"},
       {"PIPE", "neither a folder nor a file"},
       {"BAD.ZIP", ""},  // libarchive's words
+      {"PAPERS", "nothing here the viewer can show"},
+      {"NOTHING", "nothing here the viewer can show"},
+      {"EMPTY.ZIP", "nothing here the viewer can show"},
   };
   for (const auto& c : cases) {
     const PackPlaceResult found = FindPackPlace(c.path);
@@ -60,6 +68,23 @@ TEST(PackPlace, Problems) {
     EXPECT_NE(found.problem.find(c.problem), std::string::npos) << c.path << ": " << found.problem;
     EXPECT_FALSE(found.problem.empty());
   }
+}
+
+TEST(PackPlace, AFolderShowsSomethingWithACatalogueAFileOfAKnownKindOrSuchAFolderBelow) {
+  TempDirectory dir;
+  dir.Write("PACK/zul.dat", "x");
+  dir.Write("ART/a.ans", "x");
+  dir.Write("NESTED/ONE/TWO/a.mod", "x");
+  dir.Write("TOO_DEEP/1/2/3/4/5/6/7/a.ans", "x");
+  dir.Write("HIDDEN/.art/a.ans", "x");
+  dir.Write("OTHER/a.odt", "x");
+  fs::create_directories(dir.Path() / "EMPTY");
+  const struct {
+    const char* folder;
+    bool shows;
+  } cases[] = {{"PACK", true},      {"ART", true},    {"NESTED", true}, {"TOO_DEEP", false},
+               {"HIDDEN", false},   {"OTHER", false}, {"EMPTY", false}};
+  for (const auto& c : cases) EXPECT_EQ(FolderShowsSomething(c.folder), c.shows) << c.folder;
 }
 
 TEST(PackPlace, ArchivesAreUnpackedAndTheirOneTopFolderEntered) {
