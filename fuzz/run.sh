@@ -32,6 +32,8 @@ cp demo/ZULKSND.VOC "$work/voc_file_fuzzer/seeds/"
 cp build-fuzz/CT-VOICE.DRV "$work/voice_driver_file_fuzzer/seeds/"
 { printf '\001'; cat demo/ZULKTUNE.MOD; } >"$work/mod_load_fuzzer/seeds/zulktune"  # repeating
 { printf '\064\000'; cat demo/SKYLINE.ANS; } >"$work/wide_screen_fuzzer/seeds/skyline-132"
+printf '\020ZULK.ANS\000\021dir.ans\000\040.hidden.nfo\000\010FILE_ID.DIZ\000\004a.NFO\000\006song.xm\000\002readme\000' \
+  >"$work/folder_listing_fuzzer/seeds/listing"
 # A zip and a gzipped tar of demo files, from Python's own writers.
 python3 - "$work/archive_unpack_fuzzer/seeds" <<'PY'
 import os, sys, tarfile, zipfile
@@ -55,6 +57,7 @@ options_voice_driver_file_fuzzer="-max_len=1024"
 options_mod_load_fuzzer="-max_len=16384"
 options_wide_screen_fuzzer="-max_len=4096 -dict=fuzz/ansi_driver_fuzzer.dict"
 options_window_keys_fuzzer="-max_len=512"
+options_folder_listing_fuzzer="-max_len=4096"
 
 for target in $targets; do
   eval "options=\${options_$target-}"
