@@ -23,6 +23,7 @@
 #include "sound/voice_unit_steps.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/tree_paths.h"
+#include "viewers/playback.h"
 
 namespace {
 

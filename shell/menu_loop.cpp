@@ -17,9 +17,8 @@
 #include "shell/folder_catalogue.h"
 #include "shell/menu_rules.h"
 #include "shell/menu_screen.h"
-#include "sound/mod_playback.h"
-#include "sound/voice_unit.h"
 #include "viewers/ansi_display.h"
+#include "viewers/playback.h"
 #include "viewers/text_viewer.h"
 
 std::int16_t& SelectedEntry = Menu.selectedEntry;

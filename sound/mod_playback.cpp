@@ -1,4 +1,4 @@
-// PlayModFile: the MOD item's playback over its logo picture, until a key.
+// The MOD item's playback over its logo picture, until a key.
 #include "sound/mod_playback.h"
 
 #include "console/dos_files.h"
@@ -6,8 +6,6 @@
 #include "console/presenter.h"
 #include "console/text_console.h"
 #include "console/timer.h"
-#include "screens/popup_boxes.h"
-#include "screens/screen_image.h"
 #include "sound/mod_player.h"
 
 namespace {
@@ -18,16 +16,16 @@ constexpr std::uint16_t kNormalEffects = 0;
 
 }  // namespace
 
-void PlayModFile(const std::string& fileName) {
+void PlayModFileShowing(const std::string& fileName, const PlaybackScreens& screens) {
   if (!OrdinaryFileExists(fileName)) {
-    ShowErrorBox();
+    screens.showErrorBox();
     ReadKey();
     return;
   }
   ClearScreen();
   Delay(50);
   ModPlayerDetect();
-  ShowScreenImage(ModLogoImage);
+  screens.showLogo();
   PresentScreen();  // on the terminal before loading or opening the output can take a while
   ModPlayerSetVolumes(kChannelScale, kChannelScale, kChannelScale, kChannelScale);
   std::uint16_t status = 0;

@@ -3,4 +3,7 @@
 
 #include <string>
 
-void PlayModFile(const std::string& fileName);
+#include "sound/playback_screens.h"
+
+// PlayModFile with the pictures the layer above gives (viewers/playback.h).
+void PlayModFileShowing(const std::string& fileName, const PlaybackScreens& screens);

@@ -16,8 +16,6 @@
 #include "console/platform.h"
 #include "console/presenter.h"
 #include "console/text_console.h"
-#include "screens/popup_boxes.h"
-#include "screens/screen_image.h"
 #include "sound/audio_output.h"
 #include "sound/voc_decoder.h"
 #include "sound/voice_unit_steps.h"
@@ -88,10 +86,10 @@ std::optional<std::uint64_t> OpenIntoNewBlock(RecordFile& file, const std::strin
   return size;
 }
 
-void ReleaseAfterPlayback(std::uint8_t* block) {
+void ReleaseAfterPlayback(std::uint8_t* block, const PlaybackScreens& screens) {
   PlaybackBlock = nullptr;
   if (!ReleaseDosBlock(block)) {
-    ShowErrorBox();
+    screens.showErrorBox();
     ReadKey();
   }
 }
@@ -312,11 +310,11 @@ void FinishSoundUnitStart() {
   }
 }
 
-void PlayVoiceFile(const std::string& fileName) {
+void PlayVoiceFileShowing(const std::string& fileName, const PlaybackScreens& screens) {
   FinishSoundUnitStart();
   ClearScreen();
   if (!DriverLoaded) {
-    ShowErrorBox();
+    screens.showErrorBox();
     ReadKey();
     return;
   }
@@ -324,14 +322,14 @@ void PlayVoiceFile(const std::string& fileName) {
   const bool loaded = LoadVoiceFile(block, fileName);
   PlaybackBlock = block;
   if (!loaded) {
-    ShowErrorBox();
+    screens.showErrorBox();
     ReadKey();
     if (block != nullptr) {
-      ReleaseAfterPlayback(block);
+      ReleaseAfterPlayback(block, screens);
     }
     return;
   }
-  ShowScreenImage(VocLogoImage);
+  screens.showLogo();
   PresentScreen();  // on the terminal before opening the output, which can take a while
   StartVoiceOutput(block);
   WaitForKeyOrEndOfOutput();
@@ -339,5 +337,5 @@ void PlayVoiceFile(const std::string& fileName) {
   if (KeyPressed()) {
     StopVoiceOutput();
   }
-  ReleaseAfterPlayback(block);
+  ReleaseAfterPlayback(block, screens);
 }

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "sound/playback_screens.h"
+
 // Registers the unit's exit handler and loads and initialises the driver, silently.
 void StartSoundUnit();
 // The same, with the driver's initialisation (it opens the sound device, and SDL with it:
@@ -10,4 +12,5 @@ void StartSoundUnit();
 // picture. Whatever uses the driver or the audio system calls FinishSoundUnitStart first.
 void StartSoundUnitBeside();
 void FinishSoundUnitStart();
-void PlayVoiceFile(const std::string& fileName);
+// PlayVoiceFile with the pictures the layer above gives (viewers/playback.h).
+void PlayVoiceFileShowing(const std::string& fileName, const PlaybackScreens& screens);

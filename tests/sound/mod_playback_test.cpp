@@ -26,6 +26,7 @@
 #include "tests/support/console_fixture.h"
 #include "tests/support/temp_directory.h"
 #include "tools/sound/mod_writer.h"
+#include "viewers/playback.h"
 
 using namespace sound_test;
 
