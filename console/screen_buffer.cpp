@@ -24,12 +24,25 @@ int RowBytes(const ScreenBuffer& screen) { return screen.columns * 2; }
 int CellBytes(const ScreenBuffer& screen) { return RowBytes(screen) * kScreenRows; }
 int Offset(const ScreenBuffer& screen, int column, int row) { return (row - 1) * RowBytes(screen) + (column - 1) * 2; }
 
-void FillCells(int fromOffset, int toOffset, std::uint8_t attr) {
-  std::uint8_t* cells = Cells(VirtualScreen());
+int CellCount(const ScreenBuffer& screen) { return screen.columns * kScreenRows; }
+
+// The exact colours' layer, made (all none) when a cell first needs it.
+ExactCellColors* ExactLayer(ScreenBuffer& screen) {
+  if (screen.exactColors.empty()) screen.exactColors.resize(static_cast<std::size_t>(CellCount(screen)));
+  return screen.exactColors.data();
+}
+
+// Cell bytes from `fromOffset` to `toOffset` blank in `attr` (and `exact`).
+void FillCells(int fromOffset, int toOffset, std::uint8_t attr, ExactCellColors exact = {}) {
+  ScreenBuffer& screen = VirtualScreen();
+  std::uint8_t* cells = Cells(screen);
   for (int i = fromOffset; i < toOffset; i += 2) {
     cells[i] = ' ';
     cells[i + 1] = attr;
   }
+  if (!exact.Any() && screen.exactColors.empty()) return;
+  ExactCellColors* layer = ExactLayer(screen);
+  std::fill(layer + fromOffset / 2, layer + toOffset / 2, exact);
 }
 
 void Changed(ScreenBuffer& screen) {
@@ -56,6 +69,11 @@ const std::uint8_t* ScreenRowCells(const ScreenBuffer& screen, int row) {
   return cells + (row - 1) * RowBytes(screen);
 }
 
+const ExactCellColors* ScreenRowExactColors(const ScreenBuffer& screen, int row) {
+  if (screen.exactColors.empty()) return nullptr;
+  return screen.exactColors.data() + (row - 1) * screen.columns;
+}
+
 int ScreenColumns() { return VirtualScreen().columns; }
 
 void ScreenSetColumns(int columns) {
@@ -71,6 +89,13 @@ void ScreenSetColumns(int columns) {
   for (int row = 1; row <= kScreenRows; ++row) {
     std::memcpy(next.data() + (row - 1) * columns * 2, ScreenRowCells(screen, row),
                 static_cast<std::size_t>(keptBytes));
+  }
+  if (!screen.exactColors.empty()) {
+    std::vector<ExactCellColors> nextExact(static_cast<std::size_t>(columns * kScreenRows));
+    for (int row = 1; row <= kScreenRows; ++row) {
+      std::copy_n(ScreenRowExactColors(screen, row), keptBytes / 2, nextExact.begin() + (row - 1) * columns);
+    }
+    screen.exactColors = std::move(nextExact);
   }
   if (columns == kScreenColumns) {
     std::memcpy(screen.cells.data(), next.data(), kScreenCellBytes);
@@ -105,6 +130,13 @@ void ScreenSetArtLook(ScreenArtLook look) {
   Changed(screen);
 }
 
+void ScreenSetPalette(const Palette& palette) {
+  ScreenBuffer& screen = VirtualScreen();
+  if (screen.palette == palette) return;
+  screen.palette = palette;
+  Changed(screen);
+}
+
 std::uint8_t CellChar(int column, int row) {
   ScreenBuffer& screen = VirtualScreen();
   return Cells(screen)[Offset(screen, column, row)];
@@ -114,19 +146,29 @@ std::uint8_t CellAttr(int column, int row) {
   return Cells(screen)[Offset(screen, column, row) + 1];
 }
 
-void ScreenPutCell(int column, int row, std::uint8_t ch, std::uint8_t attr) {
+ExactCellColors CellExactColors(int column, int row) {
+  const ScreenBuffer& screen = VirtualScreen();
+  const ExactCellColors* colors = ScreenRowExactColors(screen, row);
+  return colors != nullptr ? colors[column - 1] : ExactCellColors{};
+}
+
+void ScreenPutCell(int column, int row, std::uint8_t ch, std::uint8_t attr, ExactCellColors exact) {
   auto& screen = VirtualScreen();
-  std::uint8_t* cell = Cells(screen) + Offset(screen, column, row);
+  const int offset = Offset(screen, column, row);
+  std::uint8_t* cell = Cells(screen) + offset;
   cell[0] = ch;
   cell[1] = attr;
+  if (exact.Any() || !screen.exactColors.empty()) ExactLayer(screen)[offset / 2] = exact;
   screen.changes.MarkRow(row);
   ++screen.changeCount;
 }
 
 void ScreenScrollUp(std::uint8_t fillAttr) { ScreenDeleteRow(1, fillAttr); }
 
-void ScreenClear(std::uint8_t fillAttr) {
-  FillCells(0, CellBytes(VirtualScreen()), fillAttr);
+void ScreenClear(std::uint8_t fillAttr, ExactCellColors fillExact) {
+  // A screen blank in palette colours needs no layer.
+  if (!fillExact.Any()) VirtualScreen().exactColors.clear();
+  FillCells(0, CellBytes(VirtualScreen()), fillAttr, fillExact);
   VirtualScreen().changes.MarkAll();
   ++VirtualScreen().changeCount;
 }
@@ -138,14 +180,18 @@ void ScreenDeleteRow(int row, std::uint8_t fillAttr) {
   const int rowBytes = RowBytes(screen);
   const int total = CellBytes(screen);
   std::memmove(cells + from, cells + from + rowBytes, static_cast<std::size_t>(total - from - rowBytes));
+  if (!screen.exactColors.empty()) {
+    ExactCellColors* exact = screen.exactColors.data();
+    std::copy(exact + (from + rowBytes) / 2, exact + total / 2, exact + from / 2);
+  }
   FillCells(total - rowBytes, total, fillAttr);
   screen.changes.RecordScroll(row);
   ++screen.changeCount;
 }
 
-void ScreenClearRowFrom(int column, int row, std::uint8_t fillAttr) {
+void ScreenClearRowFrom(int column, int row, std::uint8_t fillAttr, ExactCellColors fillExact) {
   auto& screen = VirtualScreen();
-  FillCells(Offset(screen, column, row), Offset(screen, 1, row) + RowBytes(screen), fillAttr);
+  FillCells(Offset(screen, column, row), Offset(screen, 1, row) + RowBytes(screen), fillAttr, fillExact);
   screen.changes.MarkRow(row);
   ++screen.changeCount;
 }
@@ -162,6 +208,7 @@ void ScreenCopyCells(const std::uint8_t* cells4000) {
   // Pictures are 80x25: the screen goes back to that width first.
   ScreenSetColumns(kScreenColumns);
   std::memcpy(VirtualScreen().cells.data(), cells4000, kScreenCellBytes);
+  VirtualScreen().exactColors.clear();
   VirtualScreen().changes.MarkAll();
   ++VirtualScreen().changeCount;
 }
@@ -187,13 +234,15 @@ void ScreenLineFeed(std::uint8_t fillAttr) {
   }
 }
 
-void ScreenPutGlyph(std::uint8_t ch, std::uint8_t attr, bool wrap) {
+void ScreenPutGlyph(std::uint8_t ch, std::uint8_t attr, bool wrap) { ScreenPutGlyph(ch, attr, {}, wrap, attr); }
+
+void ScreenPutGlyph(std::uint8_t ch, std::uint8_t attr, ExactCellColors exact, bool wrap, std::uint8_t scrollFillAttr) {
   const auto& screen = VirtualScreen();
-  ScreenPutCell(screen.cursorColumn, screen.cursorRow, ch, attr);
+  ScreenPutCell(screen.cursorColumn, screen.cursorRow, ch, attr, exact);
   if (screen.cursorColumn < screen.columns) {
     ScreenSetCursor(screen.cursorColumn + 1, screen.cursorRow);
   } else if (wrap) {
     ScreenSetCursor(1, screen.cursorRow);
-    ScreenLineFeed(attr);
+    ScreenLineFeed(scrollFillAttr);
   }
 }

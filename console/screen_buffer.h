@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "console/exact_colors.h"
 #include "console/screen_changes.h"
 #include "console/screen_font.h"
 #include "console/screen_geometry.h"
+#include "console/vga_palette.h"
 
 struct ScreenBuffer {
   // Row by row from the top, two bytes a cell: character code, then attribute
@@ -32,6 +34,11 @@ struct ScreenBuffer {
   bool iceColors = false;
   // The font, letter spacing and aspect the art asks of a pixel display.
   ScreenArtLook artLook;
+  // What the attributes' colour numbers show: VGA's, or the palette an art file brings.
+  Palette palette = kVgaPalette;
+  // Exact colours, one entry a cell in the layout of the cells in use; empty while no cell
+  // has any (a screen cleared or copied whole drops them).
+  std::vector<ExactCellColors> exactColors;
 };
 
 inline constexpr int kWidestScreenColumns = 255;
@@ -46,6 +53,9 @@ ScreenChanges TakeScreenChanges(ScreenBuffer& screen);
 // The cells of a row (1..25) of whatever width the screen has.
 const std::uint8_t* ScreenRowCells(const ScreenBuffer& screen, int row);
 
+// The exact colours of a row's cells, or nullptr when the screen has none.
+const ExactCellColors* ScreenRowExactColors(const ScreenBuffer& screen, int row);
+
 // The width the writers wrap and clamp at: 80, or the wide art's while it is shown.
 int ScreenColumns();
 // Sets the width (80..255; anything else is 80). The left 80 columns carry over both ways,
@@ -54,17 +64,21 @@ void ScreenSetColumns(int columns);
 void ScreenSetViewColumn(int column);
 void ScreenSetIceColors(bool on);
 void ScreenSetArtLook(ScreenArtLook look);
+// The palette (VGA's again with kVgaPalette); every cell is redrawn when it changes.
+void ScreenSetPalette(const Palette& palette);
 
 std::uint8_t CellChar(int column, int row);
 std::uint8_t CellAttr(int column, int row);
+ExactCellColors CellExactColors(int column, int row);
 
 // Primitive operations shared by the text console and the ANSI driver. They do not move the
 // cursor unless they say so.
-void ScreenPutCell(int column, int row, std::uint8_t ch, std::uint8_t attr);
+void ScreenPutCell(int column, int row, std::uint8_t ch, std::uint8_t attr, ExactCellColors exact = {});
 void ScreenScrollUp(std::uint8_t fillAttr);                           // rows 2..25 move up, row 25 blank
-void ScreenClear(std::uint8_t fillAttr);                              // all cells blank, cursor unchanged
+void ScreenClear(std::uint8_t fillAttr, ExactCellColors fillExact = {});  // all cells blank, cursor unchanged
 void ScreenDeleteRow(int row, std::uint8_t fillAttr);                 // rows below move up, row 25 blank
-void ScreenClearRowFrom(int column, int row, std::uint8_t fillAttr);  // to the last column
+void ScreenClearRowFrom(int column, int row, std::uint8_t fillAttr,
+                        ExactCellColors fillExact = {});  // to the last column
 void ScreenSetCursor(int column, int row);                            // clamps nothing: callers validate
 void ScreenCopyCells(const std::uint8_t* cells4000);                  // whole-screen block copy
 void ScreenSetCursorVisible(bool visible);
@@ -77,3 +91,6 @@ void ScreenLineFeed(std::uint8_t fillAttr);
 // moves it to column 1 of the next row at once (scrolling on row 25, the new row in
 // `attr`); with `wrap` off it stays on the last column and the next glyph overwrites it.
 void ScreenPutGlyph(std::uint8_t ch, std::uint8_t attr, bool wrap);
+// The same with exact colours for the glyph, and the attribute a row scrolled in by the
+// wrap is blank in given apart.
+void ScreenPutGlyph(std::uint8_t ch, std::uint8_t attr, ExactCellColors exact, bool wrap, std::uint8_t scrollFillAttr);

@@ -32,10 +32,28 @@ void ViewRowCells(const ScreenBuffer& screen, const ScreenView& view, int row, s
   }
 }
 
+const ExactCellColors* ViewRowExactColors(const ScreenBuffer& screen, const ScreenView& view, int row,
+                                          ExactCellColors* out) {
+  const ExactCellColors* colors = ScreenRowExactColors(screen, row);
+  if (colors == nullptr) return nullptr;
+  std::copy_n(colors + view.firstColumn - 1, view.columns, out);
+  if (view.panned && row == kScreenRows) {
+    const int tagLength = static_cast<int>(ViewPositionTag(screen, view).size());
+    std::fill(out + view.columns - tagLength, out + view.columns, ExactCellColors{});
+  }
+  return out;
+}
+
 EightyColumnView ViewInEightyColumns(const ScreenBuffer& screen) {
   EightyColumnView shown;
   const ScreenView view = ViewOfScreen(screen, kScreenColumns);
   for (int row = 1; row <= kScreenRows; ++row) ViewRowCells(screen, view, row, shown.cells.data() + CellOffset(1, row));
+  if (!screen.exactColors.empty()) {
+    shown.exactColors.resize(kScreenColumns * kScreenRows);
+    for (int row = 1; row <= kScreenRows; ++row) {
+      ViewRowExactColors(screen, view, row, shown.exactColors.data() + (row - 1) * kScreenColumns);
+    }
+  }
   const int column = screen.cursorColumn - view.firstColumn + 1;
   shown.cursorColumn = column >= 1 && column <= kScreenColumns ? column : 0;
   return shown;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "console/screen_buffer.h"
 
@@ -29,9 +30,15 @@ inline constexpr std::uint8_t kViewTagAttribute = 0x70;  // black on light grey
 struct EightyColumnView {
   std::array<std::uint8_t, kScreenCellBytes> cells{};
   int cursorColumn = 1;
+  // 80x25 entries in the layout of `cells`, or empty when the screen has no exact colours.
+  std::vector<ExactCellColors> exactColors;
 };
 EightyColumnView ViewInEightyColumns(const ScreenBuffer& screen);
 
 // The cells of one row as shown: the view's columns, the tag drawn over row 25 when panned.
 // `out` receives view.columns character/attribute pairs.
 void ViewRowCells(const ScreenBuffer& screen, const ScreenView& view, int row, std::uint8_t* out);
+// The same row's exact colours (none under the tag), or nullptr when the screen has none.
+// `out` receives view.columns entries.
+const ExactCellColors* ViewRowExactColors(const ScreenBuffer& screen, const ScreenView& view, int row,
+                                          ExactCellColors* out);

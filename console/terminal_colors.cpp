@@ -2,6 +2,8 @@
 #include "console/terminal_colors.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 
 #include "console/cp437.h"
 #include "console/vga_palette.h"
@@ -10,10 +12,7 @@ namespace {
 
 constexpr int kDirectColors = 1 << 24;
 
-int PackedRgb(int dosColor) {
-  const Rgb& c = kVgaPalette[dosColor & 15];
-  return (c.r << 16) | (c.g << 8) | c.b;
-}
+int PackedRgb(Rgb c) { return (c.r << 16) | (c.g << 8) | c.b; }
 
 // Perceived brightness of a VGA colour (ITU-R BT.601 weights), 0..255000.
 int Brightness(int dosColor) {
@@ -21,10 +20,75 @@ int Brightness(int dosColor) {
   return 299 * c.r + 587 * c.g + 114 * c.b;
 }
 
+// A distance between colours that weighs green over red over blue, as the eye does.
+int ColorDistance(Rgb a, Rgb b) {
+  const int dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
+  return 3 * dr * dr + 4 * dg * dg + 2 * db * db;
+}
+
 // With iCE colours bit 7 is part of the background (dark grey over black).
 bool IsBlankCell(std::uint8_t ch, std::uint8_t attribute, bool iceColors) {
   const bool blankGlyph = ch == 0x00 || ch == 0x20 || ch == 0xFF;
   return blankGlyph && (attribute & (iceColors ? 0xF0 : 0x70)) == 0;
+}
+
+bool WideMode(TerminalColorMode mode) {
+  return mode != TerminalColorMode::Eight && mode != TerminalColorMode::Monochrome;
+}
+
+// The background number of an attribute: bit 7 adds the bright half with iCE colours,
+// where the mode has bright backgrounds.
+int BackgroundNumber(std::uint8_t attribute, TerminalColorMode mode, bool iceColors) {
+  const bool bit7 = (attribute & 0x80) != 0;
+  return ((attribute >> 4) & 7) | (iceColors && bit7 && WideMode(mode) ? 8 : 0);
+}
+
+// Sixteen, Eight and Monochrome by VGA colour numbers (fg 0..15, bg 0..15; Eight and
+// Monochrome take bg 0..7).
+CellRendition NarrowRendition(int fg, int bg, bool blink, TerminalColorMode mode) {
+  CellRendition r;
+  r.blink = blink;
+  switch (mode) {
+    case TerminalColorMode::Sixteen:
+      // Every fg/bg combination has its own pair.
+      r.pair = 1 + bg * 16 + fg;
+      r.foreground = DosToAnsi16(fg);
+      r.background = DosToAnsi16(bg);
+      break;
+    case TerminalColorMode::Eight:
+      // 64 pairs: pair 0 is black on black (the presenter tells ncurses so).
+      bg &= 7;
+      r.pair = bg * 8 + (fg & 7);
+      r.foreground = DosToAnsi16(fg & 7);
+      r.background = DosToAnsi16(bg);
+      r.bold = fg >= 8;
+      break;
+    default:
+      // Brightness is all there is: the bright colours bold, light grey plain, dark grey
+      // and the dark colours dim, and a background lighter than its text turns the cell
+      // round. A reversed cell is not dimmed: its field is the text colour then.
+      bg &= 7;
+      r.reverse = Brightness(bg) > Brightness(fg);
+      r.bold = fg >= 9;
+      r.dim = !r.reverse && fg != 7 && fg < 9;
+      break;
+  }
+  return r;
+}
+
+// Direct and Xterm256 by the colours themselves.
+CellRendition WideRendition(Rgb fg, Rgb bg, bool blink, int pair, TerminalColorMode mode) {
+  CellRendition r;
+  r.blink = blink;
+  r.pair = pair;
+  if (mode == TerminalColorMode::Direct) {
+    r.foreground = PackedRgb(fg);
+    r.background = PackedRgb(bg);
+  } else {
+    r.foreground = NearestXterm256(fg);
+    r.background = NearestXterm256(bg);
+  }
+  return r;
 }
 
 }  // namespace
@@ -40,48 +104,62 @@ TerminalColorMode ChooseColorMode(int colors, int colorPairs) {
   return TerminalColorMode::Monochrome;
 }
 
-CellRendition RenditionOf(std::uint8_t attribute, TerminalColorMode mode, bool iceColors) {
-  const int fg = attribute & 15;
-  const bool bit7 = (attribute & 0x80) != 0;
-  const bool wideMode = mode != TerminalColorMode::Eight && mode != TerminalColorMode::Monochrome;
-  const int bg = ((attribute >> 4) & 7) | (iceColors && bit7 && wideMode ? 8 : 0);
-  CellRendition r;
-  r.blink = bit7 && !iceColors;
-  // With 16 or more colours every fg/bg combination has its own pair.
-  const int widePair = 1 + bg * 16 + fg;
-  switch (mode) {
-    case TerminalColorMode::Direct:
-      r.pair = widePair;
-      r.foreground = PackedRgb(fg);
-      r.background = PackedRgb(bg);
-      break;
-    case TerminalColorMode::Xterm256:
-      r.pair = widePair;
-      r.foreground = kDosToXterm256[fg];
-      r.background = kDosToXterm256[bg];
-      break;
-    case TerminalColorMode::Sixteen:
-      r.pair = widePair;
-      r.foreground = DosToAnsi16(fg);
-      r.background = DosToAnsi16(bg);
-      break;
-    case TerminalColorMode::Eight:
-      // 64 pairs: pair 0 is black on black (the presenter tells ncurses so).
-      r.pair = bg * 8 + (fg & 7);
-      r.foreground = DosToAnsi16(fg & 7);
-      r.background = DosToAnsi16(bg);
-      r.bold = fg >= 8;
-      break;
-    case TerminalColorMode::Monochrome:
-      // Brightness is all there is: the bright colours bold, light grey plain, dark grey
-      // and the dark colours dim, and a background lighter than its text turns the cell
-      // round. A reversed cell is not dimmed: its field is the text colour then.
-      r.reverse = Brightness(bg) > Brightness(fg);
-      r.bold = fg >= 9;
-      r.dim = !r.reverse && fg != 7 && fg < 9;
-      break;
+int NearestVgaColor(Rgb color, bool darkOnly) {
+  int best = 0;
+  for (int i = 1; i < (darkOnly ? 8 : 16); ++i) {
+    if (ColorDistance(color, kVgaPalette[i]) < ColorDistance(color, kVgaPalette[best])) best = i;
   }
-  return r;
+  return best;
+}
+
+int NearestXterm256(Rgb color) {
+  for (int dos = 0; dos < 16; ++dos) {
+    if (kVgaPalette[dos] == color) return kDosToXterm256[dos];
+  }
+  constexpr std::array<int, 6> kCubeLevels = {0, 95, 135, 175, 215, 255};
+  auto nearestLevel = [&](int v) {
+    int best = 0;
+    for (int i = 1; i < 6; ++i) {
+      if (std::abs(kCubeLevels[i] - v) < std::abs(kCubeLevels[best] - v)) best = i;
+    }
+    return best;
+  };
+  const int r = nearestLevel(color.r), g = nearestLevel(color.g), b = nearestLevel(color.b);
+  const Rgb cube{static_cast<std::uint8_t>(kCubeLevels[r]), static_cast<std::uint8_t>(kCubeLevels[g]),
+                 static_cast<std::uint8_t>(kCubeLevels[b])};
+  // The grey ramp: 232..255 are 8, 18, ..., 238.
+  const int average = (color.r + color.g + color.b) / 3;
+  const int step = std::clamp((average - 8 + 5) / 10, 0, 23);
+  const auto level = static_cast<std::uint8_t>(8 + 10 * step);
+  const Rgb grey{level, level, level};
+  if (ColorDistance(color, grey) < ColorDistance(color, cube)) return 232 + step;
+  return 16 + 36 * r + 6 * g + b;
+}
+
+CellRendition RenditionOf(std::uint8_t attribute, TerminalColorMode mode, bool iceColors, const Palette& palette) {
+  int fg = attribute & 15;
+  int bg = BackgroundNumber(attribute, mode, iceColors);
+  const bool blink = (attribute & 0x80) != 0 && !iceColors;
+  if (mode == TerminalColorMode::Direct || mode == TerminalColorMode::Xterm256) {
+    return WideRendition(palette[fg], palette[bg], blink, 1 + bg * 16 + fg, mode);
+  }
+  if (palette != kVgaPalette) {
+    fg = NearestVgaColor(palette[fg]);
+    bg = NearestVgaColor(palette[bg], bg < 8);  // a dark background stays within pairs 1..128
+  }
+  return NarrowRendition(fg, bg, blink, mode);
+}
+
+CellRendition RenditionOfExact(std::uint8_t attribute, ExactCellColors exact, TerminalColorMode mode, bool iceColors,
+                               const Palette& palette, bool brightBackgrounds) {
+  const bool blink = (attribute & 0x80) != 0 && !iceColors;
+  const Rgb fg = ShownForeground(palette, attribute & 15, exact);
+  const Rgb bg = ShownBackground(palette, BackgroundNumber(attribute, mode, iceColors), exact);
+  if (mode == TerminalColorMode::Direct || mode == TerminalColorMode::Xterm256) {
+    return WideRendition(fg, bg, blink, kPairToAllocate, mode);
+  }
+  return NarrowRendition(NearestVgaColor(fg), NearestVgaColor(bg, !brightBackgrounds || !WideMode(mode)), blink,
+                         mode);
 }
 
 int HighestPairUsed(TerminalColorMode mode, bool iceColors) {
@@ -95,8 +173,7 @@ int HighestPairUsed(TerminalColorMode mode, bool iceColors) {
   }
 }
 
-std::string SgrFor(std::uint8_t attribute, TerminalColorMode mode, bool iceColors) {
-  const CellRendition r = RenditionOf(attribute, mode, iceColors);
+std::string SgrForRendition(const CellRendition& r, TerminalColorMode mode) {
   std::string sgr = "\x1b[0";
   auto add = [&sgr](const std::string& part) { sgr += ';' + part; };
   switch (mode) {
@@ -130,12 +207,18 @@ std::string SgrFor(std::uint8_t attribute, TerminalColorMode mode, bool iceColor
   return sgr + 'm';
 }
 
+std::string SgrFor(std::uint8_t attribute, TerminalColorMode mode, bool iceColors) {
+  return SgrForRendition(RenditionOf(attribute, mode, iceColors), mode);
+}
+
 std::string ScreenAsColoredText(const ScreenBuffer& screen, TerminalColorMode mode) {
   auto cellChar = [&screen](int column, int row) { return ScreenRowCells(screen, row)[(column - 1) * 2]; };
   auto cellAttr = [&screen](int column, int row) { return ScreenRowCells(screen, row)[(column - 1) * 2 + 1]; };
   auto lastShownColumn = [&](int row) {
+    const ExactCellColors* exactColors = ScreenRowExactColors(screen, row);
     for (int column = screen.columns; column >= 1; --column) {
       if (!IsBlankCell(cellChar(column, row), cellAttr(column, row), screen.iceColors)) return column;
+      if (exactColors != nullptr && exactColors[column - 1].background != kNoExactColor) return column;
     }
     return 0;
   };
@@ -152,12 +235,19 @@ std::string ScreenAsColoredText(const ScreenBuffer& screen, TerminalColorMode mo
   std::string text;
   for (int row = 1; row <= lastRow; ++row) {
     const int lastColumn = lastShownColumn(row);
+    const ExactCellColors* exactColors = ScreenRowExactColors(screen, row);
     int currentAttr = -1;
+    ExactCellColors currentExact;
     for (int column = 1; column <= lastColumn; ++column) {
       const std::uint8_t attr = cellAttr(column, row);
-      if (attr != currentAttr) {
-        text += SgrFor(attr, mode, screen.iceColors);
+      const ExactCellColors exact = exactColors != nullptr ? exactColors[column - 1] : ExactCellColors{};
+      if (attr != currentAttr || exact != currentExact) {
+        // A terminal's own SGR colours need no pairs: bright backgrounds are always there.
+        text += SgrForRendition(exact.Any() ? RenditionOfExact(attr, exact, mode, screen.iceColors, screen.palette, true)
+                                            : RenditionOf(attr, mode, screen.iceColors, screen.palette),
+                                mode);
         currentAttr = attr;
+        currentExact = exact;
       }
       AppendUtf8(text, Cp437ToUnicode(cellChar(column, row)));
     }

@@ -8,9 +8,13 @@
 
 struct Rgb {
   std::uint8_t r, g, b;
+  constexpr bool operator==(const Rgb&) const = default;
 };
 
-constexpr std::array<Rgb, 16> kVgaPalette = {{
+// The 16 colours the attributes' colour numbers 0..15 stand for.
+using Palette = std::array<Rgb, 16>;
+
+constexpr Palette kVgaPalette = {{
     {0x00, 0x00, 0x00},
     {0x00, 0x00, 0xAA},
     {0x00, 0xAA, 0x00},

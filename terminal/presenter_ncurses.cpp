@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "console/cp437.h"
@@ -65,16 +66,20 @@ std::string Capability(const char* name) {
   return out;
 }
 
-bool DefinePairs(TerminalColorMode mode, bool iceColors) {
+// The attributes' pairs. Direct and Xterm256 give them the palette's colours; the other
+// modes' pairs are fixed and a palette picks among them.
+bool DefinePairs(TerminalColorMode mode, bool iceColors, const Palette& palette = kVgaPalette) {
   if (mode == TerminalColorMode::Monochrome) return true;
   if (mode == TerminalColorMode::Eight) {
     // Pair 0 cannot be defined; telling ncurses the default colours are black on black
     // makes it black on black, written with explicit colours.
     if (assume_default_colors(COLOR_BLACK, COLOR_BLACK) != OK) return false;
   }
+  const bool wide = mode == TerminalColorMode::Direct || mode == TerminalColorMode::Xterm256;
   // iCE colours use the blink bit's 128 attributes for the bright backgrounds' pairs.
   for (int attribute = 0; attribute < (iceColors ? 256 : 128); ++attribute) {
-    const CellRendition r = RenditionOf(static_cast<std::uint8_t>(attribute), mode, iceColors);
+    const CellRendition r =
+        RenditionOf(static_cast<std::uint8_t>(attribute), mode, iceColors, wide ? palette : kVgaPalette);
     if (r.pair == 0) continue;
     const int result =
         mode == TerminalColorMode::Direct
@@ -170,6 +175,20 @@ void CatchUpWithTerminalSize() {
   if (TerminalSize(rows, columns) && (rows != LINES || columns != COLS)) resize_term(rows, columns);
 }
 
+// An ncurses rendition: video attributes and a colour pair.
+struct CursesRendition {
+  attr_t attrs = A_NORMAL;
+  short pair = 0;
+};
+
+CursesRendition CursesRenditionOf(const CellRendition& r) {
+  CursesRendition c;
+  c.pair = static_cast<short>(r.pair);
+  c.attrs = (r.bold ? A_BOLD : A_NORMAL) | (r.dim ? A_DIM : A_NORMAL) | (r.blink ? A_BLINK : A_NORMAL) |
+            (r.reverse ? A_REVERSE : A_NORMAL);
+  return c;
+}
+
 class CursesPresenter final : public TerminalPresenter {
  public:
   void Start() override;
@@ -185,12 +204,6 @@ class CursesPresenter final : public TerminalPresenter {
  private:
   enum class State { NotStarted, Active, Suspended, ShutDown };
 
-  // ncurses rendition of each of the 256 DOS attributes.
-  struct CursesRendition {
-    attr_t attrs = A_NORMAL;
-    short pair = 0;
-  };
-
   void PrepareSignalRestore();
   void AskForFullSize();
   bool TerminalFollowedSizeRequest() const;
@@ -198,6 +211,15 @@ class CursesPresenter final : public TerminalPresenter {
   void LeaveCursorOnLastFrame();
   void SetUpColors();
   void MakeCell(cchar_t& cell, std::uint8_t ch, std::uint8_t attribute, bool iceColors = false) const;
+  void MakeExactCell(cchar_t& cell, std::uint8_t ch, std::uint8_t attribute, ExactCellColors exact,
+                     const ScreenBuffer& screen);
+  void FillRenditions();
+  void UsePalette(const Palette& palette);
+  // A pair for a Direct or Xterm256 rendition of exact colours, or 0 when none is free.
+  int PairFor(const CellRendition& rendition);
+  // Room in the pool of exact colours' pairs for `cells` more cells, else the pool starts
+  // afresh (and the caller redraws every row).
+  bool PairRoomFor(int cells);
   void SetCursorMode(int mode);
   void BlankTerminal();
   void DrawSizeNotice();
@@ -211,8 +233,14 @@ class CursesPresenter final : public TerminalPresenter {
   SCREEN* screen_ = nullptr;
   TerminalColorMode colorMode_ = TerminalColorMode::Monochrome;
   bool hasAlternateScreen_ = false;
-  // By attribute, for blinking [0] and iCE colours [1].
+  // ncurses rendition of each of the 256 DOS attributes, for blinking [0] and iCE colours [1].
   std::array<std::array<CursesRendition, 256>, 2> renditions_{};
+  bool brightBackgrounds_ = false;
+  Palette palette_ = kVgaPalette;  // what the attributes' pairs show now
+  // Pairs above the attributes' for exact colours: the colour combination's pair, given out
+  // from firstExactPair_ up to below pairLimit_.
+  std::unordered_map<std::uint64_t, int> exactPairs_;
+  int firstExactPair_ = 0, nextExactPair_ = 0, pairLimit_ = 0;
 
   // What the terminal shows now.
   bool layoutValid_ = false;
@@ -300,23 +328,76 @@ void CursesPresenter::SetUpColors() {
   }
   // Without room for the bright backgrounds' pairs, iCE art shows its dark backgrounds
   // (as the 8-colour and monochrome schemes do), still without blinking.
-  const bool brightBackgrounds = HighestPairUsed(colorMode_, true) < COLOR_PAIRS && DefinePairs(colorMode_, true);
+  brightBackgrounds_ = HighestPairUsed(colorMode_, true) < COLOR_PAIRS && DefinePairs(colorMode_, true);
+  palette_ = kVgaPalette;
+  FillRenditions();
+  // Exact colours get pairs of their own where the mode shows them as they are.
+  const bool wide = colorMode_ == TerminalColorMode::Direct || colorMode_ == TerminalColorMode::Xterm256;
+  firstExactPair_ = nextExactPair_ = HighestPairUsed(colorMode_, brightBackgrounds_) + 1;
+  pairLimit_ = wide ? std::min(COLOR_PAIRS, 0x10000) : 0;
+  exactPairs_.clear();
+}
+
+void CursesPresenter::FillRenditions() {
   for (int ice = 0; ice < 2; ++ice) {
     for (int attribute = 0; attribute < 256; ++attribute) {
-      const auto code = static_cast<std::uint8_t>(ice && !brightBackgrounds ? attribute & 0x7F : attribute);
-      const CellRendition r = RenditionOf(code, colorMode_, ice != 0 && brightBackgrounds);
-      CursesRendition& c = renditions_[ice][attribute];
-      c.pair = static_cast<short>(r.pair);
-      c.attrs = (r.bold ? A_BOLD : A_NORMAL) | (r.dim ? A_DIM : A_NORMAL) | (r.blink ? A_BLINK : A_NORMAL) |
-                (r.reverse ? A_REVERSE : A_NORMAL);
+      const auto code = static_cast<std::uint8_t>(ice && !brightBackgrounds_ ? attribute & 0x7F : attribute);
+      renditions_[ice][attribute] = CursesRenditionOf(RenditionOf(code, colorMode_, ice != 0 && brightBackgrounds_, palette_));
     }
   }
+}
+
+void CursesPresenter::UsePalette(const Palette& palette) {
+  palette_ = palette;
+  if (colorMode_ == TerminalColorMode::Direct || colorMode_ == TerminalColorMode::Xterm256) {
+    DefinePairs(colorMode_, brightBackgrounds_, palette_);
+  }
+  FillRenditions();
+}
+
+bool CursesPresenter::PairRoomFor(int cells) {
+  if (nextExactPair_ + cells <= pairLimit_) return true;
+  exactPairs_.clear();
+  nextExactPair_ = firstExactPair_;
+  return false;
+}
+
+int CursesPresenter::PairFor(const CellRendition& r) {
+  const std::uint64_t key = (static_cast<std::uint64_t>(r.foreground) << 32) | static_cast<std::uint32_t>(r.background);
+  if (const auto found = exactPairs_.find(key); found != exactPairs_.end()) return found->second;
+  if (nextExactPair_ >= pairLimit_) return 0;
+  const int pair = nextExactPair_;
+  if (init_extended_pair(pair, r.foreground, r.background) != OK) return 0;
+  ++nextExactPair_;
+  exactPairs_.emplace(key, pair);
+  return pair;
 }
 
 void CursesPresenter::MakeCell(cchar_t& cell, std::uint8_t ch, std::uint8_t attribute, bool iceColors) const {
   const wchar_t text[2] = {static_cast<wchar_t>(kCp437ToUnicode[ch]), L'\0'};
   const CursesRendition& r = renditions_[iceColors ? 1 : 0][attribute];
   setcchar(&cell, text, r.attrs, r.pair, nullptr);
+}
+
+void CursesPresenter::MakeExactCell(cchar_t& cell, std::uint8_t ch, std::uint8_t attribute, ExactCellColors exact,
+                                    const ScreenBuffer& screen) {
+  const wchar_t text[2] = {static_cast<wchar_t>(kCp437ToUnicode[ch]), L'\0'};
+  CellRendition r = RenditionOfExact(attribute, exact, colorMode_, screen.iceColors, screen.palette, brightBackgrounds_);
+  if (r.pair == kPairToAllocate) {
+    int pair = PairFor(r);
+    if (pair == 0) {
+      // No pair free: the nearest VGA colours through the attributes' pairs, which Xterm256
+      // and Direct number as Sixteen does.
+      r = RenditionOfExact(attribute, exact, TerminalColorMode::Sixteen, screen.iceColors, screen.palette,
+                           brightBackgrounds_);
+      pair = r.pair;
+    }
+    const CursesRendition c = CursesRenditionOf(r);
+    setcchar(&cell, text, c.attrs, 0, &pair);
+    return;
+  }
+  const CursesRendition c = CursesRenditionOf(r);
+  setcchar(&cell, text, c.attrs, c.pair, nullptr);
 }
 
 void CursesPresenter::SetCursorMode(int mode) {
@@ -370,10 +451,18 @@ void CursesPresenter::LayOut(const ScreenBuffer& screen) {
 void CursesPresenter::DrawRows(const ScreenBuffer& screen, std::uint32_t rows) {
   std::array<cchar_t, kWidestScreenColumns> row;
   std::array<std::uint8_t, kWidestScreenColumns * 2> cells;
+  std::array<ExactCellColors, kWidestScreenColumns> exactColors;
   for (int y = 0; y < kScreenRows; ++y) {
     if ((rows >> y & 1u) == 0) continue;
     ViewRowCells(screen, view_, y + 1, cells.data());
-    for (int x = 0; x < view_.columns; ++x) MakeCell(row[x], cells[2 * x], cells[2 * x + 1], screen.iceColors);
+    const ExactCellColors* exact = ViewRowExactColors(screen, view_, y + 1, exactColors.data());
+    for (int x = 0; x < view_.columns; ++x) {
+      if (exact != nullptr && exact[x].Any()) {
+        MakeExactCell(row[x], cells[2 * x], cells[2 * x + 1], exact[x], screen);
+      } else {
+        MakeCell(row[x], cells[2 * x], cells[2 * x + 1], screen.iceColors);
+      }
+    }
     mvadd_wchnstr(top_ + y, left_, row.data(), view_.columns);
   }
 }
@@ -441,6 +530,13 @@ void CursesPresenter::Present(ScreenBuffer& screen) {
   // Taken on every frame, so a frame after the size notice or a new layout does not replay
   // moves made before it.
   const ScreenChanges changes = TakeScreenChanges(screen);
+  if (screen.palette != palette_) {
+    UsePalette(screen.palette);
+    frameValid_ = false;
+  }
+  // A pool of exact colours' pairs that starts afresh gives numbers that rows on the
+  // terminal still show: all of them are drawn again.
+  if (!screen.exactColors.empty() && !PairRoomFor(kScreenRows * kWidestScreenColumns)) frameValid_ = false;
   if (!showsNotice_) {
     const ScreenView view = ViewOfScreen(screen, COLS);  // the view column moves without a new layout
     // A scroll would carry the position tag of panned art up with row 25: redrawn instead.

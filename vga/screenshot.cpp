@@ -99,6 +99,8 @@ std::optional<std::string> SaveScreenshot() {
   const EightyColumnView shown = ViewInEightyColumns(VirtualScreen());
   FrameLook look;
   look.iceColors = VirtualScreen().iceColors;
+  look.palette = VirtualScreen().palette;
+  look.exactColors = shown.exactColors;
   RenderFrame(shown.cells, look, frame);
   for (int attempt = 1; attempt <= kMaxAttempts; ++attempt) {
     const std::string name = ScreenshotFileName(g_subject, attempt);

@@ -7,12 +7,13 @@
 
 namespace {
 
-constexpr std::array<std::uint32_t, 16> MakePixels() {
+std::array<std::uint32_t, 16> PixelsOf(const Palette& palette) {
   std::array<std::uint32_t, 16> pixels{};
-  for (int i = 0; i < 16; ++i) pixels[i] = PixelOf(kVgaPalette[i]);
+  for (int i = 0; i < 16; ++i) pixels[i] = PixelOf(palette[i]);
   return pixels;
 }
-constexpr std::array<std::uint32_t, 16> kPixels = MakePixels();
+
+std::uint32_t ExactPixel(ExactColor color) { return color & 0xFFFFFFu; }
 
 // Frame number of the 70 Hz clock at `ms`.
 std::int64_t FrameAt(std::int64_t ms) { return ms * kVgaFramesPerSecond / 1000; }
@@ -35,13 +36,20 @@ void RenderFrameRows(std::span<const std::uint8_t, kScreenCellBytes> cells, cons
   firstRow = std::max(firstRow, 1);
   lastRow = std::min(lastRow, kScreenRows);
   if (static_cast<int>(pixels.size()) < frameWidth * FrameHeight(look)) return;
+  const std::array<std::uint32_t, 16> palettePixels = PixelsOf(look.palette);
+  const bool haveExact = look.exactColors.size() >= static_cast<std::size_t>(kScreenColumns * kScreenRows);
   for (int row = firstRow; row <= lastRow; ++row) {
     for (int column = 1; column <= kScreenColumns; ++column) {
       const int offset = CellOffset(column, row);
       const std::uint8_t attribute = cells[offset + 1];
       const bool blinks = !look.iceColors && (attribute & 0x80) != 0;
-      const std::uint32_t background = kPixels[look.iceColors ? attribute >> 4 : (attribute >> 4) & 7];
-      const std::uint32_t foreground = kPixels[attribute & foregroundMask];
+      std::uint32_t background = palettePixels[look.iceColors ? attribute >> 4 : (attribute >> 4) & 7];
+      std::uint32_t foreground = palettePixels[attribute & foregroundMask];
+      if (haveExact) {
+        const ExactCellColors exact = look.exactColors[static_cast<std::size_t>(offset / 2)];
+        if (exact.foreground != kNoExactColor) foreground = ExactPixel(exact.foreground);
+        if (exact.background != kNoExactColor) background = ExactPixel(exact.background);
+      }
       const bool textShown = !blinks || look.blinkShown;
       const bool cursorHere = look.cursorShown && look.cursorColumn == column && look.cursorRow == row;
       const std::uint8_t ch = cells[offset];

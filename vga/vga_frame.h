@@ -1,12 +1,14 @@
 // The 80x25 text screen drawn as the VGA draws it: 8x16 cells into a 640x400 picture (or
-// 9-pixel cells into 720, or another font's height), the 16 VGA colours, blink (or iCE
-// bright backgrounds) and the underline cursor. Pure: the window and the screenshots both
-// draw through it.
+// 9-pixel cells into 720, or another font's height), the 16 palette colours (the VGA's
+// unless the art brings its own) and exact 24-bit colours, blink (or iCE bright
+// backgrounds) and the underline cursor. Pure: the window and the screenshots both draw
+// through it.
 #pragma once
 
 #include <cstdint>
 #include <span>
 
+#include "console/exact_colors.h"
 #include "console/screen_buffer.h"
 #include "console/screen_font.h"
 #include "console/vga_palette.h"
@@ -34,6 +36,9 @@ struct FrameLook {
   // 9: the 720-pixel mode, whose ninth column is blank but for C0h-DFh, which repeat
   // their eighth so that lines and blocks join.
   int cellWidth = kGlyphWidth;
+  Palette palette = kVgaPalette;  // what the attributes' colour numbers show
+  // The cells' exact colours, 80x25 in the cells' layout, or empty for none.
+  std::span<const ExactCellColors> exactColors;
 };
 
 // The frame `look` draws: 80 cells of its width by 25 of its font's height.

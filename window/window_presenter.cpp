@@ -103,6 +103,7 @@ FrameLook WindowPresenter::LookAt(const ScreenBuffer& screen, int cursorColumn, 
   FrameLook look;
   look.blinkShown = BlinkShownAt(nowMs);
   look.iceColors = screen.iceColors;
+  look.palette = screen.palette;
   // Over wide art the window shows 80 of its columns; a cursor outside them is not drawn.
   look.cursorShown = screen.cursorVisible && cursorColumn != 0 && CursorShownAt(nowMs);
   look.cursorColumn = std::max(cursorColumn, 1);
@@ -131,7 +132,9 @@ void WindowPresenter::PresentFrame(ScreenBuffer& screen, bool now) {
     return;
   }
   TakeScreenChanges(screen);  // the whole frame is drawn: the record starts afresh
-  RenderFrame(shown.cells, look, FrameSpan(pixels_));
+  FrameLook drawn = look;
+  drawn.exactColors = shown.exactColors;
+  RenderFrame(shown.cells, drawn, FrameSpan(pixels_));
   Sdl().UpdateTexture(texture_, nullptr, pixels_.data(), kFrameWidth * static_cast<int>(sizeof(std::uint32_t)));
   frameValid_ = true;
   framePending_ = false;
