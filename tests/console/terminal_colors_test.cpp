@@ -130,6 +130,81 @@ TEST(TerminalColors, SgrForEachMode) {
   }
 }
 
+TEST(TerminalColors, NearestColoursOfTheCubeAndOfVga) {
+  const struct {
+    Rgb color;
+    int xterm256, vga;
+  } cases[] = {
+      {{0xAA, 0x55, 0x00}, 130, 6},   // the VGA colours give their table entries
+      {{0x55, 0x55, 0xFF}, 63, 9},
+      {{0xFF, 0x00, 0x00}, 196, 4},   // pure red: the cube's corner, VGA's red
+      {{0x80, 0x80, 0x80}, 244, 7},   // mid grey: the grey ramp
+      {{0x5F, 0x87, 0xAF}, 67, 7},    // a cube colour itself
+      {{0x10, 0x10, 0x10}, 233, 0},
+      {{0xF0, 0xF0, 0xF8}, 255, 15},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << int{c.color.r} << "," << int{c.color.g} << "," << int{c.color.b});
+    EXPECT_EQ(NearestXterm256(c.color), c.xterm256);
+    EXPECT_EQ(NearestVgaColor(c.color), c.vga);
+  }
+  EXPECT_EQ(NearestVgaColor({0x55, 0x55, 0xF0}), 9);
+  EXPECT_EQ(NearestVgaColor({0x55, 0x55, 0xF0}, true), 1);  // only the dark half: blue
+}
+
+TEST(TerminalColors, APaletteShowsExactlyInDirectAndNearestElsewhere) {
+  Palette palette = kVgaPalette;
+  palette[1] = {0xFF, 0x00, 0x00};  // blue's number shows red
+  palette[14] = {0x10, 0x10, 0x10};
+  const CellRendition direct = RenditionOf(0x1E, TerminalColorMode::Direct, false, palette);
+  EXPECT_EQ(direct.foreground, 0x101010);
+  EXPECT_EQ(direct.background, 0xFF0000);
+  EXPECT_EQ(direct.pair, RenditionOf(0x1E, TerminalColorMode::Direct).pair);  // the attribute's own pair
+  const CellRendition xterm = RenditionOf(0x1E, TerminalColorMode::Xterm256, false, palette);
+  EXPECT_EQ(xterm.foreground, 233);
+  EXPECT_EQ(xterm.background, 196);
+  // The narrow modes pick the pair of the nearest VGA colours, a dark background kept dark.
+  const CellRendition sixteen = RenditionOf(0x1E, TerminalColorMode::Sixteen, false, palette);
+  EXPECT_EQ(sixteen.pair, RenditionOf(0x40, TerminalColorMode::Sixteen).pair);
+  EXPECT_EQ(sixteen.background, DosToAnsi16(4));
+  const CellRendition eight = RenditionOf(0x1E, TerminalColorMode::Eight, false, palette);
+  EXPECT_EQ(eight.pair, RenditionOf(0x40, TerminalColorMode::Eight).pair);
+  EXPECT_FALSE(eight.bold);
+}
+
+TEST(TerminalColors, ExactColoursInEachMode) {
+  const ExactCellColors exact{MakeExactColor({0xFF, 0x80, 0x00}), MakeExactColor({0x60, 0x60, 0xFF})};
+  const ExactCellColors foregroundOnly{MakeExactColor({0xFF, 0x80, 0x00}), kNoExactColor};
+  const struct {
+    TerminalColorMode mode;
+    ExactCellColors colors;
+    int pair, foreground, background;
+    bool bold;
+  } cases[] = {
+      {TerminalColorMode::Direct, exact, kPairToAllocate, 0xFF8000, 0x6060FF, false},
+      {TerminalColorMode::Direct, foregroundOnly, kPairToAllocate, 0xFF8000, 0x0000AA, false},  // blue from 0x17
+      {TerminalColorMode::Xterm256, exact, kPairToAllocate, 208, 63, false},
+      {TerminalColorMode::Sixteen, exact, 1 + 9 * 16 + 12, DosToAnsi16(12), DosToAnsi16(9), false},
+      {TerminalColorMode::Eight, foregroundOnly, 1 * 8 + 4, DosToAnsi16(4), DosToAnsi16(1), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    const CellRendition r = RenditionOfExact(0x17, c.colors, c.mode, false, kVgaPalette, true);
+    EXPECT_EQ(r.pair, c.pair);
+    EXPECT_EQ(r.foreground, c.foreground);
+    EXPECT_EQ(r.background, c.background);
+    EXPECT_EQ(r.bold, c.bold);
+  }
+  // Without the bright backgrounds' pairs the nearest dark background stands in.
+  const ExactCellColors lightGreen{kNoExactColor, MakeExactColor({0x40, 0xFF, 0x40})};
+  EXPECT_EQ(RenditionOfExact(0x17, lightGreen, TerminalColorMode::Sixteen, false, kVgaPalette, true).pair,
+            1 + 10 * 16 + 7);
+  EXPECT_EQ(RenditionOfExact(0x17, lightGreen, TerminalColorMode::Sixteen, false, kVgaPalette, false).pair,
+            1 + 2 * 16 + 7);
+  EXPECT_TRUE(RenditionOfExact(0x97, exact, TerminalColorMode::Direct, false, kVgaPalette, true).blink);
+  EXPECT_FALSE(RenditionOfExact(0x97, exact, TerminalColorMode::Direct, true, kVgaPalette, true).blink);
+}
+
 ScreenBuffer BlankScreen() {
   ScreenBuffer screen;
   for (int i = 0; i < kScreenCellBytes; i += 2) {
@@ -178,6 +253,27 @@ TEST(TerminalColors, BlankScreenLeavesNothing) {
   EXPECT_EQ(ScreenAsColoredText(BlankScreen(), TerminalColorMode::Xterm256), "");
   ScreenBuffer zeroed;  // never written: character 0, attribute 0
   EXPECT_EQ(ScreenAsColoredText(zeroed, TerminalColorMode::Xterm256), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TerminalColors, ScreenLeftBehindShowsExactColoursAndThePalette) {
+  ScreenBuffer screen = BlankScreen();
+  screen.palette[7] = {0x11, 0x22, 0x33};
+  Put(screen, 1, 1, 'a', 0x07);
+  Put(screen, 2, 1, 'b', 0x07);
+  Put(screen, 4, 1, ' ', 0x07);  // a blank with an exact background still shows
+  screen.exactColors.resize(80 * 25);
+  screen.exactColors[1] = {MakeExactColor({1, 2, 3}), kNoExactColor};
+  screen.exactColors[3] = {kNoExactColor, MakeExactColor({9, 8, 7})};
+  EXPECT_EQ(ScreenAsColoredText(screen, TerminalColorMode::Direct),
+            "\x1b[0;38;2;17;34;51;48;2;0;0;0ma"
+            "\x1b[0;38;2;1;2;3;48;2;0;0;0mb"
+            "\x1b[0;38;2;17;34;51;48;2;0;0;0m "
+            "\x1b[0;38;2;17;34;51;48;2;9;8;7m "
+            "\x1b[0m\x1b[K\n\x1b[J");
 }
 
 }  // namespace

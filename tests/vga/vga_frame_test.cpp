@@ -187,4 +187,29 @@ TEST(VgaFrame, AScreensOwnFontSetsTheCellHeightAndItsSecondHalfComesByAttributeB
   EXPECT_EQ(frame.pixels.back(), black);
 }
 
+TEST(VgaFrame, APaletteAndExactColoursAreDrawnAsTheyAre) {
+  Frame frame;
+  frame.Put(1, 1, 0xDF, 0x1E);  // upper half yellow over blue
+  frame.Put(2, 1, 0xDF, 0x1E);
+  frame.Put(3, 1, 0xDF, 0x9E);  // bit 7: blink, or with iCE a bright background
+  FrameLook look;
+  look.palette[1] = {0x12, 0x34, 0x56};
+  look.palette[9] = {0x65, 0x43, 0x21};
+  std::vector<ExactCellColors> exact(kScreenColumns * kScreenRows);
+  exact[1] = {MakeExactColor({0xFE, 0x80, 0x01}), kNoExactColor};
+  exact[2] = {kNoExactColor, MakeExactColor({0x01, 0x02, 0x03})};
+  look.exactColors = exact;
+  look.iceColors = true;
+  frame.Render(look);
+  EXPECT_EQ(frame.At(1, 1, 0, 0), kYellow);
+  EXPECT_EQ(frame.At(1, 1, 0, 15), 0x123456u);  // the palette's blue
+  EXPECT_EQ(frame.At(2, 1, 0, 0), 0xFE8001u);   // an exact foreground, the palette's background
+  EXPECT_EQ(frame.At(2, 1, 0, 15), 0x123456u);
+  EXPECT_EQ(frame.At(3, 1, 0, 15), 0x010203u);  // an exact background over iCE's bright one
+  EXPECT_EQ(frame.At(4, 1, 0, 0), kBlack);
+  look.exactColors = {};
+  frame.Render(look);
+  EXPECT_EQ(frame.At(3, 1, 0, 15), 0x654321u);  // the palette's bright blue
+}
+
 }  // namespace
