@@ -152,6 +152,17 @@ ExactCellColors CellExactColors(int column, int row) {
   return colors != nullptr ? colors[column - 1] : ExactCellColors{};
 }
 
+void ScreenPutCell(int column, int row, std::uint8_t ch, std::uint8_t attr) {
+  auto& screen = VirtualScreen();
+  const int offset = Offset(screen, column, row);
+  std::uint8_t* cell = Cells(screen) + offset;
+  cell[0] = ch;
+  cell[1] = attr;
+  if (!screen.exactColors.empty()) screen.exactColors[static_cast<std::size_t>(offset / 2)] = {};
+  screen.changes.MarkRow(row);
+  ++screen.changeCount;
+}
+
 void ScreenPutCell(int column, int row, std::uint8_t ch, std::uint8_t attr, ExactCellColors exact) {
   auto& screen = VirtualScreen();
   const int offset = Offset(screen, column, row);
@@ -234,7 +245,16 @@ void ScreenLineFeed(std::uint8_t fillAttr) {
   }
 }
 
-void ScreenPutGlyph(std::uint8_t ch, std::uint8_t attr, bool wrap) { ScreenPutGlyph(ch, attr, {}, wrap, attr); }
+void ScreenPutGlyph(std::uint8_t ch, std::uint8_t attr, bool wrap) {
+  const auto& screen = VirtualScreen();
+  ScreenPutCell(screen.cursorColumn, screen.cursorRow, ch, attr);
+  if (screen.cursorColumn < screen.columns) {
+    ScreenSetCursor(screen.cursorColumn + 1, screen.cursorRow);
+  } else if (wrap) {
+    ScreenSetCursor(1, screen.cursorRow);
+    ScreenLineFeed(attr);
+  }
+}
 
 void ScreenPutGlyph(std::uint8_t ch, std::uint8_t attr, ExactCellColors exact, bool wrap, std::uint8_t scrollFillAttr) {
   const auto& screen = VirtualScreen();

@@ -73,7 +73,8 @@ ExactCellColors CellExactColors(int column, int row);
 
 // Primitive operations shared by the text console and the ANSI driver. They do not move the
 // cursor unless they say so.
-void ScreenPutCell(int column, int row, std::uint8_t ch, std::uint8_t attr, ExactCellColors exact = {});
+void ScreenPutCell(int column, int row, std::uint8_t ch, std::uint8_t attr);
+void ScreenPutCell(int column, int row, std::uint8_t ch, std::uint8_t attr, ExactCellColors exact);
 void ScreenScrollUp(std::uint8_t fillAttr);                           // rows 2..25 move up, row 25 blank
 void ScreenClear(std::uint8_t fillAttr, ExactCellColors fillExact = {});  // all cells blank, cursor unchanged
 void ScreenDeleteRow(int row, std::uint8_t fillAttr);                 // rows below move up, row 25 blank
