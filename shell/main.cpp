@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "console/private_folder.h"
 #include "terminal/terminal_startup.h"
 #include "vga/screenshot.h"
 #include "window/window_startup.h"
@@ -26,6 +27,7 @@ extern "C" const char* __lsan_default_options() { return "print_suppressions=0";
 int main(int argc, char** argv) {
   const CommandLine commandLine = ReadCommandLine(argc, argv);
   RunCollectionCommand(commandLine);  // --index, --find --list: no screen
+  RemoveFoldersOfEndedRuns();  // what a run killed with SIGKILL could not remove
   ShellStart start;
   if (commandLine.path) {
     // F12's pictures stay where the user started, not in the pack's folder or the archive's

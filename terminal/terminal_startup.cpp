@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "console/ctrl_break.h"
+#include "console/ending_signals.h"
 #include "console/platform.h"
 #include "terminal/presenter_ncurses.h"
 #include "console/startup.h"
@@ -38,9 +39,6 @@ class PresenterForKeys : public TerminalDisplay {
 
 // A stack overflow can only be caught on a stack of its own.
 alignas(16) char g_signalStack[64 * 1024];
-
-constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGQUIT};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 void OnInterrupt(int signalNumber) {
   // The main thread is the one whose key read must wake up to act on the break.
@@ -81,9 +79,14 @@ void InstallSignalHandlers() {
 
   action.sa_handler = OnFatalSignal;
   action.sa_flags = SA_RESETHAND;
-  for (int signalNumber : kEndingSignals) sigaction(signalNumber, &action, nullptr);
+  for (int signalNumber : EndingSignals()) {
+    struct sigaction current {};
+    // One the parent ignores stays ignored (nohup's SIGHUP, a shell's SIGPIPE).
+    if (sigaction(signalNumber, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
+    sigaction(signalNumber, &action, nullptr);
+  }
   action.sa_flags = SA_RESETHAND | SA_ONSTACK;
-  for (int signalNumber : kCrashSignals) sigaction(signalNumber, &action, nullptr);
+  for (int signalNumber : CrashSignals()) sigaction(signalNumber, &action, nullptr);
 }
 
 }  // namespace

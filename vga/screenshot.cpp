@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <png.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,9 +22,14 @@ std::string g_folder;  // "" for the current directory
 
 constexpr int kMaxAttempts = 9999;
 
+// libpng would print its errors and warnings over the screen: a failed write is told by the
+// result alone.
+void QuietPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void QuietPngWarning(png_structp, png_const_charp) {}
+
 // libpng reports errors by longjmp; nothing with a destructor lives across the setjmp.
 bool WritePng(std::FILE* file, const std::vector<png_byte>& rgb) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietPngError, QuietPngWarning);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
   if (info == nullptr || setjmp(png_jmpbuf(png)) != 0) {
@@ -65,7 +71,26 @@ namespace {
 
 enum class WriteResult { Written, NameTaken, Failed };
 
+// Past a file-size limit (ulimit -f) a write raises SIGXFSZ, which ends the program: ignored
+// while the picture is written, it makes the write fail with EFBIG instead.
+class FileSizeSignalIgnored {
+ public:
+  FileSizeSignalIgnored() {
+    struct sigaction ignore {};
+    sigemptyset(&ignore.sa_mask);
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &saved_);
+  }
+  ~FileSizeSignalIgnored() { sigaction(SIGXFSZ, &saved_, nullptr); }
+  FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
+  FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
+
+ private:
+  struct sigaction saved_ {};
+};
+
 WriteResult WriteNewPngFile(const std::string& path, std::span<const std::uint32_t, kFramePixels> pixels) {
+  const FileSizeSignalIgnored fileSizeSignal;
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return errno == EEXIST ? WriteResult::NameTaken : WriteResult::Failed;
   std::FILE* file = fdopen(fd, "wb");

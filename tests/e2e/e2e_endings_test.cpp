@@ -1,0 +1,119 @@
+// End to end in a terminal: how the viewer ends and what it leaves. Every signal that ends it
+// gives the terminal back and removes an archive's private folder; a folder left by a run
+// killed with SIGKILL goes at the next start.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/harness/menu_steps.h"
+#include "tests/e2e/harness/terminal_session.h"
+#include "tests/support/archive_maker.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Art(const std::string& text) { return "\x1b[2J\x1b[1;33m" + text + "\x1b[0m\r\n"; }
+
+std::unique_ptr<TerminalSession> Launch(const std::string& directory, std::vector<std::string> arguments,
+                                        std::map<std::string, std::string> environment = {}) {
+  SessionOptions options;
+  options.workingDirectory = directory;
+  options.arguments = std::move(arguments);
+  options.environment = std::move(environment);
+  return std::make_unique<TerminalSession>(options);
+}
+
+::testing::AssertionResult GivenBack(const TerminalSession& s) {
+  if (!s.Exited()) return ::testing::AssertionFailure() << "still running\n" << s.Dump();
+  if (s.AltScreenActive()) return ::testing::AssertionFailure() << "left on the alternate screen\n" << s.Dump();
+  if (!s.TerminalInNormalMode()) {
+    return ::testing::AssertionFailure() << "modes left as " << s.TerminalModes() << "\n" << s.Dump();
+  }
+  if (!s.CursorVisible()) return ::testing::AssertionFailure() << "cursor left hidden\n" << s.Dump();
+  return ::testing::AssertionSuccess();
+}
+
+std::size_t EntriesIn(const std::string& folder) {
+  return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+// A pack in an archive, so that the viewer works in a private folder under `temporary`.
+void WritePackArchive(const ScratchPack& pack) {
+  WriteArchive(pack.Path() + "/PACK.ZIP", {MemberFile("ART.ANS", Art("Art")), MemberFile("MORE.ANS", Art("More"))});
+}
+
+}  // namespace
+
+TEST(Endings, EverySignalThatEndsTheViewerGivesTheTerminalBackAndRemovesItsFolder) {
+  const int signals[] = {SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE,
+                         SIGXCPU, SIGXFSZ,   SIGTRAP, SIGSYS,  SIGVTALRM, SIGPROF, SIGPOLL,
+                         SIGPWR,  SIGRTMIN, SIGRTMAX};
+  ScratchPack pack;
+  WritePackArchive(pack);
+  // All started at once, each waiting at the sound-card question when its signal comes.
+  std::vector<std::unique_ptr<ScratchPack>> temporaries;
+  std::vector<std::unique_ptr<TerminalSession>> sessions;
+  for (std::size_t i = 0; i < std::size(signals); ++i) {
+    temporaries.push_back(std::make_unique<ScratchPack>());
+    sessions.push_back(Launch(pack.Path(), {"PACK.ZIP"}, {{"TMPDIR", temporaries.back()->Path()}}));
+  }
+  for (std::size_t i = 0; i < std::size(signals); ++i) {
+    SCOPED_TRACE(strsignal(signals[i]));
+    TerminalSession& s = *sessions[i];
+    ASSERT_TRUE(s.WaitForText(8, 20, kSoundCardPrompt)) << s.Dump();
+    ASSERT_TRUE(s.WaitIdle());
+    EXPECT_EQ(EntriesIn(temporaries[i]->Path()), 1u);
+    s.Signal(signals[i]);
+    EXPECT_EQ(s.WaitExit(), 128 + signals[i]) << s.Dump();
+    EXPECT_TRUE(GivenBack(s));
+    EXPECT_EQ(EntriesIn(temporaries[i]->Path()), 0u) << "the private folder stayed";
+  }
+}
+
+TEST(Endings, TheFolderOfARunKilledWithSigkillGoesAtTheNextStart) {
+  ScratchPack pack;
+  ScratchPack temporary;
+  WritePackArchive(pack);
+  auto killed = Launch(pack.Path(), {"PACK.ZIP"}, {{"TMPDIR", temporary.Path()}});
+  ASSERT_TRUE(ReachMenu(*killed));
+  killed->Signal(SIGKILL);
+  EXPECT_EQ(killed->WaitExit(), 128 + SIGKILL);
+  ASSERT_EQ(EntriesIn(temporary.Path()), 1u);
+  const fs::path left = fs::directory_iterator(temporary.Path())->path();
+
+  auto next = Launch(pack.Path(), {"PACK.ZIP"}, {{"TMPDIR", temporary.Path()}});
+  ASSERT_TRUE(ReachMenu(*next));
+  EXPECT_FALSE(fs::exists(left)) << "the killed run's folder stayed";
+  EXPECT_EQ(EntriesIn(temporary.Path()), 1u) << "the running viewer's own folder is there";
+  next->Press(Key::CtrlC);
+  EXPECT_EQ(next->WaitExit(), 255);
+  EXPECT_EQ(EntriesIn(temporary.Path()), 0u);
+}
+
+// F12 where files may not grow that large: the screenshot fails (no part of it is left) and
+// the viewer goes on.
+TEST(Endings, AScreenshotOverTheFileSizeLimitFailsAndTheViewerGoesOn) {
+  ScratchPack pack(DemoPackDirectory());
+  SessionOptions options;
+  options.workingDirectory = pack.Path();
+  options.program = "/bin/sh";
+  options.arguments = {"-c", "ulimit -f 2 && exec \"$0\"", std::getenv("ZULK_BINARY") ? std::getenv("ZULK_BINARY") : "zulk"};
+  TerminalSession s(options);
+  ASSERT_TRUE(ReachMenu(s));
+  const std::string menu = s.ScreenText();
+  s.SendRaw("\x1b[24~");  // F12
+  ASSERT_TRUE(s.WaitIdle());
+  EXPECT_FALSE(s.Exited()) << "ended with " << s.WaitExit(100);
+  EXPECT_FALSE(fs::exists(pack.Path() + "/menu.png"));
+  EXPECT_TRUE(s.ScreenText() == menu) << s.Dump();
+  s.Press(Key::CtrlC);
+  EXPECT_EQ(s.WaitExit(), 255) << s.Dump();
+}
