@@ -1,21 +1,24 @@
 // The installed presenter and the free functions that forward to it.
 #include "console/presenter.h"
 
-#include <chrono>
-
+#include "console/clock.h"
 #include "console/screen_buffer.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // About 60 frames a second: faster than that a person sees no more of a scroll.
-constexpr auto kPacedFrameInterval = std::chrono::microseconds(16'667);
+constexpr std::int64_t kPacedFrameIntervalMs = 17;
 
 Presenter* g_presenter = nullptr;
-Clock::time_point g_lastPacedFrame{};
 
 }  // namespace
+
+void Presenter::PresentPaced(ScreenBuffer& screen) {
+  const std::int64_t now = MonotonicMs();
+  if (now - lastPacedFrameMs_ < kPacedFrameIntervalMs && now >= lastPacedFrameMs_) return;
+  lastPacedFrameMs_ = now;
+  Present(screen);
+}
 
 void SetPresenter(Presenter* presenter) { g_presenter = presenter; }
 
@@ -24,11 +27,7 @@ void PresentScreen() {
 }
 
 void PresentScreenPaced() {
-  if (g_presenter == nullptr) return;
-  const Clock::time_point now = Clock::now();
-  if (now - g_lastPacedFrame < kPacedFrameInterval) return;
-  g_lastPacedFrame = now;
-  g_presenter->Present(VirtualScreen());
+  if (g_presenter != nullptr) g_presenter->PresentPaced(VirtualScreen());
 }
 
 bool PresenterActive() { return g_presenter != nullptr && g_presenter->Active(); }

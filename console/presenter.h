@@ -3,6 +3,8 @@
 // else calls the free functions below and never knows which one it is.
 #pragma once
 
+#include <cstdint>
+
 struct ScreenBuffer;
 
 class Presenter {
@@ -10,6 +12,10 @@ class Presenter {
   virtual ~Presenter() = default;
   // Mirrors `screen` now if anything changed since the last frame, and rings its bells.
   virtual void Present(ScreenBuffer& screen) = 0;
+  // The same for writers that may draw faster than a person can follow: this one lets
+  // frames through at about 60 a second on the installed clock (console/clock.h); a
+  // presenter that paces its frames itself presents them all.
+  virtual void PresentPaced(ScreenBuffer& screen);
   // True while it shows the screen (started, not suspended, not shut down).
   virtual bool Active() const = 0;
   // The display handed to a child program in its normal mode, and taken back after.
@@ -18,6 +24,9 @@ class Presenter {
   // Gives the display back for good. Safe to call twice. With `keepScreen`, the last frame
   // stays readable for the user afterwards.
   virtual void ShutDown(bool keepScreen) = 0;
+
+ private:
+  std::int64_t lastPacedFrameMs_ = INT64_MIN / 2;
 };
 
 // Installs the presenter (not owned); nullptr: none, as in headless mode.

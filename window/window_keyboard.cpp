@@ -11,7 +11,7 @@
 
 #include "console/screen_buffer.h"
 #include "sdl/sdl_library.h"
-#include "console/timer.h"
+#include "console/clock.h"
 #include "window/window_keys.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "console/screen_view.h"
 #include "sdl/sdl_library.h"
 #include "console/terminal_colors.h"
-#include "console/timer.h"
+#include "console/clock.h"
 
 namespace {
 

@@ -25,6 +25,8 @@ class WindowPresenter : public Presenter {
   std::optional<std::string> Start(const char* title);
 
   void Present(ScreenBuffer& screen) override;
+  // The window paces its frames itself (at most the VGA's 70 a second): one pacer, not two.
+  void PresentPaced(ScreenBuffer& screen) override { Present(screen); }
   bool Active() const override { return state_ == State::Active; }
   // The window stays while a child program runs; after it, the frame is drawn afresh.
   void Suspend() override;
@@ -37,7 +39,7 @@ class WindowPresenter : public Presenter {
   // Says what F12 did in the window's title ("ZULK Ansi Viewer - saved menu.png").
   void AnnounceScreenshot(const std::optional<std::string>& savedName);
   // When the picture changes by itself next (blink or cursor phase, or a frame the pacing
-  // held back) on the monotonic clock (console/timer.h), or nothing when none will.
+  // held back) on the monotonic clock (console/clock.h), or nothing when none will.
   std::optional<std::int64_t> NextTimedChangeMs() const;
 
   // The picture of the screen as it is now, drawn by the renderer at 1x (640x400,

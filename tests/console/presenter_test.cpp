@@ -88,6 +88,20 @@ TEST_F(PresenterTest, TheConsolePresentsThroughTheInstalledPresenter) {
   EXPECT_EQ(presenter.shutDowns, std::vector<bool>{true});
 }
 
+TEST_F(PresenterTest, PacedFramesGoOutAboutSixtyASecondOnTheInstalledClock) {
+  const struct {
+    std::int64_t afterMs;
+    bool shown;
+  } steps[] = {{0, true}, {0, false}, {16, false}, {1, true}, {5, false}, {20, true}, {100, true}};
+  int frames = presenter.frames;
+  for (const auto& step : steps) {
+    clock.Advance(step.afterMs);
+    PresentScreenPaced();
+    if (step.shown) ++frames;
+    EXPECT_EQ(presenter.frames, frames) << "after " << step.afterMs << " ms";
+  }
+}
+
 TEST_F(PresenterTest, ChangesAreReportedRowByRow) {
   struct Case {
     const char* what;
