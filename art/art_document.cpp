@@ -25,7 +25,8 @@ const char* ArtKindName(ArtKind kind) {
 
 ArtCell ArtDocument::Cell(int column, int row) const {
   if (column < 1 || column > columns || row < 1 || row > Rows()) return {};
-  return cells[static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(column - 1)];
+  return cells[static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(columns) +
+               static_cast<std::size_t>(column - 1)];
 }
 
 std::span<const ArtCell> ArtDocument::Row(int row) const {

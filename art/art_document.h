@@ -56,8 +56,8 @@ constexpr ArtCell ArtCellOf(std::uint16_t glyph, std::uint8_t attribute) {
 // A font of its own: 8 pixels wide, `height` rows, one byte a row, glyph after glyph.
 struct ArtFont {
   static constexpr int kMaxHeight = 32;
-  int height = 16;           // 1..32
-  int glyphCount = 256;      // 256 or 512
+  int height = 16;                 // 1..32
+  int glyphCount = 256;            // 256 or 512
   std::vector<std::uint8_t> bits;  // height * glyphCount bytes
   bool operator==(const ArtFont&) const = default;
 };

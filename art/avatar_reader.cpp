@@ -9,9 +9,9 @@
 namespace {
 
 constexpr int kColumns = 80;
-constexpr std::uint8_t kClear = 12;   // ^L
-constexpr std::uint8_t kRepeat = 25;  // ^Y glyph count
-constexpr std::uint8_t kCommand = 22; // ^V
+constexpr std::uint8_t kClear = 12;    // ^L
+constexpr std::uint8_t kRepeat = 25;   // ^Y glyph count
+constexpr std::uint8_t kCommand = 22;  // ^V
 constexpr std::uint8_t kCtrlZ = 26;
 constexpr std::uint8_t kDefaultAttribute = 3;  // what ^L sets
 

@@ -14,7 +14,7 @@ targets=$(sed -n 's/^zulk_add_fuzzer(\([a-z0-9_]*\) .*/\1/p' fuzz/CMakeLists.txt
 cmake -S . -B build-fuzz -G Ninja -DZULK_FUZZ=ON -DBUILD_TESTING=OFF \
   -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang >/dev/null
 # shellcheck disable=SC2086
-cmake --build build-fuzz --target $targets
+cmake --build build-fuzz --target $targets mkart
 
 findings=$PWD/build-fuzz/findings
 work=$(mktemp -d)
@@ -45,6 +45,23 @@ with tarfile.open(os.path.join(out, "pack.tar.gz"), "w:gz") as pack:
     pack.add("demo/PACK.NFO", "PACK/PACK.NFO")
 PY
 
+# The art readers' seeds: the sample folder our own writers make, each file's content behind
+# the input's first byte (0: no SAUCE record; BinaryText's record says 80 columns and iCE).
+mkdir -p "$work/samples"
+build-fuzz/tools/art/mkart "$work/samples"
+python3 - "$work" <<'PY'
+import glob, os, sys
+work = sys.argv[1]
+seeds = {"xbin_reader_fuzzer": ("XB", b"\0"), "binary_text_reader_fuzzer": ("BIN", b"\x01\x05\x28\x01"),
+         "artworx_reader_fuzzer": ("ADF", b"\0"), "ice_draw_reader_fuzzer": ("IDF", b"\0"),
+         "tundra_reader_fuzzer": ("TND", b"\0"), "pcboard_reader_fuzzer": ("PCB", b"\0"),
+         "avatar_reader_fuzzer": ("AVT", b"\0")}
+for target, (extension, prefix) in seeds.items():
+    for path in glob.glob(os.path.join(work, "samples", "*." + extension)):
+        content = open(path, "rb").read()[:-129]  # the Ctrl-Z and the record go
+        open(os.path.join(work, target, "seeds", os.path.basename(path)), "wb").write(prefix + content)
+PY
+
 options_ansi_driver_fuzzer="-max_len=2048 -dict=fuzz/ansi_driver_fuzzer.dict"
 options_catalogue_fuzzer="-max_len=16384"  # a full table of 20 records is 15360 bytes
 options_voc_decoder_fuzzer="-max_len=4096"
@@ -58,6 +75,10 @@ options_mod_load_fuzzer="-max_len=16384"
 options_wide_screen_fuzzer="-max_len=4096 -dict=fuzz/ansi_driver_fuzzer.dict"
 options_window_keys_fuzzer="-max_len=512"
 options_folder_listing_fuzzer="-max_len=4096"
+for target in xbin_reader_fuzzer binary_text_reader_fuzzer artworx_reader_fuzzer ice_draw_reader_fuzzer \
+  tundra_reader_fuzzer pcboard_reader_fuzzer avatar_reader_fuzzer; do
+  eval "options_$target=-max_len=20000"  # the samples are up to 15 kB
+done
 
 for target in $targets; do
   eval "options=\${options_$target-}"

@@ -60,12 +60,21 @@ TEST(ArtReaders, ReadBackWhatOurWritersWrote) {
   ArtDocument wide = Sample(132, 12);
   const Case cases[] = {
       {"XBin, compressed", ArtKind::XBin, withFont, [](const ArtDocument& d) { return WriteXBin(d); }, {}, true, true},
-      {"XBin, raw", ArtKind::XBin, withFont,
-       [](const ArtDocument& d) { return WriteXBin(d, {.compress = false}); }, {}, true, true},
-      {"XBin, 300 columns", ArtKind::XBin, Sample(300, 5), [](const ArtDocument& d) { return WriteXBin(d); }, {}, true,
+      {"XBin, raw",
+       ArtKind::XBin,
+       withFont,
+       [](const ArtDocument& d) { return WriteXBin(d, {.compress = false}); },
+       {},
+       true,
+       true},
+      {"XBin, 300 columns",
+       ArtKind::XBin,
+       Sample(300, 5),
+       [](const ArtDocument& d) { return WriteXBin(d); },
+       {},
+       true,
        false},
-      {"BinaryText, 160 columns without SAUCE", ArtKind::BinaryText, Sample(160, 9), WriteBinaryText, {}, false,
-       false},
+      {"BinaryText, 160 columns without SAUCE", ArtKind::BinaryText, Sample(160, 9), WriteBinaryText, {}, false, false},
       {"BinaryText, SAUCE's width", ArtKind::BinaryText, wide, WriteBinaryText, BinaryTextSauce(66), false, false},
       {"Artworx", ArtKind::Artworx, withFont, WriteArtworx, {}, true, true},
       {"iCE Draw", ArtKind::IceDraw, withFont, WriteIceDraw, {}, true, true},
@@ -128,27 +137,57 @@ TEST(ArtReaders, XBinHeaderFlagsAndRuns) {
     bool truncated = false;
   };
   const Case cases[] = {
-      {"raw cells", XBinHeader(2, 1, 16, 0) + "A\x1f" "B\x2e", 1, ArtCellOf('A', 0x1F), ArtCellOf('B', 0x2E)},
+      {"raw cells",
+       XBinHeader(2, 1, 16, 0) + "A\x1f"
+                                 "B\x2e",
+       1, ArtCellOf('A', 0x1F), ArtCellOf('B', 0x2E)},
       {"non-blink flag", XBinHeader(1, 1, 16, 8) + "A\x9f", 1, ArtCellOf('A', 0x9F), ArtCellOf('A', 0x9F), true},
-      {"uncompressed run", XBinHeader(2, 1, 16, 4) + "\x01" "A\x1f" "B\x2e", 1, ArtCellOf('A', 0x1F),
-       ArtCellOf('B', 0x2E)},
-      {"character run", XBinHeader(3, 1, 16, 4) + "\x42" "C\x01\x02\x03", 1, ArtCellOf('C', 1), ArtCellOf('C', 3)},
-      {"attribute run", XBinHeader(3, 1, 16, 4) + "\x82\x4f" "xyz", 1, ArtCellOf('x', 0x4F), ArtCellOf('z', 0x4F)},
-      {"both repeated, across rows", XBinHeader(2, 2, 16, 4) + "\xc3" "D\x07", 2, ArtCellOf('D', 7),
-       ArtCellOf('D', 7)},
-      {"a run past the canvas stops at its end", XBinHeader(2, 1, 16, 4) + "\xff" "E\x07", 1, ArtCellOf('E', 7),
-       ArtCellOf('E', 7)},
+      {"uncompressed run",
+       XBinHeader(2, 1, 16, 4) + "\x01"
+                                 "A\x1f"
+                                 "B\x2e",
+       1, ArtCellOf('A', 0x1F), ArtCellOf('B', 0x2E)},
+      {"character run",
+       XBinHeader(3, 1, 16, 4) + "\x42"
+                                 "C\x01\x02\x03",
+       1, ArtCellOf('C', 1), ArtCellOf('C', 3)},
+      {"attribute run",
+       XBinHeader(3, 1, 16, 4) + "\x82\x4f"
+                                 "xyz",
+       1, ArtCellOf('x', 0x4F), ArtCellOf('z', 0x4F)},
+      {"both repeated, across rows",
+       XBinHeader(2, 2, 16, 4) + "\xc3"
+                                 "D\x07",
+       2, ArtCellOf('D', 7), ArtCellOf('D', 7)},
+      {"a run past the canvas stops at its end",
+       XBinHeader(2, 1, 16, 4) + "\xff"
+                                 "E\x07",
+       1, ArtCellOf('E', 7), ArtCellOf('E', 7)},
       {"font height 0 reads as 16", XBinHeader(1, 1, 0, 2) + std::string(16 * 256, '\x18') + "F\x07", 1,
        ArtCellOf('F', 7), ArtCellOf('F', 7)},
-      {"512 glyphs: bit 3 picks the bank", XBinHeader(2, 1, 8, 2 | 16) + std::string(8 * 512, '\0') + "G\x1f" "H\x17",
+      {"512 glyphs: bit 3 picks the bank",
+       XBinHeader(2, 1, 8, 2 | 16) + std::string(8 * 512, '\0') +
+           "G\x1f"
+           "H\x17",
        1, ArtCell{'G' + 256, ArtColor::Index(7), ArtColor::Index(1)},
        ArtCell{'H', ArtColor::Index(7), ArtColor::Index(1)}},
-      {"height past the data", XBinHeader(2, 9, 16, 0) + "A\x1f" "B\x2e" "C", 1, ArtCellOf('A', 0x1F),
-       ArtCellOf('B', 0x2E), false, true},
-      {"a run cut short", XBinHeader(4, 1, 16, 4) + "\x03" "A\x1f" "B", 1, ArtCellOf('A', 0x1F), ArtCell{}, false,
-       true},
-      {"65,535 columns over 10 bytes", XBinHeader(65535, 1, 16, 0) + "A\x1f" "B\x1f" "C\x1f" "D\x1f" "E\x1f", 1,
-       ArtCellOf('A', 0x1F), ArtCell{}, false, true},
+      {"height past the data",
+       XBinHeader(2, 9, 16, 0) + "A\x1f"
+                                 "B\x2e"
+                                 "C",
+       1, ArtCellOf('A', 0x1F), ArtCellOf('B', 0x2E), false, true},
+      {"a run cut short",
+       XBinHeader(4, 1, 16, 4) + "\x03"
+                                 "A\x1f"
+                                 "B",
+       1, ArtCellOf('A', 0x1F), ArtCell{}, false, true},
+      {"65,535 columns over 10 bytes",
+       XBinHeader(65535, 1, 16, 0) + "A\x1f"
+                                     "B\x1f"
+                                     "C\x1f"
+                                     "D\x1f"
+                                     "E\x1f",
+       1, ArtCellOf('A', 0x1F), ArtCell{}, false, true},
       {"palette values over 63 keep their low bits", XBinHeader(1, 1, 16, 1) + std::string(48, '\x7F') + "A\x07", 1,
        ArtCellOf('A', 7), ArtCellOf('A', 7)},
   };
@@ -187,8 +226,13 @@ TEST(ArtReaders, HeadersThatLeaveNothingToShowAreErrors) {
       {"BinaryText: one byte", ArtKind::BinaryText, "A"},
       {"Artworx: palette cut short", ArtKind::Artworx, std::string(100, '\1')},
       {"Artworx: no cells", ArtKind::Artworx, std::string(1 + 192 + 4096, '\0')},
-      {"iCE Draw: not the signature", ArtKind::IceDraw, "\x04" "2.0" + std::string(8, '\0') + "A\x07"},
-      {"iCE Draw: header cut short", ArtKind::IceDraw, "\x04" "1.4\0\0"},
+      {"iCE Draw: not the signature", ArtKind::IceDraw,
+       "\x04"
+       "2.0" +
+           std::string(8, '\0') + "A\x07"},
+      {"iCE Draw: header cut short", ArtKind::IceDraw,
+       "\x04"
+       "1.4\0\0"},
       {"TundraDraw: not the signature", ArtKind::Tundra, "\x18TUNDRA25A"},
       {"TundraDraw: nothing after the header", ArtKind::Tundra, "\x18TUNDRA24"},
       {"TundraDraw: a colour cut short", ArtKind::Tundra, "\x18TUNDRA24\x02\x00\xff"},
@@ -217,22 +261,52 @@ TEST(ArtReaders, CutShortOrOversizedDataShowsWhatItHolds) {
       {"BinaryText: an odd byte at the end", ArtKind::BinaryText, std::string(321, 'x'), {}, 160, 1, true},
       {"BinaryText: SAUCE width 0 means 160", ArtKind::BinaryText, std::string(320, 'x'), BinaryTextSauce(0), 160, 1,
        false},
-      {"BinaryText: SAUCE says 2 columns", ArtKind::BinaryText, std::string(12, 'x'), BinaryTextSauce(1), 2, 3,
-       false},
+      {"BinaryText: SAUCE says 2 columns", ArtKind::BinaryText, std::string(12, 'x'), BinaryTextSauce(1), 2, 3, false},
       {"BinaryText: 510 columns", ArtKind::BinaryText, std::string(1020, 'x'), BinaryTextSauce(255), 510, 1, false},
-      {"iCE Draw: x2 = 65535 is 65,535 columns", ArtKind::IceDraw,
-       "\x04" "1.4" + Word(0) + Word(0) + Word(65535) + Word(0) + "A\x07" + iceTail, {}, 65535, 1, false},
-      {"iCE Draw: no font or palette", ArtKind::IceDraw, "\x04" "1.4" + Word(0) + Word(0) + Word(1) + Word(0) + "A\x07",
-       {}, 2, 1, true},
-      {"iCE Draw: a run past the canvas limit", ArtKind::IceDraw,
-       "\x04" "1.4" + Word(0) + Word(0) + Word(79) + Word(0) + [] {
-         std::string runs;
-         for (int i = 0; i < 100; ++i) runs += std::string("\x01\x00\xff\xff" "A\x07", 6);
-         return runs;
-       }() + iceTail,
-       {}, 80, static_cast<int>(kArtMaxCells / 80), true},
-      {"TundraDraw: a position far below the data", ArtKind::Tundra,
-       std::string("\x18TUNDRA24\x01\x7f\xff\xff\xff\x00\x00\x00\x05Z", 19), {}, 80, 10, false},
+      {"iCE Draw: x2 = 65535 is 65,535 columns",
+       ArtKind::IceDraw,
+       "\x04"
+       "1.4" +
+           Word(0) + Word(0) + Word(65535) + Word(0) + "A\x07" + iceTail,
+       {},
+       65535,
+       1,
+       false},
+      {"iCE Draw: no font or palette",
+       ArtKind::IceDraw,
+       "\x04"
+       "1.4" +
+           Word(0) + Word(0) + Word(1) + Word(0) + "A\x07",
+       {},
+       2,
+       1,
+       true},
+      {"iCE Draw: a run past the canvas limit",
+       ArtKind::IceDraw,
+       "\x04"
+       "1.4" +
+           Word(0) + Word(0) + Word(79) + Word(0) +
+           [] {
+             std::string runs;
+             for (int i = 0; i < 100; ++i)
+               runs += std::string(
+                   "\x01\x00\xff\xff"
+                   "A\x07",
+                   6);
+             return runs;
+           }() +
+           iceTail,
+       {},
+       80,
+       static_cast<int>(kArtMaxCells / 80),
+       true},
+      {"TundraDraw: a position far below the data",
+       ArtKind::Tundra,
+       std::string("\x18TUNDRA24\x01\x7f\xff\xff\xff\x00\x00\x00\x05Z", 19),
+       {},
+       80,
+       10,
+       false},
       {"TundraDraw: a position cut short", ArtKind::Tundra, std::string("\x18TUNDRA24Q\x01\x00", 12), {}, 80, 1, true},
       {"Avatar: a repeat cut short", ArtKind::Avatar, "AB\x19", {}, 80, 1, true},
   };
@@ -266,18 +340,35 @@ TEST(ArtReaders, StreamFormatsDrawTheirCodes) {
       {"PCBoard: ANSI colours and moves mixed in", ArtKind::PcBoard, "\x1b[5;10H\x1b[1;31;44mq", 10, 5,
        ArtCellOf('q', 0x1C)},
       {"PCBoard: wraps at 80 columns", ArtKind::PcBoard, std::string(80, '-') + "w", 1, 2, ArtCellOf('w', 0x07)},
-      {"PCBoard: the first Ctrl-Z ends it", ArtKind::PcBoard, "ab\x1a" "cd", 3, 1, ArtCell{}},
-      {"Avatar: ^V^A sets the attribute", ArtKind::Avatar, "\x16\x01\x1e" "a", 1, 1, ArtCellOf('a', 0x1E)},
-      {"Avatar: ^V^A masks blink, ^V^B sets it", ArtKind::Avatar, "\x16\x01\x9e" "a\x16\x02" "b", 2, 1,
-       ArtCellOf('b', 0x9E)},
+      {"PCBoard: the first Ctrl-Z ends it", ArtKind::PcBoard,
+       "ab\x1a"
+       "cd",
+       3, 1, ArtCell{}},
+      {"Avatar: ^V^A sets the attribute", ArtKind::Avatar,
+       "\x16\x01\x1e"
+       "a",
+       1, 1, ArtCellOf('a', 0x1E)},
+      {"Avatar: ^V^A masks blink, ^V^B sets it", ArtKind::Avatar,
+       "\x16\x01\x9e"
+       "a\x16\x02"
+       "b",
+       2, 1, ArtCellOf('b', 0x9E)},
       {"Avatar: ^Y repeats", ArtKind::Avatar, "\x19Z\x05", 5, 1, ArtCellOf('Z', 0x07)},
       {"Avatar: ^Y of a control glyph", ArtKind::Avatar, "\x19\x0c\x01", 1, 1, ArtCellOf(0x0C, 0x07)},
-      {"Avatar: ^V^H moves to row, column", ArtKind::Avatar, "\x16\x08\x03\x07" "m", 7, 3, ArtCellOf('m', 0x07)},
-      {"Avatar: ^V^C..^V^F move one step", ArtKind::Avatar, "\x16\x08\x03\x07\x16\x03\x16\x06\x16\x06\x16\x05" "u",
+      {"Avatar: ^V^H moves to row, column", ArtKind::Avatar,
+       "\x16\x08\x03\x07"
+       "m",
+       7, 3, ArtCellOf('m', 0x07)},
+      {"Avatar: ^V^C..^V^F move one step", ArtKind::Avatar,
+       "\x16\x08\x03\x07\x16\x03\x16\x06\x16\x06\x16\x05"
+       "u",
        8, 2, ArtCellOf('u', 0x07)},
       {"Avatar: ^V^G clears to the end of the row", ArtKind::Avatar, "abc\x16\x08\x01\x02\x16\x01\x20\x16\x07", 3, 1,
        ArtCellOf(' ', 0x20)},
-      {"Avatar: ^L clears, attribute 3", ArtKind::Avatar, "abc\x0c" "d", 1, 1, ArtCellOf('d', 0x03)},
+      {"Avatar: ^L clears, attribute 3", ArtKind::Avatar,
+       "abc\x0c"
+       "d",
+       1, 1, ArtCellOf('d', 0x03)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -291,7 +382,11 @@ TEST(ArtReaders, SauceSaysIceColoursAndTheKindOfAnAnsFile) {
   const std::string pairs = "A\x9f";
   EXPECT_FALSE(ReadBinaryText(Bytes(pairs), BinaryTextSauce(1)).document->iceColors);
   EXPECT_TRUE(ReadBinaryText(Bytes(pairs), BinaryTextSauce(1, 1)).document->iceColors);
-  EXPECT_TRUE(ReadIceDraw(Bytes("\x04" "1.4" + std::string(8, '\0') + "A\x07"), {}).document->iceColors);
+  EXPECT_TRUE(ReadIceDraw(Bytes("\x04"
+                                "1.4" +
+                                std::string(8, '\0') + "A\x07"),
+                          {})
+                  .document->iceColors);
 
   struct Case {
     const char* name;

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "console/vga/vga_font.h"
+#include "vga/vga_font.h"
 
 namespace {
 
@@ -148,7 +148,9 @@ std::string WriteArtworx(const ArtDocument& document) {
 }
 
 std::string WriteIceDraw(const ArtDocument& document) {
-  std::string out = "\x04" "1.4";
+  std::string out =
+      "\x04"
+      "1.4";
   PutWord(out, 0);
   PutWord(out, 0);
   PutWord(out, static_cast<unsigned>(document.columns - 1));
@@ -306,7 +308,8 @@ ArtFont MakeSlantedFont(int height, int glyphCount) {
   for (int glyph = 0; glyph < glyphCount; ++glyph) {
     for (int row = 0; row < height; ++row) {
       // The VGA glyph scaled to the height, its top rows shifted right: an italic.
-      const std::uint8_t bits = kVgaFont[static_cast<std::size_t>(glyph & 255)][static_cast<std::size_t>(row * kGlyphHeight / height)];
+      const std::uint8_t bits =
+          kVgaFont[static_cast<std::size_t>(glyph & 255)][static_cast<std::size_t>(row * kGlyphHeight / height)];
       const int shift = (height - 1 - row) * 2 / height;
       std::uint8_t slanted = static_cast<std::uint8_t>(bits >> shift);
       if (glyph >= 256) slanted = static_cast<std::uint8_t>(~slanted);  // the second bank inverted
@@ -334,10 +337,12 @@ ArtDocument MakeSampleArt(int columns, int rows, bool exact) {
         cell = ArtCellOf(static_cast<std::uint8_t>(text[static_cast<std::size_t>(column - 3)]), 0x4E);
       } else {
         const int colour = (column + row) % 16;
-        cell = ArtCellOf(kShades[(column / 3 + row) % 8], static_cast<std::uint8_t>(colour | ((row + column / 10) % 16) << 4));
+        cell = ArtCellOf(kShades[(column / 3 + row) % 8],
+                         static_cast<std::uint8_t>(colour | ((row + column / 10) % 16) << 4));
       }
       if (exact && row % 3 == 1 && row != 1 && row != rows) {
-        cell.foreground = ArtColor::Exact({static_cast<std::uint8_t>(column * 3), 0x80, static_cast<std::uint8_t>(row * 20)});
+        cell.foreground =
+            ArtColor::Exact({static_cast<std::uint8_t>(column * 3), 0x80, static_cast<std::uint8_t>(row * 20)});
         cell.background = ArtColor::Exact({0x10, static_cast<std::uint8_t>(column * 2), 0x40});
       }
     }

@@ -1,0 +1,10 @@
+// Fuzz target for the Avatar/0 reader (art/): ^V commands and ^Y repeats; a byte moves at most 255 rows down. The
+// checks are art_reader_fuzz.h's.
+#include "art_reader_fuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  return art_fuzz::Check("avatar_reader_fuzzer", data, size, ReadAvatar,
+                         [](std::size_t bytes, int columns) -> std::size_t {
+                           return (bytes * 255 + 1) * static_cast<std::size_t>(columns);
+                         });
+}
