@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "vga/vga_font.h"
+#include "vga/vga_fonts.h"
 
 namespace {
 
@@ -308,8 +308,7 @@ ArtFont MakeSlantedFont(int height, int glyphCount) {
   for (int glyph = 0; glyph < glyphCount; ++glyph) {
     for (int row = 0; row < height; ++row) {
       // The VGA glyph scaled to the height, its top rows shifted right: an italic.
-      const std::uint8_t bits =
-          kVgaFont[static_cast<std::size_t>(glyph & 255)][static_cast<std::size_t>(row * kGlyphHeight / height)];
+      const std::uint8_t bits = VgaFont().Glyph(glyph & 255)[row * VgaFont().height / height];
       const int shift = (height - 1 - row) * 2 / height;
       std::uint8_t slanted = static_cast<std::uint8_t>(bits >> shift);
       if (glyph >= 256) slanted = static_cast<std::uint8_t>(~slanted);  // the second bank inverted
