@@ -48,7 +48,33 @@ std::string OffendingOption(const std::vector<char*>& words, int result) {
   const bool knownLetter = optopt > 0 && optopt < 256 && std::strchr(kShortOptions + 1, optopt);
   const bool longOption = optopt == 0 || optopt >= 256 || (result == '?' && knownLetter);
   if (longOption && optind >= 1 && optind < static_cast<int>(words.size())) return words[optind - 1];
+  // getopt goes by bytes: a letter beyond ASCII ("-\xC3\xBC") is named whole, from the word
+  // it stands in (the one getopt is in, or the one it just left).
+  const auto byte = static_cast<unsigned char>(optopt);  // glibc's optopt is a signed char
+  if (optopt < 256 && byte >= 0xC0 && byte < 0xF8) {
+    for (const int at : {optind, optind - 1}) {
+      if (at < 1 || at >= static_cast<int>(words.size()) || words[at] == nullptr) continue;
+      const std::string_view word = words[at];
+      const std::size_t lead = word.find(static_cast<char>(byte), 1);
+      if (word.empty() || word[0] != '-' || lead == std::string_view::npos) continue;
+      std::size_t end = lead + 1;
+      while (end < word.size() && end - lead < 4 && (static_cast<unsigned char>(word[end]) & 0xC0) == 0x80) ++end;
+      return "-" + std::string(word.substr(lead, end - lead));
+    }
+  }
   return std::string("-") + static_cast<char>(optopt);
+}
+
+// The length of `text` without a UTF-8 character cut off at its end.
+std::size_t WholeCharacters(std::string_view text) {
+  std::size_t back = 0;
+  while (back < text.size() && back < 4 && (static_cast<unsigned char>(text[text.size() - 1 - back]) & 0xC0) == 0x80) {
+    ++back;
+  }
+  if (back == text.size()) return text.size();
+  const auto lead = static_cast<unsigned char>(text[text.size() - 1 - back]);
+  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  return length > back + 1 && lead >= 0xC0 ? text.size() - 1 - back : text.size();
 }
 
 // Prints `text` to standard output and ends the program: 0, or 1 when it could not be written
@@ -171,6 +197,7 @@ std::string QuotedArgument(std::string_view argument) {
   std::string quoted;
   for (std::size_t i = 0; i < argument.size(); ++i) {
     if (quoted.size() >= kLongestQuoted) {
+      quoted.resize(WholeCharacters(quoted));
       quoted += "...";
       break;
     }

@@ -129,7 +129,11 @@ constexpr char kPopTitle[] = "\x1b[23;0t";
 
 [[noreturn]] void ExitWithUnusableTerminal(const char* why) {
   const char* term = std::getenv("TERM");
-  std::fprintf(stderr, "zulk: cannot use the terminal type \"%s\"%s\n", term != nullptr ? term : "", why);
+  if (term == nullptr || term[0] == '\0') {
+    std::fputs("zulk: TERM is not set; it names the terminal's type, such as xterm-256color\n", stderr);
+  } else {
+    std::fprintf(stderr, "zulk: cannot use the terminal type \"%s\"%s\n", term, why);
+  }
   std::exit(1);
 }
 

@@ -13,11 +13,15 @@
 //   ansidump --ice ... / --width N ...   replay with iCE colours / at N columns, whatever
 //                            the SAUCE record says
 //   ansidump --help | --version
+#include <fcntl.h>
 #include <getopt.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -35,20 +39,30 @@
 
 namespace {
 
-// A file that cannot be opened ends the tool with a message rather than with the
+// A file that cannot be read ends the tool with the system's reason rather than with the
 // run-time error report of the replay.
-std::ifstream OpenOrExit(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "ansidump: cannot open %s\n", path);
+std::string ReadBytes(const char* path) {
+  std::string bytes;
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  int error = fd < 0 ? errno : 0;
+  if (fd >= 0) {
+    char buffer[65536];
+    ssize_t got;
+    while ((got = read(fd, buffer, sizeof buffer)) != 0) {
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) {
+        error = errno;  // a folder: EISDIR
+        break;
+      }
+      bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(fd);
+  }
+  if (error != 0) {
+    std::fprintf(stderr, "ansidump: cannot read %s: %s\n", path, std::strerror(error));
     std::exit(1);
   }
-  return in;
-}
-
-std::string ReadBytes(const char* path) {
-  std::ifstream in = OpenOrExit(path);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return bytes;
 }
 
 std::string Parameters(std::span<const std::uint8_t> parameters) {
@@ -213,7 +227,7 @@ int main(int argc, char** argv) {
   }
   const char* path = argv[optind];
   if (sauce) {
-    OpenOrExit(path);
+    ReadBytes(path);  // the reason, when it cannot be read
     PrintSauce(path);
     return 0;
   }
@@ -236,7 +250,7 @@ int main(int argc, char** argv) {
     ScreenSetIceColors(overrides.iceColors.value_or(false));
     AnsiDriverWrite(ReadBytes(path));
   } else {
-    OpenOrExit(path);
+    ReadBytes(path);
     ReplayAnsiFile(path, overrides);
   }
   PrintScreen();

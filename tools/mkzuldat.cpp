@@ -7,13 +7,18 @@
 // Lines starting with '#' and blank lines are ignored. After the colon one blank is
 // dropped; everything else up to the line end is kept as written. Text is converted to code
 // page 437; a character that has no CP437 code is an error.
+#include <fcntl.h>
 #include <getopt.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -150,12 +155,33 @@ bool ParseList(std::istream& in, const std::string& listName, std::vector<Entry>
   return ok;
 }
 
-int Build(const std::string& listName, const std::string& outputName) {
-  std::ifstream in(listName, std::ios::binary);
-  if (!in) {
-    std::cerr << "mkzuldat: cannot read " << listName << "\n";
-    return 1;
+// The whole file, or nullopt after saying why it cannot be read (the system's reason).
+std::optional<std::string> ReadWholeFile(const std::string& name) {
+  std::string bytes;
+  const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  int error = fd < 0 ? errno : 0;
+  if (fd >= 0) {
+    char buffer[65536];
+    ssize_t got;
+    while ((got = read(fd, buffer, sizeof buffer)) != 0) {
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) {
+        error = errno;  // a folder: EISDIR
+        break;
+      }
+      bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(fd);
   }
+  if (error == 0) return bytes;
+  std::cerr << "mkzuldat: cannot read " << name << ": " << std::strerror(error) << "\n";
+  return std::nullopt;
+}
+
+int Build(const std::string& listName, const std::string& outputName) {
+  const std::optional<std::string> list = ReadWholeFile(listName);
+  if (!list) return 1;
+  std::istringstream in(*list);
   std::vector<Entry> entries;
   if (!ParseList(in, listName, entries)) {
     return 1;
@@ -165,11 +191,13 @@ int Build(const std::string& listName, const std::string& outputName) {
     AppendCatalogueRecord(bytes, entry.fileName, entry.description1, entry.description2);
   }
   AppendCatalogueTerminator(bytes);
+  errno = 0;
   std::ofstream out(outputName, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   out.close();
   if (!out) {
-    std::cerr << "mkzuldat: cannot write " << outputName << "\n";
+    std::cerr << "mkzuldat: cannot write " << outputName << (errno != 0 ? std::string(": ") + std::strerror(errno) : "")
+              << "\n";
     return 1;
   }
   std::cout << outputName << ": " << entries.size() << " entries\n";
@@ -179,12 +207,9 @@ int Build(const std::string& listName, const std::string& outputName) {
 std::string SlotText(const ShortString& slot) { return Cp437ToUtf8(slot.View()); }
 
 int Dump(const std::string& catalogueName) {
-  std::ifstream in(catalogueName, std::ios::binary);
-  if (!in) {
-    std::cerr << "mkzuldat: cannot read " << catalogueName << "\n";
-    return 1;
-  }
-  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  const std::optional<std::string> file = ReadWholeFile(catalogueName);
+  if (!file) return 1;
+  const std::string& bytes = *file;
   // Every entry, however many: the list shows what the file holds, the viewer's limits aside.
   const CatalogueReading reading = ReadCatalogueRecords(bytes, kNoRecordLimit);
   for (int number = 1; number <= reading.entryCount; ++number) {

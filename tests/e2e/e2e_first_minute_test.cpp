@@ -13,6 +13,7 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/harness/menu_steps.h"
 #include "tests/e2e/harness/terminal_session.h"
@@ -85,6 +86,17 @@ TEST(FirstMinuteEndToEnd, TerminalsThatCannotMoveTheCursorGetOneLineAndExitOne) 
     const std::string expected = std::string("zulk: cannot use the terminal type \"") + term + "\"";
     EXPECT_EQ(s->Output().rfind(expected, 0), 0u) << term << ": " << s->Output();
     EXPECT_EQ(Occurrences(s->Output(), "\n"), 1u) << term << ": " << s->Output();
+  }
+  // No type at all, unset or empty, is named as such.
+  for (const std::vector<std::string>& start : {std::vector<std::string>{"-u", "TERM"}, {"TERM="}}) {
+    SessionOptions options;
+    options.workingDirectory = pack.Path();
+    options.program = "/usr/bin/env";
+    options.arguments = start;
+    options.arguments.push_back(std::getenv("ZULK_BINARY"));
+    TerminalSession s(options);
+    EXPECT_EQ(s.WaitExit(), 1) << s.Dump();
+    EXPECT_EQ(s.Output(), "zulk: TERM is not set; it names the terminal's type, such as xterm-256color\r\n");
   }
 }
 

@@ -65,6 +65,10 @@ TEST(CommandLineTest, ArgumentVectorsToRequests) {
       {{"--window=1"}, Request::Wrong, false, std::nullopt, "option '--window' takes no value"},
       {{"--" + huge}, Request::Wrong, false, std::nullopt, "unrecognized option '--xxx"},
       {{"--\x1b]0;owned\a"}, Request::Wrong, false, std::nullopt, "'--\\x1B]0;owned\\x07'"},
+      // A letter beyond ASCII is named whole, alone or in a group.
+      {{"-\xC3\xBC"}, Request::Wrong, false, std::nullopt, "unrecognized option '-\xC3\xBC'"},
+      {{"-V\xE2\x82\xAC"}, Request::Version, false, std::nullopt, ""},
+      {{"-\xE2\x82\xACV"}, Request::Wrong, false, std::nullopt, "unrecognized option '-\xE2\x82\xAC'"},
   };
   for (const auto& c : cases) {
     const std::string shown = c.arguments.empty() ? "(none)" : QuotedArgument(c.arguments[0]);
@@ -79,6 +83,17 @@ TEST(CommandLineTest, ArgumentVectorsToRequests) {
       EXPECT_LT(parsed.problem.size(), 300u) << shown;
     }
   }
+}
+
+TEST(CommandLineTest, ALongArgumentIsCutAtACharacterBoundary) {
+  // 199 bytes, then two-byte letters: the cut falls inside the one at 199.
+  std::string text = std::string(199, 'x');
+  for (int i = 0; i < 10; ++i) text += "\xC3\xBC";
+  EXPECT_EQ(QuotedArgument(text), std::string(199, 'x') + "...");
+  EXPECT_EQ(QuotedArgument(std::string(198, 'x') + "\xE2\x82\xAC\xE2\x82\xAC"), std::string(198, 'x') + "...");
+  EXPECT_EQ(QuotedArgument(std::string(197, 'x') + "\xE2\x82\xAC!!"), std::string(197, 'x') + "\xE2\x82\xAC...");
+  // Bytes that are no UTF-8 stay as they come.
+  EXPECT_EQ(QuotedArgument(std::string(200, '\x80') + "x"), std::string(200, '\x80') + "...");
 }
 
 TEST(CommandLineTest, MissingProgramNameIsNoArguments) {
@@ -108,8 +123,17 @@ TEST(CommandLineTest, ProgramsHelpVersionAndMistakesWithoutATerminal) {
       {"tools/ansidump", {"-V"}, 0, Out, "ansidump (ZULK Ansi Viewer) "},
       {"tools/ansidump", {"-q", "x.ans"}, 2, Err, "ansidump: invalid option -- 'q'\nUsage:"},
       {"tools/ansidump", {}, 2, Err, "Usage: ansidump"},
+      // A file that cannot be read, with the system's reason.
+      {"tools/mkzuldat", {"MISSING.txt"}, 1, Err, "mkzuldat: cannot read MISSING.txt: No such file or directory\n"},
+      {"tools/mkzuldat", {"."}, 1, Err, "mkzuldat: cannot read .: Is a directory\n"},
+      {"tools/mkzuldat", {"--dump", "MISSING.DAT"}, 1, Err, "mkzuldat: cannot read MISSING.DAT: No such file"},
+      {"tools/mkzuldat", {"list.txt", "NO/ZUL.DAT"}, 1, Err, "mkzuldat: cannot write NO/ZUL.DAT: No such file"},
+      {"tools/ansidump", {"MISSING.ANS"}, 1, Err, "ansidump: cannot read MISSING.ANS: No such file or directory\n"},
+      {"tools/ansidump", {"--sauce", "."}, 1, Err, "ansidump: cannot read .: Is a directory\n"},
+      {"tools/ansidump", {"--raw", "MISSING.ANS"}, 1, Err, "ansidump: cannot read MISSING.ANS: No such file"},
   };
   TempDirectory dir;
+  dir.Write("list.txt", "file: A.ANS\n");
   for (const auto& c : cases) {
     const std::string program = (BuildDirectory() / c.program).string();
     const std::string shown = std::string(c.program) + (c.arguments.empty() ? "" : " " + c.arguments[0]);
