@@ -13,6 +13,7 @@
 #include "sdl/sdl_library.h"
 #include "console/clock.h"
 #include "window/window_keys.h"
+#include "window/x11_display.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ class WakeDescriptorWatch {
 }  // namespace
 
 void WindowKeyboard::Handle(const SDL_Event& event, std::deque<std::uint8_t>& out, bool& breakPressed) {
+  if (presenter_.IsDestructionOfWindow(event)) MarkX11WindowLost();
   switch (event.type) {
     case SDL_QUIT:
       breakPressed = true;  // the window was closed: the program ends as after Ctrl-Break
@@ -105,8 +107,14 @@ void WindowKeyboard::Fetch(int timeoutMs, int wakeFd, std::deque<std::uint8_t>& 
   const std::int64_t deadline = timeoutMs >= 0 ? MonotonicMs() + timeoutMs + 1 : -1;
   std::optional<WakeDescriptorWatch> watch;
   for (;;) {
+    // A window that is gone ends the program as closing it does; its display is not called.
+    if (presenter_.Lost()) {
+      breakPressed = true;
+      return;
+    }
     SDL_Event event;
-    while (Sdl().PollEvent(&event) != 0) Handle(event, out, breakPressed);
+    while (Sdl().PollEvent(&event) != 0 && !presenter_.Lost()) Handle(event, out, breakPressed);
+    if (presenter_.Lost()) breakPressed = true;
     if (out.size() > before || breakPressed || timeoutMs == 0) return;
     if (wakeFd >= 0 && Readable(wakeFd)) return;
     presenter_.Present(VirtualScreen());  // a blink or cursor phase may have come round
@@ -120,6 +128,6 @@ void WindowKeyboard::Fetch(int timeoutMs, int wakeFd, std::deque<std::uint8_t>& 
     }
     if (wakeFd >= 0 && !watch) watch.emplace(wakeFd);
     const int got = wait < 0 ? Sdl().WaitEvent(&event) : Sdl().WaitEventTimeout(&event, static_cast<int>(wait));
-    if (got != 0) Handle(event, out, breakPressed);
+    if (got != 0 && !presenter_.Lost()) Handle(event, out, breakPressed);
   }
 }

@@ -2,6 +2,7 @@
 // which the renderer scales into the window.
 #include "window/window_presenter.h"
 
+#include <SDL_syswm.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "sdl/sdl_library.h"
 #include "console/terminal_colors.h"
 #include "console/clock.h"
+#include "window/x11_display.h"
 
 namespace {
 
@@ -111,10 +113,29 @@ FrameLook WindowPresenter::LookAt(const ScreenBuffer& screen, int cursorColumn, 
   return look;
 }
 
+void WindowPresenter::WatchDisplay(void (*onConnectionLost)()) {
+  if (window_ == nullptr) return;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (Sdl().GetWindowWMInfo(window_, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+  x11Window_ = info.info.x11.window;
+  if (!WatchX11Window(x11Window_, onConnectionLost)) return;
+  Sdl().EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // Xlib's events, DestroyNotify among them
+}
+
+bool WindowPresenter::IsDestructionOfWindow(const SDL_Event& event) const {
+  if (event.type != SDL_SYSWMEVENT || x11Window_ == 0 || event.syswm.msg == nullptr) return false;
+  const SDL_SysWMmsg& message = *event.syswm.msg;
+  return message.subsystem == SDL_SYSWM_X11 && message.msg.x11.event.type == DestroyNotify &&
+         message.msg.x11.event.xdestroywindow.window == x11Window_;
+}
+
+bool WindowPresenter::Lost() const { return X11WindowLost(); }
+
 void WindowPresenter::Present(ScreenBuffer& screen) { PresentFrame(screen, false); }
 
 void WindowPresenter::PresentFrame(ScreenBuffer& screen, bool now) {
-  if (state_ != State::Active) return;
+  if (state_ != State::Active || Lost()) return;
   screen.pendingBells = 0;  // a window has no bell of its own
   const std::int64_t nowMs = MonotonicMs();
   const EightyColumnView shown = ViewInEightyColumns(screen);
@@ -155,7 +176,7 @@ void WindowPresenter::DrawPicture() {
 }
 
 void WindowPresenter::HandleWindowEvent(const SDL_WindowEvent& event) {
-  if (state_ != State::Active) return;
+  if (state_ != State::Active || Lost()) return;
   switch (event.event) {
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -169,14 +190,14 @@ void WindowPresenter::HandleWindowEvent(const SDL_WindowEvent& event) {
 }
 
 void WindowPresenter::ToggleFullScreen() {
-  if (window_ == nullptr) return;
+  if (window_ == nullptr || Lost()) return;
   const bool full = (Sdl().GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   Sdl().SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   if (state_ == State::Active && frameValid_) DrawPicture();
 }
 
 void WindowPresenter::AnnounceScreenshot(const std::optional<std::string>& savedName) {
-  if (window_ == nullptr) return;
+  if (window_ == nullptr || Lost()) return;
   const std::string title = title_ + (savedName ? " - saved " + *savedName : " - no screenshot saved");
   Sdl().SetWindowTitle(window_, title.c_str());
 }
@@ -193,7 +214,7 @@ std::optional<std::int64_t> WindowPresenter::NextTimedChangeMs() const {
 }
 
 void WindowPresenter::Suspend() {
-  if (state_ != State::Active) return;
+  if (state_ != State::Active || Lost()) return;
   PresentFrame(VirtualScreen(), true);  // the child program starts over the latest frame
   state_ = State::Suspended;
 }
@@ -207,6 +228,11 @@ void WindowPresenter::Resume() {
 
 void WindowPresenter::ShutDown(bool keepScreen) {
   if (state_ == State::ShutDown) return;
+  if (Lost()) {
+    // A call on the dead connection would only bring Xlib's handler back; the process ends.
+    state_ = State::ShutDown;
+    return;
+  }
   // The window goes with the program; the last frame (the credits, a stop's message) is
   // left in the terminal the viewer was started from, if any, as the terminal mode does.
   if (keepScreen && state_ != State::NotStarted && isatty(STDOUT_FILENO) != 0) {
@@ -225,7 +251,7 @@ void WindowPresenter::ShutDown(bool keepScreen) {
 }
 
 std::vector<std::uint32_t> WindowPresenter::ReadBackFrame() {
-  if (renderer_ == nullptr || texture_ == nullptr) return {};
+  if (renderer_ == nullptr || texture_ == nullptr || Lost()) return {};
   PresentFrame(VirtualScreen(), true);
   SDL_Texture* target =
       Sdl().CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, kFrameWidth, kFrameHeight);

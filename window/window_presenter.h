@@ -35,6 +35,13 @@ class WindowPresenter : public Presenter {
 
   // Window events: exposed or resized pictures are drawn again.
   void HandleWindowEvent(const SDL_WindowEvent& event);
+  // On an X display: Xlib's handlers in (window/x11_display.h), and the window's destruction
+  // by another client seen. `onConnectionLost` ends the program when the connection breaks.
+  void WatchDisplay(void (*onConnectionLost)());
+  // True for an event saying the window was destroyed from outside.
+  bool IsDestructionOfWindow(const SDL_Event& event) const;
+  // The window or its display is gone: nothing is drawn and SDL's video is not called again.
+  bool Lost() const;
   void ToggleFullScreen();
   // Says what F12 did in the window's title ("ZULK Ansi Viewer - saved menu.png").
   void AnnounceScreenshot(const std::optional<std::string>& savedName);
@@ -57,6 +64,7 @@ class WindowPresenter : public Presenter {
   void DrawPicture();  // the texture into the window, letterboxed, and shown
 
   State state_ = State::NotStarted;
+  unsigned long x11Window_ = 0;  // the X window's id, 0 off X
   std::string title_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;

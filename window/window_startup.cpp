@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "console/ctrl_break.h"
+#include "console/platform.h"
 #include "console/startup.h"
 #include "window/window_keyboard.h"
 #include "window/window_presenter.h"
@@ -15,6 +17,18 @@ WindowKeyboard& TheWindowKeyboard() {
   return keyboard;
 }
 
+namespace {
+
+// The X connection broke, inside Xlib: the program ends here as after Ctrl-Break, its exit
+// handlers run, and the presenter no longer calls the display.
+void EndForLostDisplay() {
+  RequestBreak();
+  CheckBreak();
+  Halt(255);  // when a break was being acted on already
+}
+
+}  // namespace
+
 void StartWindowConsole() {
   WindowPresenter& presenter = TheWindowPresenter();
   const std::optional<std::string> problem = presenter.Start("ZULK Ansi Viewer");
@@ -22,6 +36,7 @@ void StartWindowConsole() {
     std::fprintf(stderr, "zulk: --window: cannot open a window (%s)\n", problem->c_str());
     std::exit(1);
   }
+  presenter.WatchDisplay(EndForLostDisplay);
   StartConsole(&presenter, &TheWindowKeyboard());
 }
 
