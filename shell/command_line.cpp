@@ -173,8 +173,10 @@ std::string ViewerUsage() {
          "  -V, --version  show the version and exit\n"
          "\n"
          "Exit status: 0 after the closing sequence, 1 when the terminal or the window cannot\n"
-         "be used, 2 for a wrong command line or a PATH or pack that cannot be read, 255 after\n"
-         "Ctrl-C. See zulk(1) for the keys and the pack's files.\n";
+         "be used, 2 for a wrong command line or a PATH or pack that cannot be read, 5 when a\n"
+         "file of the pack cannot be opened, 100 for a damaged ZUL.DAT, another DOS error\n"
+         "number for another run-time error, 255 after Ctrl-C. See zulk(1) for the keys and\n"
+         "the pack's files.\n";
 }
 
 CommandLine ReadCommandLine(int argc, char** argv) {

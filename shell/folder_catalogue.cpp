@@ -11,6 +11,7 @@
 #include <memory>
 #include <utility>
 
+#include "shell/archive_unpack.h"
 #include "shell/sauce_descriptions.h"
 #include "sound/mod_renderer.h"
 
@@ -156,7 +157,9 @@ bool ShowsSomething(const std::string& folder, int depth, int& foldersLeft) {
   if (--foldersLeft < 0) return true;
   const std::vector<ListedFile> listing = ListFolder(folder);
   for (const ListedFile& file : listing) {
-    if (file.ordinary && (SameNoCase(file.name, "ZUL.DAT") || KindOfExtension(file.name))) return true;
+    if (file.ordinary && (SameNoCase(file.name, "ZUL.DAT") || KindOfExtension(file.name) || IsArchiveName(file.name))) {
+      return true;
+    }
   }
   if (depth <= 0) return false;
   for (const ListedFile& file : listing) {

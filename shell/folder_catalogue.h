@@ -58,8 +58,8 @@ int FindCatalogueEntry(const CatalogueList& catalogue, std::string_view fileName
 // The listing of a folder ("." for the current one); unreadable entries are left out.
 std::vector<ListedFile> ListFolder(const std::string& folder);
 
-// Whether `folder` has anything the viewer can show: a "ZUL.DAT", a file of a known kind, or
-// a folder (not hidden) that has one, looked for up to `depth` folders down. A walk that
+// Whether `folder` has anything the viewer can show: a "ZUL.DAT", a file of a known kind, an
+// archive, or a folder (not hidden) that has one, looked for up to `depth` folders down. A walk that
 // meets more than a few thousand folders stops and answers yes.
 bool FolderShowsSomething(const std::string& folder, int depth = 6);
 

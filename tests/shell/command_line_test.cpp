@@ -9,6 +9,8 @@
 
 #include <filesystem>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -94,6 +96,47 @@ TEST(CommandLineTest, ALongArgumentIsCutAtACharacterBoundary) {
   EXPECT_EQ(QuotedArgument(std::string(197, 'x') + "\xE2\x82\xAC!!"), std::string(197, 'x') + "\xE2\x82\xAC...");
   // Bytes that are no UTF-8 stay as they come.
   EXPECT_EQ(QuotedArgument(std::string(200, '\x80') + "x"), std::string(200, '\x80') + "...");
+}
+
+// The lines of zulk(1)'s section `title`, up to the next section.
+std::vector<std::string> ManualSection(const std::string& title) {
+  std::istringstream page(ReadFileBytes(SourceDirectory() / "man/zulk.1"));
+  std::vector<std::string> lines;
+  bool inside = false;
+  for (std::string line; std::getline(page, line);) {
+    if (line.starts_with(".SH ")) inside = line == ".SH " + title;
+    else if (inside) lines.push_back(line);
+  }
+  return lines;
+}
+
+// The words of the tag line after each .TP (".BR DISPLAY \", \" WAYLAND_DISPLAY": both).
+std::vector<std::string> Tags(const std::vector<std::string>& section) {
+  std::vector<std::string> tags;
+  for (std::size_t i = 0; i + 1 < section.size(); ++i) {
+    if (section[i] != ".TP") continue;
+    std::istringstream words(section[i + 1]);
+    for (std::string word; words >> word;) {
+      if (word != ".B" && word != ".BR" && word != "\"," && word != "\"") tags.push_back(word);
+    }
+  }
+  return tags;
+}
+
+TEST(CommandLineTest, TheManualNamesEachVariableOnceEveryExitStatusAsTheHelpDoesAndHasExamples) {
+  const std::vector<std::string> variables = Tags(ManualSection("ENVIRONMENT"));
+  ASSERT_FALSE(variables.empty());
+  std::set<std::string> seen;
+  for (const std::string& name : variables) EXPECT_TRUE(seen.insert(name).second) << name << " twice";
+
+  const std::vector<std::string> statuses = Tags(ManualSection("EXIT STATUS"));
+  EXPECT_EQ(statuses, (std::vector<std::string>{"0", "1", "2", "5", "100", "255"}));
+  const std::string help = ViewerUsage();
+  const std::string exitPart = help.substr(help.find("Exit status:"));
+  for (const std::string& status : statuses) {
+    EXPECT_NE(exitPart.find(" " + status + " "), std::string::npos) << status << " not in --help:\n" << exitPart;
+  }
+  EXPECT_FALSE(ManualSection("EXAMPLES").empty());
 }
 
 TEST(CommandLineTest, MissingProgramNameIsNoArguments) {

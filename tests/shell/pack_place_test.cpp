@@ -78,12 +78,13 @@ TEST(PackPlace, AFolderShowsSomethingWithACatalogueAFileOfAKnownKindOrSuchAFolde
   dir.Write("TOO_DEEP/1/2/3/4/5/6/7/a.ans", "x");
   dir.Write("HIDDEN/.art/a.ans", "x");
   dir.Write("OTHER/a.odt", "x");
+  dir.Write("ARCHIVES/more.zip", "x");
   fs::create_directories(dir.Path() / "EMPTY");
   const struct {
     const char* folder;
     bool shows;
   } cases[] = {{"PACK", true},      {"ART", true},    {"NESTED", true}, {"TOO_DEEP", false},
-               {"HIDDEN", false},   {"OTHER", false}, {"EMPTY", false}};
+               {"HIDDEN", false},   {"OTHER", false}, {"EMPTY", false}, {"ARCHIVES", true}};
   for (const auto& c : cases) EXPECT_EQ(FolderShowsSomething(c.folder), c.shows) << c.folder;
 }
 
