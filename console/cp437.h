@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/utf8.h"  // AppendUtf8 and DecodeUtf8, for the callers that show CP437 as UTF-8
+
 extern const std::array<char32_t, 256> kCp437ToUnicode;
 
 inline char32_t Cp437ToUnicode(std::uint8_t code) { return kCp437ToUnicode[code]; }
@@ -15,8 +17,4 @@ inline char32_t Cp437ToUnicode(std::uint8_t code) { return kCp437ToUnicode[code]
 std::optional<std::uint8_t> UnicodeToCp437(char32_t ch);
 // A CP437 byte string as UTF-8.
 std::string Cp437ToUtf8(std::string_view bytes);
-// Appends one character as UTF-8.
-void AppendUtf8(std::string& out, char32_t ch);
-// Appends the characters of UTF-8 `text` to `out`. False at the first malformed or cut-off
-// sequence, with the characters before it appended.
-bool DecodeUtf8(std::string_view text, std::u32string& out);
+

@@ -1,4 +1,4 @@
-// The strict UTF-8 decoder, the survey that tells a UTF-8 copy of code page 437 art from the
+// The survey that tells a UTF-8 copy of code page 437 art from the
 // real thing, and the conversion back.
 #include "console/utf8_to_cp437.h"
 
@@ -45,39 +45,6 @@ std::optional<std::uint8_t> Cp437ForCharacter(char32_t ch) {
   const std::optional<std::uint8_t> variant = UnicodeToCp437(ch);
   if (variant && !ActedOn(*variant)) return variant;
   return std::nullopt;
-}
-
-Utf8Decoder::Step Utf8Decoder::Take(std::uint8_t byte, char32_t& ch, bool& retry) {
-  retry = false;
-  if (missing_ > 0) {
-    if ((byte & 0xC0) != 0x80) {
-      missing_ = 0;
-      retry = true;
-      return Step::Malformed;
-    }
-    partial_ = partial_ << 6 | (byte & 0x3Fu);
-    if (--missing_ > 0) return Step::NeedMore;
-    // Overlong forms, UTF-16 surrogates and values past Unicode are not UTF-8.
-    if (partial_ < minimum_ || (partial_ >= 0xD800 && partial_ <= 0xDFFF) || partial_ > 0x10FFFF) {
-      return Step::Malformed;
-    }
-    ch = partial_;
-    return Step::Character;
-  }
-  if (byte < 0x80) {
-    ch = byte;
-    return Step::Character;
-  }
-  if ((byte & 0xE0) == 0xC0) {
-    missing_ = 1, minimum_ = 0x80, partial_ = byte & 0x1Fu;
-  } else if ((byte & 0xF0) == 0xE0) {
-    missing_ = 2, minimum_ = 0x800, partial_ = byte & 0x0Fu;
-  } else if ((byte & 0xF8) == 0xF0) {
-    missing_ = 3, minimum_ = 0x10000, partial_ = byte & 0x07u;
-  } else {
-    return Step::Malformed;  // a continuation byte alone, or F8h-FFh
-  }
-  return Step::NeedMore;
 }
 
 void Utf8Survey::Feed(std::span<const std::uint8_t> bytes) {

@@ -10,28 +10,14 @@
 #include <optional>
 #include <span>
 
+#include "console/utf8.h"
+
 // The code page 437 byte for a character as the viewers may show it: ASCII as itself,
 // control codes included, and the glyphs of 01h-1Fh, 7Fh and 80h-FFh. The glyphs of the
 // codes the writers act on (BEL, BS, TAB, LF, CR, Ctrl-Z, ESC) have none, so a converted
 // file can never move the cursor, end early or start an escape sequence where its UTF-8
 // showed a picture.
 std::optional<std::uint8_t> Cp437ForCharacter(char32_t ch);
-
-// One character at a time from UTF-8 bytes, strictly.
-class Utf8Decoder {
- public:
-  enum class Step { NeedMore, Character, Malformed };
-  // With Malformed, `byte` was not taken when it could start a character of its own
-  // (`retry`): feed it again.
-  Step Take(std::uint8_t byte, char32_t& ch, bool& retry);
-  bool InsideSequence() const { return missing_ > 0; }
-  void Reset() { missing_ = 0; }
-
- private:
-  char32_t partial_ = 0;
-  int missing_ = 0;       // continuation bytes still to come
-  char32_t minimum_ = 0;  // the least value the sequence may encode (overlong test)
-};
 
 // Counts a file's characters block by block; blocks may cut a sequence anywhere.
 class Utf8Survey {

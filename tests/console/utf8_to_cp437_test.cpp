@@ -66,6 +66,28 @@ TEST(Utf8, EveryLengthIsWrittenAndReadBack) {
   }
 }
 
+TEST(Utf8, DecodeUtf8IsStrict) {
+  const struct {
+    const char* what;
+    std::string text;
+    bool valid;
+    std::u32string characters;  // what comes before the fault
+  } cases[] = {
+      {"ASCII and three lengths", "a\xC3\xA9\xE2\x96\x88\xF0\x9F\x98\x80", true, U"a\u00E9\u2588\U0001F600"},
+      {"overlong slash", "a\xC0\xAF", false, U"a"},
+      {"overlong three-byte", "\xE0\x80\xAF", false, U""},
+      {"UTF-16 surrogate", "\xED\xA0\x80", false, U""},
+      {"past Unicode", "\xF4\x90\x80\x80", false, U""},
+      {"a continuation alone", "\x80", false, U""},
+      {"cut off at the end", "ab\xE2\x96", false, U"ab"},
+  };
+  for (const auto& c : cases) {
+    std::u32string out;
+    EXPECT_EQ(DecodeUtf8(c.text, out), c.valid) << c.what;
+    EXPECT_EQ(out, c.characters) << c.what;
+  }
+}
+
 TEST(Utf8Survey, TakesOnlyUtf8CopiesOfCodePage437) {
   const struct {
     const char* what;

@@ -36,18 +36,10 @@ constexpr int kSettleMs = 20;
 // Without /proc, a quiet period this long counts as settled.
 constexpr int kQuietFallbackMs = 300;
 
-std::vector<char32_t> DecodeUtf8(std::string_view text) {
-  std::vector<char32_t> out;
-  for (size_t i = 0; i < text.size();) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    int extra = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : byte >= 0xC0 ? 1 : 0;
-    char32_t cp = extra == 0 ? byte : byte & (0x3F >> extra);
-    ++i;
-    for (; extra > 0 && i < text.size(); --extra, ++i) {
-      cp = (cp << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
-    }
-    out.push_back(cp);
-  }
+// The console's strict decoder; the tests' own text is always valid.
+std::u32string CharactersOf(std::string_view text) {
+  std::u32string out;
+  DecodeUtf8(text, out);
   return out;
 }
 
@@ -440,7 +432,7 @@ void TerminalSession::Press(Key key) {
 
 void TerminalSession::Type(std::string_view utf8) {
   impl_->BeforeInput();
-  for (char32_t cp : DecodeUtf8(utf8)) {
+  for (char32_t cp : CharactersOf(utf8)) {
     vterm_keyboard_unichar(impl_->vt, static_cast<uint32_t>(cp), VTERM_MOD_NONE);
   }
 }
@@ -505,7 +497,7 @@ bool TerminalSession::WaitIdle(int deadlineMs) {
 bool TerminalSession::WaitForText(int column, int row, std::string_view text, int deadlineMs) {
   Impl& s = *impl_;
   const auto deadline = Clock::now() + std::chrono::milliseconds(deadlineMs);
-  const int length = static_cast<int>(DecodeUtf8(text).size());
+  const int length = static_cast<int>(CharactersOf(text).size());
   for (;;) {
     s.Pump(0);
     if (Text(column, row, length) == text) return true;
