@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "console/ctrl_break.h"
+#include "console/names.h"
 #include "console/platform.h"
 
 namespace {
@@ -24,20 +25,6 @@ constexpr std::size_t kTextBufferBytes = 64 * 1024;
 constexpr std::uint8_t kCtrlZ = 0x1A;
 constexpr std::uint8_t kCr = '\r';
 constexpr std::uint8_t kLf = '\n';
-
-char FoldCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (FoldCase(a[i]) != FoldCase(b[i])) {
-      return false;
-    }
-  }
-  return true;
-}
 
 // DOS names use '\' between directories; both separators are accepted.
 std::string ToPosixSeparators(std::string_view name) {
@@ -93,7 +80,7 @@ std::optional<std::string> ResolveComponent(const std::string& directory, std::s
     return exact;
   }
   for (const std::string& entry : DirectoryEntries(directory)) {
-    if (SameNameIgnoringCase(entry, component)) {
+    if (SameNameNoCase(entry, component)) {
       return JoinPath(directory, entry);
     }
   }
@@ -149,7 +136,7 @@ Resolution Resolve(std::string_view dosName) {
 bool WildcardMatch(std::string_view pattern, std::string_view name) {
   std::size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;
   while (n < name.size()) {
-    if (p < pattern.size() && (pattern[p] == '?' || FoldCase(pattern[p]) == FoldCase(name[n]))) {
+    if (p < pattern.size() && (pattern[p] == '?' || AsciiUpper(pattern[p]) == AsciiUpper(name[n]))) {
       ++p;
       ++n;
     } else if (p < pattern.size() && pattern[p] == '*') {

@@ -16,18 +16,13 @@
 #include <vector>
 
 #include "collection/libarchive_library.h"
+#include "console/names.h"
 
 namespace {
 
 constexpr std::array<std::string_view, 19> kArchiveExtensions = {
     ".zip", ".lzh",  ".lha",    ".7z",      ".rar",    ".arj",     ".tar",    ".tgz",      ".tbz", ".tbz2",
     ".txz", ".tzst", ".tar.gz", ".tar.bz2", ".tar.xz", ".tar.zst", ".tar.lz", ".tar.lzma", ".cab"};
-
-bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
-  if (text.size() < suffix.size()) return false;
-  return std::equal(suffix.begin(), suffix.end(), text.end() - static_cast<std::ptrdiff_t>(suffix.size()),
-                    [](char a, char b) { return a == (b >= 'A' && b <= 'Z' ? b - 'A' + 'a' : b); });
-}
 
 // Member names come from the archive: control bytes are not let through to the terminal.
 std::string Quoted(std::string_view name) {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "console/names.h"
 #include "console/platform.h"
 #include "console/private_folder.h"
 
@@ -19,9 +20,7 @@ namespace {
 
 bool HasExtension(std::string_view fileName, std::string_view extension) {
   const std::size_t dot = fileName.rfind('.');
-  if (dot == std::string_view::npos || fileName.size() - dot != extension.size()) return false;
-  return std::equal(extension.begin(), extension.end(), fileName.begin() + static_cast<std::ptrdiff_t>(dot),
-                    [](char a, char b) { return a == (b >= 'a' && b <= 'z' ? b - 'a' + 'A' : b); });
+  return dot != std::string_view::npos && SameNameNoCase(fileName.substr(dot), extension);
 }
 
 bool StartsWith(std::span<const std::uint8_t> bytes, std::string_view prefix) {

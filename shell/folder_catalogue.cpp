@@ -11,29 +11,17 @@
 #include <memory>
 #include <utility>
 
+#include "console/names.h"
 #include "shell/archive_unpack.h"
 #include "shell/sauce_descriptions.h"
 #include "sound/mod_renderer.h"
 
 namespace {
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 std::string UpperExtension(std::string_view fileName) {
   const std::size_t dot = fileName.rfind('.');
   if (dot == std::string_view::npos || dot == 0) return {};
-  std::string extension(fileName.substr(dot + 1));
-  std::transform(extension.begin(), extension.end(), extension.begin(), Upper);
-  return extension;
-}
-
-bool NameLess(const std::string& a, const std::string& b) {
-  const auto upperLess = [](char x, char y) {
-    return static_cast<unsigned char>(Upper(x)) < static_cast<unsigned char>(Upper(y));
-  };
-  if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), upperLess)) return true;
-  if (std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), upperLess)) return false;
-  return a < b;
+  return AsciiUppercase(fileName.substr(dot + 1));
 }
 
 bool Hidden(std::string_view name) { return name.empty() || name.front() == '.'; }
@@ -53,11 +41,6 @@ constexpr std::array<KindOfName, 20> kKindsByExtension = {{
     {"PCX", EntryKind::Picture},  {"GIF", EntryKind::Picture},  {"PNG", EntryKind::Picture},
     {"JPG", EntryKind::Picture},  {"JPEG", EntryKind::Picture},
 }};
-
-bool SameNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Upper(x) == Upper(y); });
-}
 
 }  // namespace
 
@@ -106,7 +89,7 @@ std::string KindAndSize(EntryKind kind, std::uint64_t size) {
 
 std::vector<CatalogueItem> ItemsFromListing(std::vector<ListedFile> listing) {
   std::sort(listing.begin(), listing.end(),
-            [](const ListedFile& a, const ListedFile& b) { return NameLess(a.name, b.name); });
+            [](const ListedFile& a, const ListedFile& b) { return NameLessNoCase(a.name, b.name); });
   std::vector<CatalogueItem> items;
   for (ListedFile& file : listing) {
     if (!file.ordinary || Hidden(file.name)) continue;
@@ -125,11 +108,9 @@ std::vector<std::string> InfoFilesFromListing(const std::vector<ListedFile>& lis
   std::vector<std::string> names;
   for (const ListedFile& file : listing) {
     if (!file.ordinary || Hidden(file.name)) continue;
-    std::string upper = file.name;
-    std::transform(upper.begin(), upper.end(), upper.begin(), Upper);
-    if (upper == "FILE_ID.DIZ" || UpperExtension(file.name) == "NFO") names.push_back(file.name);
+    if (SameNameNoCase(file.name, "FILE_ID.DIZ") || UpperExtension(file.name) == "NFO") names.push_back(file.name);
   }
-  std::sort(names.begin(), names.end(), NameLess);
+  std::sort(names.begin(), names.end(), NameLessNoCase);
   return names;
 }
 
@@ -157,7 +138,7 @@ bool ShowsSomething(const std::string& folder, int depth, int& foldersLeft) {
   if (--foldersLeft < 0) return true;
   const std::vector<ListedFile> listing = ListFolder(folder);
   for (const ListedFile& file : listing) {
-    if (file.ordinary && (SameNoCase(file.name, "ZUL.DAT") || KindOfExtension(file.name) || IsArchiveName(file.name))) {
+    if (file.ordinary && (SameNameNoCase(file.name, "ZUL.DAT") || KindOfExtension(file.name) || IsArchiveName(file.name))) {
       return true;
     }
   }
@@ -204,7 +185,7 @@ Pack PackFromListing(const std::vector<ListedFile>& listing, const std::optional
     }
     const auto at =
         std::lower_bound(items.begin(), items.end(), item.fileName,
-                         [](const CatalogueItem& a, const std::string& name) { return NameLess(a.fileName, name); });
+                         [](const CatalogueItem& a, const std::string& name) { return NameLessNoCase(a.fileName, name); });
     items.insert(at, std::move(item));
   }
   for (CatalogueItem& item : items) DescribeFromSauce(item);
@@ -224,7 +205,7 @@ int FindCatalogueEntry(const CatalogueList& catalogue, std::string_view fileName
     if (catalogue[number].fileName == fileName) return number;
   }
   for (int number = 1; catalogue.Holds(number); ++number) {
-    if (SameNoCase(catalogue[number].fileName, fileName)) return number;
+    if (SameNameNoCase(catalogue[number].fileName, fileName)) return number;
   }
   return 0;
 }

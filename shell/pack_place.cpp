@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <strings.h>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -15,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/names.h"
 #include "console/platform.h"
 #include "console/private_folder.h"
 #include "shell/catalogue.h"
@@ -40,7 +40,7 @@ std::string PackFolderOfArchive(const std::string& top) {
   // Some zip tools add macOS resource forks in a folder beside the real top folder.
   std::erase_if(entries, [](const ListedFile& entry) { return entry.name == "__MACOSX"; });
   for (const ListedFile& entry : entries) {
-    if (strcasecmp(entry.name.c_str(), std::string(kCatalogueFileName).c_str()) == 0) return top;
+    if (SameNameNoCase(entry.name, kCatalogueFileName)) return top;
   }
   // Only folders (or links to one inside the archive) and files are unpacked.
   if (entries.size() == 1 && !entries[0].ordinary) return top + "/" + entries[0].name;

@@ -4,6 +4,7 @@
 // the same module always renders to the same samples.
 #include "sound/mod_renderer.h"
 
+#include "console/names.h"
 #include "sound/module_extensions.h"
 #include "sound/openmpt_library.h"
 
@@ -112,7 +113,6 @@ double ModRenderer::SongSeconds() const {
 }
 
 bool ModRendererPlaysExtension(const std::string& extension) {
-  std::string upper = extension;
-  for (char& c : upper) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  const std::string upper = AsciiUppercase(extension);
   return std::binary_search(kModuleExtensions.begin(), kModuleExtensions.end(), std::string_view(upper));
 }
