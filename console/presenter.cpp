@@ -43,3 +43,9 @@ void ResumePresenter() {
 void ShutDownPresenter(bool keepScreen) {
   if (g_presenter != nullptr) g_presenter->ShutDown(keepScreen);
 }
+
+bool PresentImage(const PixelImage& image) { return g_presenter != nullptr && g_presenter->ShowImage(image); }
+
+void EndPresentedImage() {
+  if (g_presenter != nullptr) g_presenter->EndImage();
+}

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+struct PixelImage;
 struct ScreenBuffer;
 
 class Presenter {
@@ -24,6 +25,11 @@ class Presenter {
   // Gives the display back for good. Safe to call twice. With `keepScreen`, the last frame
   // stays readable for the user afterwards.
   virtual void ShutDown(bool keepScreen) = 0;
+  // Shows `image` on the whole display instead of the screen (again for each frame of an
+  // animation) until EndImage, which brings the screen back. False when this presenter
+  // shows no pictures; frames of the screen meanwhile wait for EndImage.
+  virtual bool ShowImage(const PixelImage& /*image*/) { return false; }
+  virtual void EndImage() {}
 
  private:
   std::int64_t lastPacedFrameMs_ = INT64_MIN / 2;
@@ -43,3 +49,5 @@ bool PresenterActive();
 void SuspendPresenter();
 void ResumePresenter();
 void ShutDownPresenter(bool keepScreen);
+bool PresentImage(const PixelImage& image);
+void EndPresentedImage();
