@@ -15,6 +15,7 @@
 #include "shell/archive_unpack.h"
 #include "shell/sauce_descriptions.h"
 #include "sound/mod_renderer.h"
+#include "viewers/picture_header.h"
 
 namespace {
 
@@ -32,14 +33,14 @@ struct KindOfName {
 };
 
 // Looked at before the module formats, so .ICE stays art though a module format has that name.
-constexpr std::array<KindOfName, 20> kKindsByExtension = {{
+constexpr std::array<KindOfName, 21> kKindsByExtension = {{
     {"ANS", EntryKind::AnsiArt},  {"ICE", EntryKind::AnsiArt},  {"ASC", EntryKind::AnsiArt},
     {"ART", EntryKind::AnsiArt},  {"NFO", EntryKind::TextFile}, {"TXT", EntryKind::TextFile},
     {"DOC", EntryKind::TextFile}, {"1ST", EntryKind::TextFile}, {"ME", EntryKind::TextFile},
     {"DIZ", EntryKind::TextFile}, {"VOC", EntryKind::VocSound}, {"MOD", EntryKind::ModMusic},
     {"EXE", EntryKind::Program},  {"COM", EntryKind::Program},  {"BAT", EntryKind::Program},
     {"PCX", EntryKind::Picture},  {"GIF", EntryKind::Picture},  {"PNG", EntryKind::Picture},
-    {"JPG", EntryKind::Picture},  {"JPEG", EntryKind::Picture},
+    {"JPG", EntryKind::Picture},  {"JPEG", EntryKind::Picture}, {"BMP", EntryKind::Picture},
 }};
 
 }  // namespace
@@ -168,6 +169,10 @@ void DescribeFromSauce(CatalogueItem& item) {
   item.description2 = rows->second;
 }
 
+void DescribePicture(CatalogueItem& item) {
+  if (const auto header = ReadPictureFileHeader(item.fileName)) item.description1 = DescribePictureHeader(*header);
+}
+
 Pack PackFromListing(const std::vector<ListedFile>& listing, const std::optional<std::string>& alsoList) {
   Pack pack;
   std::vector<CatalogueItem> items = ItemsFromListing(listing);
@@ -188,7 +193,13 @@ Pack PackFromListing(const std::vector<ListedFile>& listing, const std::optional
                          [](const CatalogueItem& a, const std::string& name) { return NameLessNoCase(a.fileName, name); });
     items.insert(at, std::move(item));
   }
-  for (CatalogueItem& item : items) DescribeFromSauce(item);
+  for (CatalogueItem& item : items) {
+    if (item.kind == EntryKind::Picture) {
+      DescribePicture(item);
+    } else {
+      DescribeFromSauce(item);
+    }
+  }
   pack.items.Fill(std::move(items));
   pack.listedInfoFiles = InfoFilesFromListing(listing);
   return pack;

@@ -21,7 +21,8 @@ struct ListedFile {
 
 // The kind a file of the folder gets from its extension (case-insensitive): ANSI art (.ANS
 // .ICE .ASC .ART), text (.NFO .TXT .DOC .1ST .ME .DIZ), VOC, music (.MOD and every module
-// format the MOD player reads), program (.EXE .COM .BAT), picture (.PCX .GIF .PNG .JPG);
+// format the MOD player reads), program (.EXE .COM .BAT), picture (.PCX .GIF .PNG .JPG .JPEG
+// .BMP);
 // nullopt for the rest, which the catalogue leaves out.
 std::optional<EntryKind> KindOfExtension(std::string_view fileName);
 
@@ -66,3 +67,7 @@ bool FolderShowsSomething(const std::string& folder, int depth = 6);
 // The item's descriptions from the SAUCE record of its file, when it has one with a title,
 // author or group (title on the first row, author and group on the second).
 void DescribeFromSauce(CatalogueItem& item);
+
+// A picture's format and size in pixels from its header ("PNG picture, 640 x 480 pixels"),
+// when the file is one.
+void DescribePicture(CatalogueItem& item);

@@ -10,14 +10,15 @@
 #include "console/platform.h"
 #include "console/text_console.h"
 #include "console/timer.h"
-#include "vga/screenshot.h"
 #include "screens/popup_boxes.h"
 #include "screens/screen_image.h"
 #include "shell/dos_program.h"
 #include "shell/folder_catalogue.h"
 #include "shell/menu_rules.h"
 #include "shell/menu_screen.h"
+#include "vga/screenshot.h"
 #include "viewers/ansi_display.h"
+#include "viewers/picture_viewer.h"
 #include "viewers/playback.h"
 #include "viewers/text_viewer.h"
 
@@ -37,6 +38,7 @@ MenuServices DefaultMenuServices() {
   services.showAnsiTimed = ShowAnsiTimed;
   services.playModFile = PlayModFile;
   services.playVoiceFile = PlayVoiceFile;
+  services.showPicture = ShowPicture;
   services.showNoSoundBox = ShowNoSoundBox;
   services.showOpenAreaBox = ShowOpenAreaBox;
   services.showGreetingsBox = ShowGreetingsBox;
@@ -149,6 +151,9 @@ void OpenSelectedEntry() {
       ReadKey();  // the key that ended the playback, or one more after the box
       Delay(10);
       ClearScreen();
+      break;
+    case EnterPlan::ShowPicture:
+      MenuCalls.showPicture(fileName);
       break;
     case EnterPlan::ViewTextFile:
       MenuCalls.viewTextFile(fileName);

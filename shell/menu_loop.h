@@ -27,6 +27,7 @@ struct MenuServices {
   void (*showAnsiTimed)(const std::string& fileName, int speed);
   void (*playModFile)(const std::string& fileName);
   void (*playVoiceFile)(const std::string& fileName);
+  void (*showPicture)(const std::string& fileName);
   void (*showNoSoundBox)();
   void (*showOpenAreaBox)();
   void (*showGreetingsBox)();

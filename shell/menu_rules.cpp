@@ -100,6 +100,7 @@ EnterPlan PlanEnter(EntryKind kind, std::int16_t displaySpeed, std::int16_t soun
     case EntryKind::VocSound:
       return soundCard ? EnterPlan::PlayVoiceFile : EnterPlan::VocWithoutCard;
     case EntryKind::Picture:
+      return EnterPlan::ShowPicture;
     case EntryKind::Unclassified:
       return EnterPlan::Nothing;
     case EntryKind::TextFile:
@@ -112,7 +113,7 @@ EnterPlan PlanEnter(EntryKind kind, std::int16_t displaySpeed, std::int16_t soun
   return displaySpeed == 0 ? EnterPlan::ShowAnsiPaged : EnterPlan::ShowAnsiTimed;
 }
 
-bool EnterRepaints(EntryKind kind) { return kind != EntryKind::Picture && kind != EntryKind::Unclassified; }
+bool EnterRepaints(EntryKind kind) { return kind != EntryKind::Unclassified; }
 
 bool ProgramNameStaysInPack(std::string_view fileName) {
   const auto isSeparator = [](char c) { return c == '\\' || c == '/'; };

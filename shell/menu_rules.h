@@ -47,7 +47,8 @@ MenuStep NextMenuStep(const MenuState& state, std::uint8_t code, std::int16_t en
 
 // What Enter does for an entry of a kind.
 enum class EnterPlan : std::uint8_t {
-  Nothing,         // Picture
+  Nothing,  // not classified
+  ShowPicture,
   ShowAnsiPaged,   // ANSI art at speed 0
   ShowAnsiTimed,   // ANSI art at speeds 1..10
   PlayModFile,     // MOD with a sound card

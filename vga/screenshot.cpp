@@ -18,7 +18,8 @@ namespace {
 
 std::string g_subject = "zulk";
 ScreenshotAnnouncer g_announce = nullptr;
-std::string g_folder;  // "" for the current directory
+const PixelImage* g_picture = nullptr;  // shown instead of the screen
+std::string g_folder;                   // "" for the current directory
 
 constexpr int kMaxAttempts = 9999;
 
@@ -28,7 +29,7 @@ void QuietPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void QuietPngWarning(png_structp, png_const_charp) {}
 
 // libpng reports errors by longjmp; nothing with a destructor lives across the setjmp.
-bool WritePng(std::FILE* file, const std::vector<png_byte>& rgb) {
+bool WritePng(std::FILE* file, const std::vector<png_byte>& rgb, int width, int height) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietPngError, QuietPngWarning);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
@@ -37,11 +38,11 @@ bool WritePng(std::FILE* file, const std::vector<png_byte>& rgb) {
     return false;
   }
   png_init_io(png, file);
-  png_set_IHDR(png, info, kFrameWidth, kFrameHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
-  for (int y = 0; y < kFrameHeight; ++y) {
-    png_write_row(png, rgb.data() + static_cast<std::size_t>(y) * kFrameWidth * 3);
+  for (int y = 0; y < height; ++y) {
+    png_write_row(png, rgb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 3);
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
@@ -89,7 +90,7 @@ class FileSizeSignalIgnored {
   struct sigaction saved_ {};
 };
 
-WriteResult WriteNewPngFile(const std::string& path, std::span<const std::uint32_t, kFramePixels> pixels) {
+WriteResult WriteNewPngFile(const std::string& path, std::span<const std::uint32_t> pixels, int width, int height) {
   const FileSizeSignalIgnored fileSizeSignal;
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return errno == EEXIST ? WriteResult::NameTaken : WriteResult::Failed;
@@ -99,13 +100,13 @@ WriteResult WriteNewPngFile(const std::string& path, std::span<const std::uint32
     unlink(path.c_str());
     return WriteResult::Failed;
   }
-  std::vector<png_byte> rgb(static_cast<std::size_t>(kFramePixels) * 3);
+  std::vector<png_byte> rgb(pixels.size() * 3);
   for (std::size_t i = 0; i < pixels.size(); ++i) {
     rgb[3 * i] = static_cast<png_byte>(pixels[i] >> 16);
     rgb[3 * i + 1] = static_cast<png_byte>(pixels[i] >> 8);
     rgb[3 * i + 2] = static_cast<png_byte>(pixels[i]);
   }
-  const bool written = WritePng(file, rgb);
+  const bool written = WritePng(file, rgb, width, height);
   if (std::fclose(file) != 0 || !written) {
     unlink(path.c_str());
     return WriteResult::Failed;
@@ -117,19 +118,29 @@ WriteResult WriteNewPngFile(const std::string& path, std::span<const std::uint32
 
 void SetScreenshotFolder(const std::string& folder) { g_folder = folder; }
 
+void SetScreenshotPicture(const PixelImage* picture) { g_picture = picture; }
+
 std::optional<std::string> SaveScreenshot() {
-  std::vector<std::uint32_t> pixels(kFramePixels);
-  const std::span<std::uint32_t, kFramePixels> frame(pixels.data(), kFramePixels);
-  // What an 80-column display shows: the window onto wide art, iCE backgrounds bright.
-  const EightyColumnView shown = ViewInEightyColumns(VirtualScreen());
-  FrameLook look;
-  look.iceColors = VirtualScreen().iceColors;
-  look.palette = VirtualScreen().palette;
-  look.exactColors = shown.exactColors;
-  RenderFrame(shown.cells, look, frame);
+  std::vector<std::uint32_t> pixels;
+  int width = kFrameWidth, height = kFrameHeight;
+  if (g_picture != nullptr) {
+    pixels = g_picture->pixels;
+    width = g_picture->width;
+    height = g_picture->height;
+  } else {
+    pixels.resize(kFramePixels);
+    const std::span<std::uint32_t, kFramePixels> frame(pixels.data(), kFramePixels);
+    // What an 80-column display shows: the window onto wide art, iCE backgrounds bright.
+    const EightyColumnView shown = ViewInEightyColumns(VirtualScreen());
+    FrameLook look;
+    look.iceColors = VirtualScreen().iceColors;
+    look.palette = VirtualScreen().palette;
+    look.exactColors = shown.exactColors;
+    RenderFrame(shown.cells, look, frame);
+  }
   for (int attempt = 1; attempt <= kMaxAttempts; ++attempt) {
     const std::string name = ScreenshotFileName(g_subject, attempt);
-    const WriteResult result = WriteNewPngFile(g_folder.empty() ? name : g_folder + "/" + name, frame);
+    const WriteResult result = WriteNewPngFile(g_folder.empty() ? name : g_folder + "/" + name, pixels, width, height);
     if (result == WriteResult::Written) return name;
     if (result == WriteResult::Failed) return std::nullopt;
   }

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "console/pixel_image.h"
 #include "vga/vga_frame.h"
 
 // What the screen shows, for the file name: an item's or information file's name, "menu",
@@ -41,6 +42,10 @@ void SetScreenshotFolder(const std::string& folder);
 // Draws the virtual screen and writes it under the first free name in the screenshot
 // folder (never over an existing file). Returns the name, or nothing on failure.
 std::optional<std::string> SaveScreenshot();
+
+// While a picture is shown instead of the screen, F12 saves it (as the display shows it:
+// the window's scaled copy) rather than the screen; nullptr: the screen again. Not owned.
+void SetScreenshotPicture(const PixelImage* picture);
 
 // Makes F12 save a screenshot in whatever mode runs (installs the keyboard's hook). After
 // each one `announce` (when set) gets the file's name, or nothing when none was written.

@@ -11,10 +11,10 @@
 
 #include "console/screen_buffer.h"
 #include "console/screen_view.h"
-#include "sdl/sdl_library.h"
 #include "console/terminal_colors.h"
 #include "console/clock.h"
 #include "window/x11_display.h"
+#include "vga/screenshot.h"
 
 namespace {
 
@@ -51,6 +51,23 @@ SDL_Rect PictureRectFor(int width, int height) {
   } else {
     h = height;
     w = height * 4 / 3;
+  }
+  return {(width - w) / 2, (height - h) / 2, w, h};
+}
+
+SDL_Rect ImageRectFor(int imageWidth, int imageHeight, int width, int height) {
+  if (width <= 0 || height <= 0 || imageWidth <= 0 || imageHeight <= 0) return {0, 0, 0, 0};
+  const int scale = std::min(width / imageWidth, height / imageHeight);
+  int w = 0, h = 0;
+  if (scale >= 1) {
+    w = imageWidth * scale;
+    h = imageHeight * scale;
+  } else if (std::int64_t{width} * imageHeight <= std::int64_t{height} * imageWidth) {
+    w = width;
+    h = std::max(1, static_cast<int>(std::int64_t{width} * imageHeight / imageWidth));
+  } else {
+    h = height;
+    w = std::max(1, static_cast<int>(std::int64_t{height} * imageWidth / imageHeight));
   }
   return {(width - w) / 2, (height - h) / 2, w, h};
 }
@@ -135,7 +152,7 @@ bool WindowPresenter::Lost() const { return X11WindowLost(); }
 void WindowPresenter::Present(ScreenBuffer& screen) { PresentFrame(screen, false); }
 
 void WindowPresenter::PresentFrame(ScreenBuffer& screen, bool now) {
-  if (state_ != State::Active || Lost()) return;
+  if (state_ != State::Active || Lost() || imageShown_) return;
   screen.pendingBells = 0;  // a window has no bell of its own
   const std::int64_t nowMs = MonotonicMs();
   const EightyColumnView shown = ViewInEightyColumns(screen);
@@ -166,6 +183,10 @@ void WindowPresenter::PresentFrame(ScreenBuffer& screen, bool now) {
 }
 
 void WindowPresenter::DrawPicture() {
+  if (imageShown_) {
+    DrawImage();
+    return;
+  }
   int width = 0, height = 0;
   Sdl().GetRendererOutputSize(renderer_, &width, &height);
   const SDL_Rect target = PictureRectFor(width, height);
@@ -173,6 +194,59 @@ void WindowPresenter::DrawPicture() {
   Sdl().RenderClear(renderer_);
   if (target.w > 0 && target.h > 0) Sdl().RenderCopy(renderer_, texture_, nullptr, &target);
   Sdl().RenderPresent(renderer_);
+}
+
+bool WindowPresenter::ShowImage(const PixelImage& image) {
+  if (state_ != State::Active || image.width <= 0 || image.height <= 0) return false;
+  if (imageTexture_ == nullptr || imageWidth_ != image.width || imageHeight_ != image.height) {
+    if (imageTexture_ != nullptr) Sdl().DestroyTexture(imageTexture_);
+    imageTexture_ =
+        Sdl().CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, image.width, image.height);
+    imageWidth_ = image.width;
+    imageHeight_ = image.height;
+    if (imageTexture_ == nullptr) return false;  // larger than the renderer takes
+  }
+  Sdl().UpdateTexture(imageTexture_, nullptr, image.pixels.data(),
+                      image.width * static_cast<int>(sizeof(std::uint32_t)));
+  image_ = image;
+  imageShown_ = true;
+  DrawImage();
+  return true;
+}
+
+void WindowPresenter::DrawImage() {
+  int width = 0, height = 0;
+  Sdl().GetRendererOutputSize(renderer_, &width, &height);
+  const SDL_Rect target = ImageRectFor(imageWidth_, imageHeight_, width, height);
+  Sdl().SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  Sdl().RenderClear(renderer_);
+  if (target.w > 0 && target.h > 0) Sdl().RenderCopy(renderer_, imageTexture_, nullptr, &target);
+  Sdl().RenderPresent(renderer_);
+  // F12's copy, nearest pixel as the renderer scales.
+  imageAsDrawn_.width = target.w;
+  imageAsDrawn_.height = target.h;
+  imageAsDrawn_.pixels.resize(static_cast<std::size_t>(target.w) * static_cast<std::size_t>(target.h));
+  for (int y = 0; y < target.h; ++y) {
+    const std::int64_t sourceY = std::int64_t{y} * imageHeight_ / target.h;
+    for (int x = 0; x < target.w; ++x) {
+      const std::int64_t sourceX = std::int64_t{x} * imageWidth_ / target.w;
+      imageAsDrawn_.pixels[static_cast<std::size_t>(y) * target.w + x] =
+          image_.pixels[static_cast<std::size_t>(sourceY * imageWidth_ + sourceX)];
+    }
+  }
+  SetScreenshotPicture(target.w > 0 ? &imageAsDrawn_ : nullptr);
+}
+
+void WindowPresenter::EndImage() {
+  if (!imageShown_) return;
+  imageShown_ = false;
+  SetScreenshotPicture(nullptr);
+  if (imageTexture_ != nullptr) Sdl().DestroyTexture(imageTexture_);
+  imageTexture_ = nullptr;
+  image_ = {};
+  imageAsDrawn_ = {};
+  frameValid_ = false;
+  Present(VirtualScreen());
 }
 
 void WindowPresenter::HandleWindowEvent(const SDL_WindowEvent& event) {
@@ -240,6 +314,10 @@ void WindowPresenter::ShutDown(bool keepScreen) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
   }
+  if (imageShown_) SetScreenshotPicture(nullptr);
+  imageShown_ = false;
+  if (imageTexture_ != nullptr) Sdl().DestroyTexture(imageTexture_);
+  imageTexture_ = nullptr;
   if (texture_ != nullptr) Sdl().DestroyTexture(texture_);
   if (renderer_ != nullptr) Sdl().DestroyRenderer(renderer_);
   if (window_ != nullptr) Sdl().DestroyWindow(window_);
@@ -266,6 +344,19 @@ std::vector<std::uint32_t> WindowPresenter::ReadBackFrame() {
   if (!ok) return {};
   for (std::uint32_t& pixel : out) pixel &= 0x00FFFFFF;
   if (frameValid_) DrawPicture();
+  return out;
+}
+
+std::vector<std::uint32_t> WindowPresenter::ReadBackWindow(int& width, int& height) {
+  width = height = 0;
+  if (renderer_ == nullptr) return {};
+  Sdl().GetRendererOutputSize(renderer_, &width, &height);
+  std::vector<std::uint32_t> out(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  if (Sdl().RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, out.data(),
+                             width * static_cast<int>(sizeof(std::uint32_t))) != 0) {
+    return {};
+  }
+  for (std::uint32_t& pixel : out) pixel &= 0x00FFFFFF;
   return out;
 }
 

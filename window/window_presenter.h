@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "console/pixel_image.h"
 #include "console/presenter.h"
 #include "vga/vga_frame.h"
 
@@ -18,6 +19,11 @@
 // multiple of 640x480 that fits, centred; in an area smaller than 640x480 the largest 4:3
 // rectangle that fits (empty for an area of no size).
 SDL_Rect PictureRectFor(int width, int height);
+
+// Where a picture of `imageWidth` x `imageHeight` lies in a drawable area of `width` x
+// `height`: scaled by the largest whole number that fits, centred; one larger than the area
+// shrunk to fit with its aspect kept.
+SDL_Rect ImageRectFor(int imageWidth, int imageHeight, int width, int height);
 
 class WindowPresenter : public Presenter {
  public:
@@ -32,6 +38,9 @@ class WindowPresenter : public Presenter {
   void Suspend() override;
   void Resume() override;
   void ShutDown(bool keepScreen) override;
+  // The picture scaled to fit, black bars around it; F12 saves it as drawn.
+  bool ShowImage(const PixelImage& image) override;
+  void EndImage() override;
 
   // Window events: exposed or resized pictures are drawn again.
   void HandleWindowEvent(const SDL_WindowEvent& event);
@@ -52,6 +61,8 @@ class WindowPresenter : public Presenter {
   // The picture of the screen as it is now, drawn by the renderer at 1x (640x400,
   // 0x00RRGGBB) and read back from it; empty when it cannot. For tests and checks.
   std::vector<std::uint32_t> ReadBackFrame();
+  // The whole drawable area as it is shown now (0x00RRGGBB), and its size.
+  std::vector<std::uint32_t> ReadBackWindow(int& width, int& height);
   SDL_Window* Window() const { return window_; }
 
  private:
@@ -62,6 +73,7 @@ class WindowPresenter : public Presenter {
   // Brings the frame up to date; with `now` also within the frame pacing.
   void PresentFrame(ScreenBuffer& screen, bool now);
   void DrawPicture();  // the texture into the window, letterboxed, and shown
+  void DrawImage();    // the picture instead, and its copy for F12 at the size drawn
 
   State state_ = State::NotStarted;
   unsigned long x11Window_ = 0;  // the X window's id, 0 off X
@@ -79,6 +91,12 @@ class WindowPresenter : public Presenter {
   // What the screen held at the last frame, for the timed changes.
   bool blinkingCells_ = false;
   bool cursorVisible_ = false;
+  // A picture shown instead of the screen.
+  bool imageShown_ = false;
+  SDL_Texture* imageTexture_ = nullptr;
+  int imageWidth_ = 0, imageHeight_ = 0;
+  PixelImage image_;
+  PixelImage imageAsDrawn_;
 };
 
 // The process's window presenter, not started yet.

@@ -11,6 +11,7 @@
 
 #include "tests/support/sauce_builder.h"
 #include "tests/support/temp_directory.h"
+#include "tools/pictures/picture_writers.h"
 
 namespace {
 
@@ -53,6 +54,8 @@ TEST(FolderCatalogue, KindsFromExtensions) {
       {"PIC.GIF", EntryKind::Picture},
       {"PIC.PNG", EntryKind::Picture},
       {"PIC.JPG", EntryKind::Picture},
+      {"pic.jpeg", EntryKind::Picture},
+      {"PIC.BMP", EntryKind::Picture},
       // The last dot decides, unlike a "ZUL.DAT" entry's first.
       {"A.B.MOD", EntryKind::ModMusic},
       {"ART.ANS.TXT", EntryKind::TextFile},
@@ -149,4 +152,26 @@ TEST(FolderCatalogue, SauceGivesTheDescriptionsWhenPresent) {
   EXPECT_EQ(items[2].description2, "Artist/Crew");
   EXPECT_EQ(items[3].description1, "Only a title");
   EXPECT_EQ(items[3].description2, "");
+}
+
+TEST(FolderCatalogue, PicturesAreDescribedByFormatAndSizeInPixels) {
+  TempDirectory dir;
+  const PixelImage image = TestPattern(37, 23);
+  const auto text = [](const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); };
+  dir.Write("A.PCX", text(PcxFile(image)));
+  dir.Write("B.gif",
+            text(GifFile(640, 480, {{TestPattern(640, 480), 0, 0, 10}, {TestPattern(640, 480, 1), 0, 0, 10}})));
+  dir.Write("C.PNG", text(PngFile(image)));
+  dir.Write("D.JPG", text(JpegFile(image)));
+  dir.Write("E.BMP", text(BmpFile(image)));
+  dir.Write("F.PNG", "not a picture");
+  FillCatalogueFromFolder();
+  ASSERT_EQ(Catalogue.EntryCount(), 6);
+  const char* expected[] = {"PCX picture, 37 x 23 pixels", "GIF picture, 640 x 480 pixels",
+                            "PNG picture, 37 x 23 pixels", "JPEG picture, 37 x 23 pixels",
+                            "BMP picture, 37 x 23 pixels", "Picture, 13 bytes"};
+  for (int number = 1; number <= 6; ++number) {
+    EXPECT_EQ(Catalogue[number].kind, EntryKind::Picture);
+    EXPECT_EQ(Catalogue[number].description1, expected[number - 1]) << Catalogue[number].fileName;
+  }
 }

@@ -39,6 +39,7 @@ MenuServices Recorders() {
     ReadKey();
   };
   services.playVoiceFile = [](const std::string& name) { g_log.push_back("voc " + name); };
+  services.showPicture = [](const std::string& name) { g_log.push_back("picture " + name); };
   services.showNoSoundBox = [] {
     g_log.push_back("no-sound box");
     ReadKey();
@@ -254,7 +255,7 @@ TEST_F(MenuLoopTest, EnterOpensEachKind) {
       {"VOC with a card", 4, 1, 1, {13, 'k'}, {"voc ZULKSND.VOC"}, 2, EntryKind::VocSound},
       {"MOD without a card takes one key", 5, 1, 0, {13, 'x'}, {"no-sound box"}, 2, EntryKind::ModMusic},
       {"MOD with a card", 5, 1, 1, {13, 'k'}, {"mod ZULKTUNE.MOD"}, 2, EntryKind::ModMusic},
-      {"picture: nothing, no repaint", 6, 1, 1, {13}, {}, 1, EntryKind::Picture},
+      {"picture: shown, then the menu again", 6, 1, 1, {13}, {"picture FLYER.PCX"}, 2, EntryKind::Picture},
       {"program: started directly, by its name here",
        7,
        1,

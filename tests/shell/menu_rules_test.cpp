@@ -150,7 +150,8 @@ TEST(MenuRules, EnterTable) {
       {EntryKind::ModMusic, 1, 0, EnterPlan::ModWithoutCard, true},
       {EntryKind::VocSound, 0, 1, EnterPlan::PlayVoiceFile, true},
       {EntryKind::VocSound, 0, 0, EnterPlan::VocWithoutCard, true},
-      {EntryKind::Picture, 1, 1, EnterPlan::Nothing, false},
+      {EntryKind::Picture, 1, 1, EnterPlan::ShowPicture, true},
+      {EntryKind::Unclassified, 1, 1, EnterPlan::Nothing, false},
       {EntryKind::TextFile, 0, 0, EnterPlan::ViewTextFile, true},
       {EntryKind::Program, 5, 0, EnterPlan::RunProgram, true},
   };
