@@ -25,6 +25,12 @@ for target in $targets; do
 done
 cp demo/*.ANS "$work/ansi_driver_fuzzer/seeds/"
 cp demo/ZUL.DAT "$work/catalogue_fuzzer/seeds/"
+# Small pictures of every format, from our own writer, and the demo pack's flyer.
+cmake --build build-fuzz --target mkpicture >/dev/null
+for format in pcx gif png jpeg bmp animated-gif; do
+  build-fuzz/tools/pictures/mkpicture $format 12 8 "$work/picture_decoder_fuzzer/seeds/p.$format"
+done
+cp demo/FLYER.PCX "$work/picture_decoder_fuzzer/seeds/"
 cp demo/*.ANS demo/*.NFO "$work/art_text_fuzzer/seeds/"
 tail -c +26 demo/ZULKSND.VOC >"$work/voc_decoder_fuzzer/seeds/zulksnd"  # last header byte + the blocks
 cp demo/*.NFO demo/ZULINFO* "$work/text_file_fuzzer/seeds/"
@@ -79,6 +85,7 @@ for target in xbin_reader_fuzzer binary_text_reader_fuzzer artworx_reader_fuzzer
   tundra_reader_fuzzer pcboard_reader_fuzzer avatar_reader_fuzzer; do
   eval "options_$target=-max_len=20000"  # the samples are up to 15 kB
 done
+options_picture_decoder_fuzzer="-max_len=65536 -rss_limit_mb=4096"
 
 for target in $targets; do
   eval "options=\${options_$target-}"

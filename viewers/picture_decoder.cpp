@@ -12,14 +12,23 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 
 #include "sdl/sdl_image_library.h"
 #include "viewers/picture_header.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZULK_HAS_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef ZULK_HAS_ADDRESS_SANITIZER
+#define ZULK_HAS_ADDRESS_SANITIZER 0
+#endif
 
 namespace {
 
@@ -180,7 +189,8 @@ std::int64_t MappedBytes() {
   const rlimit cpu{seconds, seconds + 1};
   setrlimit(RLIMIT_CPU, &cpu);
   alarm(static_cast<unsigned>(seconds));
-#ifndef ZULK_SANITIZE  // the sanitizers' shadow memory is address space too
+#if !defined(ZULK_SANITIZE) && !defined(__SANITIZE_ADDRESS__) && !ZULK_HAS_ADDRESS_SANITIZER
+  // Not under AddressSanitizer, whose shadow memory is address space too.
   const auto cap = static_cast<rlim_t>(mappedAtStart + limits.memoryBytes);
   const rlimit memory{cap, cap};
   setrlimit(RLIMIT_AS, &memory);
@@ -242,6 +252,10 @@ DecodeResult DecodePictureFile(const std::string& path, const PictureLimits& lim
     bytes.insert(bytes.end(), buffer, buffer + file.gcount());
     if (static_cast<std::int64_t>(bytes.size()) > limits.maxFileBytes) return std::string("the file is too large");
   }
+  return DecodePictureBytesCapped(bytes, limits);
+}
+
+DecodeResult DecodePictureBytesCapped(std::span<const std::uint8_t> bytes, const PictureLimits& limits) {
   // Refused here already, without a process: what the header gives away.
   if (const auto header = ReadPictureHeader(bytes); !header) {
     return std::string("not a PCX, GIF, PNG, JPEG or BMP picture");

@@ -42,5 +42,8 @@ using DecodeResult = std::variant<DecodedPicture, std::string>;  // the picture 
 // for the child and for fuzzing.
 DecodeResult DecodePictureBytes(std::span<const std::uint8_t> bytes, const PictureLimits& limits = {});
 
-// Reads and decodes `path` in a child process under all the caps.
+// Decodes in a child process under all the caps; a decoder that crashes there gives a reason.
+DecodeResult DecodePictureBytesCapped(std::span<const std::uint8_t> bytes, const PictureLimits& limits = {});
+
+// Reads `path` (at most maxFileBytes) and decodes it in a child process under all the caps.
 DecodeResult DecodePictureFile(const std::string& path, const PictureLimits& limits = {});
