@@ -11,6 +11,7 @@
 
 #include "console/screen_buffer.h"
 #include "console/screen_view.h"
+#include "sdl/sdl_library.h"
 #include "console/terminal_colors.h"
 #include "console/clock.h"
 #include "window/x11_display.h"

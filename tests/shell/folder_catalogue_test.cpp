@@ -165,13 +165,14 @@ TEST(FolderCatalogue, PicturesAreDescribedByFormatAndSizeInPixels) {
   dir.Write("D.JPG", text(JpegFile(image)));
   dir.Write("E.BMP", text(BmpFile(image)));
   dir.Write("F.PNG", "not a picture");
-  FillCatalogueFromFolder();
-  ASSERT_EQ(Catalogue.EntryCount(), 6);
+  const Pack pack = PackFromFolder();
+  const CatalogueList& catalogue = pack.items;
+  ASSERT_EQ(catalogue.EntryCount(), 6);
   const char* expected[] = {"PCX picture, 37 x 23 pixels", "GIF picture, 640 x 480 pixels",
                             "PNG picture, 37 x 23 pixels", "JPEG picture, 37 x 23 pixels",
                             "BMP picture, 37 x 23 pixels", "Picture, 13 bytes"};
   for (int number = 1; number <= 6; ++number) {
-    EXPECT_EQ(Catalogue[number].kind, EntryKind::Picture);
-    EXPECT_EQ(Catalogue[number].description1, expected[number - 1]) << Catalogue[number].fileName;
+    EXPECT_EQ(catalogue[number].kind, EntryKind::Picture);
+    EXPECT_EQ(catalogue[number].description1, expected[number - 1]) << catalogue[number].fileName;
   }
 }
