@@ -96,6 +96,15 @@ struct Resolution {
 // Resolves every component of a DOS name; tells a missing file from a missing directory.
 Resolution Resolve(std::string_view dosName) {
   Resolution result;
+  // On Linux '\' may stand in a file's own name ("dir\back.ans" from a folder's listing):
+  // a file of that very name is the one meant.
+  if (dosName.find('\\') != std::string_view::npos && PathExists(std::string(dosName))) {
+    const std::size_t slash = dosName.rfind('/');
+    result.directory = slash == std::string_view::npos ? "" : std::string(dosName.substr(0, slash + 1));
+    result.directoryFound = true;
+    result.path = std::string(dosName);
+    return result;
+  }
   std::string name = ToPosixSeparators(dosName);
   if (name.empty()) {
     return result;
@@ -230,6 +239,16 @@ std::optional<std::string> ResolveDosName(std::string_view name) { return Resolv
 
 std::vector<std::string> FindOrdinaryFiles(std::string_view pattern) {
   std::vector<std::string> found;
+  // A name holding '\' and no wildcard that is a file's own name finds that file.
+  if (pattern.find('\\') != std::string_view::npos && pattern.find_first_of("*?") == std::string_view::npos) {
+    const std::size_t slash = pattern.rfind('/');
+    const std::string directory = slash == std::string_view::npos ? "" : std::string(pattern.substr(0, slash + 1));
+    const std::string_view name = pattern.substr(slash == std::string_view::npos ? 0 : slash + 1);
+    if (IsOrdinaryFile(directory.empty() ? "." : directory, name)) {
+      found.emplace_back(name);
+      return found;
+    }
+  }
   std::string posix = ToPosixSeparators(pattern);
   std::size_t slash = posix.rfind('/');
   std::string directory;

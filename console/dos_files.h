@@ -13,11 +13,13 @@
 
 #include "console/utf8_to_cp437.h"
 
-// The path on disk for a DOS name, or nullopt when nothing matches. '\' separates directories.
+// The path on disk for a DOS name, or nullopt when nothing matches. '\' separates directories,
+// except in a name that is, as it stands, a file's own ("dir\back.ans" on Linux).
 std::optional<std::string> ResolveDosName(std::string_view name);
 
 // Directory search for a name or a pattern with * and ?: ordinary (regular, not hidden) files
-// only. Returns the matching names as stored on disk.
+// only. Returns the matching names as stored on disk. A name with '\' and no wildcard that
+// is a file's own finds that file, as ResolveDosName does.
 std::vector<std::string> FindOrdinaryFiles(std::string_view pattern);
 bool OrdinaryFileExists(std::string_view name);
 

@@ -186,10 +186,16 @@ TEST_F(DosFilesTest, NamesResolveCaseInsensitivelyExactNameFirst) {
   dir.Write("Art/Sub/Logo.Ans", "3");
   dir.Write("readme.txt", "lower");
   dir.Write("README.TXT", "upper");
+  dir.Write("dir\\back.ans", "own name");  // '\\' in a file's own name, beside a folder "dir"
+  dir.Write("dir/back.ans", "in the folder");
+  dir.Write("Art/a\\b.ans", "own name, in a folder");
   const struct {
     const char* name;
     std::optional<std::string> path;
   } cases[] = {
+      {"dir\\back.ans", "dir\\back.ans"},
+      {"Art/a\\b.ans", "Art/a\\b.ans"},
+      {"DIR\\BACK.ANS", "dir/back.ans"},  // no file of that very name: the DOS path
       {"ZULINFO1.dat", "zulinfo1.dat"},
       {"zulinfo2.dat", "ZULINFO2.DAT"},
       {"ZULINFO2.DAT", "ZULINFO2.DAT"},
@@ -221,6 +227,7 @@ TEST_F(DosFilesTest, SearchFindsOrdinaryFilesOnly) {
   ASSERT_EQ(::mkfifo("ZULINFO6.dat", 0644), 0);                     // nor does a device
   std::filesystem::create_symlink("ZULINFO1.dat", "ZULINFO7.lnk");  // a link to a file does
   std::filesystem::create_symlink("ZULINFO5.dat", "ZULINFO8.lnk");  // a link to a folder does not
+  dir.Write("own\\name.ans", "");                                   // '\\' in its own name
   EXPECT_EQ(FindOrdinaryFiles("ZULINFO*.*"),
             (std::vector<std::string>{"ZULINFO", "ZULINFO1.dat", "ZULINFO7.lnk", "zulinfo2.DAT"}));
   EXPECT_EQ(FindOrdinaryFiles("zulinfo?.dat"), (std::vector<std::string>{"ZULINFO1.dat", "zulinfo2.DAT"}));
@@ -234,6 +241,7 @@ TEST_F(DosFilesTest, SearchFindsOrdinaryFilesOnly) {
   } names[] = {
       {"zulinfo1.DAT", true},   {"ZULINFO5.dat", false}, {"ZULINFO6.dat", false},
       {".ZULINFO4.dat", false}, {"ZULINFO9.dat", false}, {"ZULINFO5.DAT\\INNER", true},
+      {"own\\name.ans", true},   {"own\\NAME.ans", false},
   };
   for (const auto& n : names) {
     EXPECT_EQ(OrdinaryFileExists(n.name), n.exists) << n.name;

@@ -143,6 +143,19 @@ TEST(OpenPath, NamesOfAnyBytesAreDrawnAsGlyphsAndOpenedAndSauceDescribes) {
   EXPECT_EQ(s->WaitExit(), 255);
 }
 
+// A '\\' is a DOS separator only where no file has the name as it stands.
+TEST(OpenPath, ANameHoldingABackslashOpensThatFile) {
+  ScratchPack pack;
+  pack.WriteFile("dir\\back.ans", Art("Own name"));
+  auto s = Launch(pack.Path(), {"."});
+  ASSERT_TRUE(ReachMenu(*s));
+  ASSERT_TRUE(Selected(*s, "dir\\back.ans"));
+  s->Press(Key::Enter);
+  ASSERT_TRUE(ShowsArtAndReturns(*s, "Own name")) << s->Dump();
+  s->Press(Key::CtrlC);
+  EXPECT_EQ(s->WaitExit(), 255);
+}
+
 TEST(OpenPath, AFileIsShownFirstAndLeavingItGivesItsFoldersMenu) {
   ScratchPack pack;
   for (int number = 1; number <= 20; ++number)
