@@ -2,7 +2,6 @@
 // directory search for ordinary files, the buffered text reader and record files.
 #include "console/dos_files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +15,7 @@
 #include <cstring>
 
 #include "console/ctrl_break.h"
+#include "console/folder_listing.h"
 #include "console/names.h"
 #include "console/platform.h"
 
@@ -43,22 +43,10 @@ bool IsDirectory(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// The entries of a directory in name order, "." and ".." left out. Name order keeps the
-// choice among several case-insensitive matches, and the search results, stable.
+// The entries of a directory in name order, "." and ".." left out.
 std::vector<std::string> DirectoryEntries(const std::string& directory) {
   std::vector<std::string> names;
-  DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
-  if (dir == nullptr) {
-    return names;
-  }
-  while (const dirent* entry = ::readdir(dir)) {
-    std::string_view entryName = entry->d_name;
-    if (entryName != "." && entryName != "..") {
-      names.emplace_back(entryName);
-    }
-  }
-  ::closedir(dir);
-  std::sort(names.begin(), names.end());
+  for (ListedFile& entry : ListFolderEntries(directory, ListingDetail::NamesOnly)) names.push_back(std::move(entry.name));
   return names;
 }
 

@@ -1,8 +1,6 @@
 // A folder's listing turned into menu items and info files.
 #include "shell/folder_catalogue.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -116,20 +114,8 @@ std::vector<std::string> InfoFilesFromListing(const std::vector<ListedFile>& lis
 }
 
 std::vector<ListedFile> ListFolder(const std::string& folder) {
-  std::vector<ListedFile> listing;
-  struct Closer {
-    void operator()(DIR* dir) const { closedir(dir); }
-  };
-  std::unique_ptr<DIR, Closer> dir(opendir(folder.c_str()));
-  if (!dir) return listing;
-  const int dirFd = dirfd(dir.get());
-  while (const dirent* entry = readdir(dir.get())) {
-    const std::string_view name = entry->d_name;
-    if (Hidden(name)) continue;
-    struct stat status {};
-    if (fstatat(dirFd, entry->d_name, &status, 0) != 0) continue;
-    listing.push_back({std::string(name), static_cast<std::uint64_t>(status.st_size), S_ISREG(status.st_mode)});
-  }
+  std::vector<ListedFile> listing = ListFolderEntries(folder, ListingDetail::SizesAndKinds);
+  std::erase_if(listing, [](const ListedFile& file) { return Hidden(file.name); });
   return listing;
 }
 

@@ -9,15 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "console/folder_listing.h"
 #include "shell/catalogue.h"
 #include "shell/pack.h"
-
-// One name of a folder's listing.
-struct ListedFile {
-  std::string name;
-  std::uint64_t size = 0;
-  bool ordinary = true;  // a regular file (links followed); folders and devices are not
-};
 
 // The kind a file of the folder gets from its extension (case-insensitive): ANSI art (.ANS
 // .ICE .ASC .ART), text (.NFO .TXT .DOC .1ST .ME .DIZ), VOC, music (.MOD and every module
