@@ -26,7 +26,8 @@ std::vector<ListedFile> ListFolderEntries(const std::string& folder, ListingDeta
     }
     struct stat status {};
     if (fstatat(dirFd, entry->d_name, &status, 0) != 0) continue;
-    listing.push_back({std::string(name), static_cast<std::uint64_t>(status.st_size), S_ISREG(status.st_mode)});
+    listing.push_back(
+        {std::string(name), static_cast<std::uint64_t>(status.st_size), S_ISREG(status.st_mode), S_ISDIR(status.st_mode)});
   }
   // Name order keeps choices among several case-insensitive matches, and searches, stable.
   std::sort(listing.begin(), listing.end(), [](const ListedFile& a, const ListedFile& b) { return a.name < b.name; });

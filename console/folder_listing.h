@@ -10,6 +10,7 @@ struct ListedFile {
   std::string name;
   std::uint64_t size = 0;
   bool ordinary = true;  // a regular file (links followed); folders and devices are not
+  bool folder = false;   // a folder (links followed); false with NamesOnly
 };
 
 enum class ListingDetail {

@@ -21,12 +21,19 @@ enum class EntryKind : std::uint16_t {
   Program = 6,       // "E"
 };
 
+// Where Enter on an item leads, beside the kinds: a file opened by its kind, or a menu of
+// its own (a folder, an archive), or back up to the menu it was opened from ("..") ; or a
+// search hit, a file at an absolute path that may pass through archives.
+enum class ItemPlace : std::uint8_t { File, Folder, Archive, Parent, Found };
+
 // One item of the menu.
 struct CatalogueItem {
   std::string fileName;      // opened by exactly this name, relative to the pack's folder
   std::string description1;  // the two description rows; every byte shows as its glyph
   std::string description2;
   EntryKind kind = EntryKind::AnsiArt;
+  ItemPlace place = ItemPlace::File;
+  std::string shownName;  // what the list column shows when not fileName (a mark, a base name)
 };
 
 // The items in menu order, numbered from 1. A source fills it once (ReadCatalogueFile from

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <array>
 #include <memory>
 #include <utility>
@@ -86,10 +87,62 @@ std::string KindAndSize(EntryKind kind, std::uint64_t size) {
   return std::string(what) + ", " + ThousandsSeparated(size) + (size == 1 ? " byte" : " bytes");
 }
 
+std::string ArchiveKindAndSize(std::string_view fileName, std::uint64_t size) {
+  const std::string extension = UpperExtension(fileName);
+  const char* what = "archive";
+  if (extension == "ZIP") what = "zip archive";
+  if (extension == "LZH" || extension == "LHA") what = "LHA archive";
+  if (extension == "7Z") what = "7-Zip archive";
+  if (extension == "RAR") what = "RAR archive";
+  if (extension == "ARJ") what = "ARJ archive";
+  if (extension == "CAB") what = "cabinet archive";
+  const std::string upper = AsciiUppercase(fileName);
+  if (extension == "TAR" || extension == "TGZ" || extension == "TBZ" || extension == "TBZ2" || extension == "TXZ" ||
+      extension == "TZST" || upper.find(".TAR.") != std::string::npos) {
+    what = "tar archive";
+  }
+  char amount[32];
+  if (size < 1024) {
+    std::snprintf(amount, sizeof amount, "%llu bytes", static_cast<unsigned long long>(size));
+  } else if (size < 1024 * 1024) {
+    std::snprintf(amount, sizeof amount, "%.1f KB", static_cast<double>(size) / 1024);
+  } else {
+    std::snprintf(amount, sizeof amount, "%.1f MB", static_cast<double>(size) / (1024 * 1024));
+  }
+  return std::string(what) + ", " + amount;
+}
+
+std::size_t CountFolderItems(const std::string& folder) {
+  const std::vector<ListedFile> listing = ListFolderEntries(folder, ListingDetail::SizesAndKinds);
+  return static_cast<std::size_t>(std::count_if(listing.begin(), listing.end(), [](const ListedFile& file) {
+    return !Hidden(file.name) && (file.folder || (file.ordinary && (IsArchiveName(file.name) || KindOfExtension(file.name))));
+  }));
+}
+
 std::vector<CatalogueItem> ItemsFromListing(std::vector<ListedFile> listing) {
   std::sort(listing.begin(), listing.end(),
             [](const ListedFile& a, const ListedFile& b) { return NameLessNoCase(a.name, b.name); });
   std::vector<CatalogueItem> items;
+  // Folders, then archives, before the files: the way down a collection comes first.
+  for (const ListedFile& file : listing) {
+    if (!file.folder || Hidden(file.name)) continue;
+    CatalogueItem item;
+    item.fileName = file.name;
+    item.shownName = "\x10" + file.name;  // the triangle that points into it
+    item.place = ItemPlace::Folder;
+    const std::size_t count = CountFolderItems(file.name);
+    item.description1 = "folder, " + ThousandsSeparated(count) + (count == 1 ? " item" : " items");
+    items.push_back(std::move(item));
+  }
+  for (const ListedFile& file : listing) {
+    if (!file.ordinary || Hidden(file.name) || !IsArchiveName(file.name)) continue;
+    CatalogueItem item;
+    item.fileName = file.name;
+    item.shownName = "\xF0" + file.name;  // three bars: a pack folded up
+    item.place = ItemPlace::Archive;
+    item.description1 = ArchiveKindAndSize(file.name, file.size);
+    items.push_back(std::move(item));
+  }
   for (ListedFile& file : listing) {
     if (!file.ordinary || Hidden(file.name)) continue;
     const std::optional<EntryKind> kind = KindOfExtension(file.name);
@@ -180,6 +233,7 @@ Pack PackFromListing(const std::vector<ListedFile>& listing, const std::optional
     items.insert(at, std::move(item));
   }
   for (CatalogueItem& item : items) {
+    if (item.place != ItemPlace::File) continue;  // folders and archives say what they hold
     if (item.kind == EntryKind::Picture) {
       DescribePicture(item);
     } else {
@@ -187,6 +241,7 @@ Pack PackFromListing(const std::vector<ListedFile>& listing, const std::optional
     }
   }
   pack.items.Fill(std::move(items));
+  pack.fromListing = true;
   pack.listedInfoFiles = InfoFilesFromListing(listing);
   return pack;
 }

@@ -23,9 +23,11 @@ std::optional<EntryKind> KindOfExtension(std::string_view fileName);
 // What the menu says of an item without a description of its own: "ANSI art, 12,345 bytes".
 std::string KindAndSize(EntryKind kind, std::uint64_t size);
 
-// The items of a listing: hidden files (a leading dot), non-ordinary files and files of no
-// known kind left out; sorted by name ignoring ASCII case (byte order between names equal
-// so). Descriptions are the kind and size; DescribeFromSauce may replace them.
+// The items of a listing: first its folders and archives (marked, "folder, 51 items", "zip
+// archive, 3.2 MB"; a folder counted in the current one), then its files; hidden names (a
+// leading dot), devices and files of no known kind left out; each part sorted by name
+// ignoring ASCII case (byte order between names equal so). Descriptions of files are the
+// kind and size; DescribeFromSauce may replace them.
 std::vector<CatalogueItem> ItemsFromListing(std::vector<ListedFile> listing);
 
 // The files F1-F6 open in a folder without "ZULINFO" files: its FILE_ID.DIZ and .NFO files,
@@ -42,6 +44,12 @@ inline constexpr std::size_t kMaxListedItems = 32767;
 Pack PackFromListing(const std::vector<ListedFile>& listing, const std::optional<std::string>& alsoList = std::nullopt);
 // PackFromListing of the current folder, with its ZULINFO files counted.
 Pack PackFromFolder(const std::optional<std::string>& alsoList = std::nullopt);
+
+// What the menu says of an archive: "zip archive, 3.2 MB".
+std::string ArchiveKindAndSize(std::string_view fileName, std::uint64_t size);
+// The number of items the menu of `folder` would list: its folders, archives and files of
+// a kind the viewer shows (hidden names left out).
+std::size_t CountFolderItems(const std::string& folder);
 
 // "40,000".
 std::string ThousandsSeparated(std::uint64_t value);

@@ -39,6 +39,9 @@ int main(int argc, char** argv) {
     start.pathGiven = true;
     start.firstFile = place.firstFile;
     ListFolderWithoutCatalogue(start);
+  } else if (commandLine.findWords) {
+    start.pathGiven = true;  // a menu of its own, not the current folder's "ZUL.DAT"
+    start.listedPack = PackOfFoundFiles(*commandLine.findWords);
   }
   if (commandLine.window) {
     StartWindowConsole();

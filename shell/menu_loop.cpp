@@ -16,6 +16,7 @@
 #include "shell/folder_catalogue.h"
 #include "shell/menu_rules.h"
 #include "shell/menu_screen.h"
+#include "shell/nested_menu.h"
 #include "vga/screenshot.h"
 #include "viewers/ansi_display.h"
 #include "viewers/picture_viewer.h"
@@ -117,6 +118,10 @@ void OpenSelectedEntry() {
   if (!Catalogue.Holds(SelectedEntry)) {
     return;
   }
+  if (Catalogue[SelectedEntry].place != ItemPlace::File) {
+    OpenPlaceItem();  // a menu of its own, "..", or a search hit
+    return;
+  }
   const std::string fileName = Catalogue[SelectedEntry].fileName;
   const ScreenshotSubjectScope shown(fileName);
   LastEntryKind = Catalogue[SelectedEntry].kind;
@@ -168,6 +173,10 @@ void OpenSelectedEntry() {
 }
 
 void DispatchKey(std::uint8_t code) {
+  if (code == '/' && RunningPack.fromListing) {
+    SearchFromMenu();  // only a folder's menu: in a "ZUL.DAT" pack the key does nothing
+    return;
+  }
   MenuStep step =
       NextMenuStep(MenuState{SelectedEntry, DisplaySpeed}, code, static_cast<std::int16_t>(Catalogue.EntryCount()));
   SelectedEntry = step.state.selectedEntry;

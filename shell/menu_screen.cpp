@@ -63,7 +63,8 @@ void DrawEntryList(const CatalogueList& catalogue, int selectedEntry) {
   SetTextBackground(0);
   int row = kFirstListRow;
   for (int number = selectedEntry; catalogue.Holds(number) && row <= kLastListRow; ++number, ++row) {
-    WriteCatalogueTextAt(kListColumn, row, ListColumnText(catalogue[number].fileName));
+    const CatalogueItem& item = catalogue[number];
+    WriteCatalogueTextAt(kListColumn, row, ListColumnText(item.shownName.empty() ? item.fileName : item.shownName));
   }
 }
 

@@ -15,6 +15,7 @@ struct Pack {
   std::int16_t zulinfoFileCount = 0;         // ordinary files matching "ZULINFO*.*"
   std::vector<std::string> listedInfoFiles;  // a listed folder's FILE_ID.DIZ and .NFO files
   std::size_t listedFileCount = 0;           // files of a kind the viewer shows, before the cap
+  bool fromListing = false;                  // a folder's listing, not "ZUL.DAT": "/" searches
 
   // What F1-F6 open: the pack's ZULINFO files, or where it has none the listed info files.
   bool OpensListedInfoFiles() const { return zulinfoFileCount == 0 && !listedInfoFiles.empty(); }
@@ -35,6 +36,7 @@ struct MenuSession {
   EntryKind lastEntryKind = EntryKind::Unclassified;  // kind of the entry last opened
   bool fullRepaint = false;
   bool quitRequested = false;
+  bool nested = false;  // opened from another menu (a folder, an archive, a search): Escape goes up
 };
 
 // The pack and the menu of this run; `Catalogue` and the menu's design names refer to them.

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -47,42 +48,39 @@ std::string PackFolderOfArchive(const std::string& top) {
   return top;
 }
 
+bool IsFolder(const std::string& path) {
+  struct stat status {};
+  return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
 bool IsOrdinaryFile(const std::string& path) {
   struct stat status {};
   return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-// `member` (a path inside the archive, "" for none) selects a file: its folder becomes the
-// place and the file is opened first. It is looked for from the archive's top, then from its
-// pack folder, so the one top-level folder may be left out.
+// `member` (a path inside the archive, "" for none) selects a folder, whose menu is shown,
+// or a file: its folder becomes the place and the file is opened first.
 PackPlaceResult FromArchive(const std::string& archivePath, const std::string& member, const UnpackLimits& limits) {
-  std::string error;
-  const std::optional<std::string> folder = CreatePrivateFolder(error);
-  if (!folder) return Problem(error);
-  const UnpackResult unpacked = UnpackArchive(archivePath, *folder, limits);
-  if (!unpacked.ok) {
-    RemovePrivateFolder();
-    return Problem(unpacked.message);
-  }
+  std::string problem;
+  const std::optional<ArchiveCopy> copy = UnpackedCopyOf(archivePath, problem, limits);
+  if (!copy) return Problem(problem);
   PackPlace place;
-  place.folder = PackFolderOfArchive(*folder);
+  place.folder = copy->packFolder;
   place.fromArchive = true;
   if (member.empty()) {
     if (FolderShowsSomething(place.folder)) return {place, ""};
-    RemovePrivateFolder();
     return Problem(kNothingToShow);
   }
-  const bool climbs = ("/" + member + "/").find("/../") != std::string::npos;
-  for (const std::string& base : {*folder, place.folder}) {
-    const std::string file = base + "/" + member;
-    if (climbs || !IsOrdinaryFile(file)) continue;
-    const std::size_t slash = file.rfind('/');
-    place.folder = file.substr(0, slash);
-    place.firstFile = file.substr(slash + 1);
+  const std::optional<std::string> target = FindInArchiveCopy(*copy, member, problem, limits);
+  if (!target) return Problem(problem);
+  if (IsFolder(*target)) {
+    place.folder = *target;
     return {place, ""};
   }
-  RemovePrivateFolder();
-  return Problem("the archive has no file '" + QuotedArgument(member) + "'");
+  const std::size_t slash = target->rfind('/');
+  place.folder = target->substr(0, slash);
+  place.firstFile = target->substr(slash + 1);
+  return {place, ""};
 }
 
 // For a path that does not exist: an archive at the start of it ("PACK.ZIP/ART/A.ANS"), and
@@ -100,6 +98,73 @@ std::optional<std::pair<std::string, std::string>> ArchiveAndMember(const std::s
 }
 
 }  // namespace
+
+std::optional<ArchiveCopy> UnpackedCopyOf(const std::string& archivePath, std::string& problem,
+                                          const UnpackLimits& limits) {
+  // One copy per archive and run, removed with the private folder at the end.
+  static std::map<std::string, ArchiveCopy> copies;
+  static int made = 0;
+  const std::string key = RealPath(archivePath).value_or(archivePath);
+  if (const auto known = copies.find(key); known != copies.end()) {
+    if (IsFolder(known->second.top)) return known->second;
+    copies.erase(known);  // the private folder went (a test's doing): unpacked again
+  }
+  std::string error;
+  const std::optional<std::string> privateFolder = CreatePrivateFolder(error);
+  if (!privateFolder) {
+    problem = error;
+    return std::nullopt;
+  }
+  // Hidden, so a listing of the folder an archive unpacked into never shows another's copy.
+  const std::string folder = *privateFolder + "/.archive-" + std::to_string(++made);
+  if (mkdir(folder.c_str(), 0700) != 0) {
+    problem = std::string("cannot make its private copy: ") + std::strerror(errno);
+    return std::nullopt;
+  }
+  const UnpackResult unpacked = UnpackArchive(archivePath, folder, limits);
+  if (!unpacked.ok) {
+    RemoveTreeSignalSafe(folder.c_str());
+    problem = unpacked.message;
+    return std::nullopt;
+  }
+  return copies.emplace(key, ArchiveCopy{folder, PackFolderOfArchive(folder)}).first->second;
+}
+
+std::optional<std::string> FindInArchiveCopy(const ArchiveCopy& copy, const std::string& member, std::string& problem,
+                                             const UnpackLimits& limits) {
+  if (("/" + member + "/").find("/../") != std::string::npos) {
+    problem = "the archive has no file or folder '" + QuotedArgument(member) + "'";
+    return std::nullopt;
+  }
+  for (const std::string& base : {copy.top, copy.packFolder}) {
+    const std::string path = base + "/" + member;
+    struct stat status {};
+    if (stat(path.c_str(), &status) == 0) return path;
+    // An archive inside the archive, and the rest of the path inside that one.
+    for (std::size_t slash = member.find('/'); slash != std::string::npos; slash = member.find('/', slash + 1)) {
+      const std::string head = base + "/" + member.substr(0, slash);
+      if (!IsArchiveName(head) || !IsOrdinaryFile(head)) continue;
+      const std::optional<ArchiveCopy> inner = UnpackedCopyOf(head, problem, limits);
+      if (!inner) return std::nullopt;
+      return FindInArchiveCopy(*inner, member.substr(slash + 1), problem, limits);
+    }
+  }
+  problem = "the archive has no file or folder '" + QuotedArgument(member) + "'";
+  return std::nullopt;
+}
+
+std::optional<std::string> PathOnDisk(const std::string& path, std::string& problem) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) == 0) return path;
+  const auto inArchive = ArchiveAndMember(path);
+  if (!inArchive) {
+    problem = std::strerror(errno);
+    return std::nullopt;
+  }
+  const std::optional<ArchiveCopy> copy = UnpackedCopyOf(inArchive->first, problem);
+  if (!copy) return std::nullopt;
+  return inArchive->second.empty() ? copy->packFolder : FindInArchiveCopy(*copy, inArchive->second, problem);
+}
 
 PackPlaceResult FindPackPlace(const std::string& path, const UnpackLimits& limits) {
   if (path.empty()) return Problem("no such file or folder");

@@ -1,6 +1,6 @@
 // Where the viewer works when the command line names a PATH: a pack's folder, a file in a
 // folder (opened at once), an archive unpacked into the private folder, or a file in an
-// archive ("PACK.ZIP/ART.ANS", opened at once). All of it is settled before the terminal is
+// archive ("PACK.ZIP/ART.ANS", opened at once), or a folder in an archive ("ALL.ZIP/PACK"). All of it is settled before the terminal is
 // touched, so a bad PATH gets one line on standard error.
 #pragma once
 
@@ -19,6 +19,26 @@ struct PackPlaceResult {
   std::optional<PackPlace> place;
   std::string problem;  // when there is no place: why, for "zulk: 'PATH': <problem>"
 };
+
+// An archive's private copy: unpacked once per run into a folder of its own inside the
+// private folder (removed with it), and the folder its menu shows (PackFolderOfArchive).
+struct ArchiveCopy {
+  std::string top;
+  std::string packFolder;
+};
+std::optional<ArchiveCopy> UnpackedCopyOf(const std::string& archivePath, std::string& problem,
+                                          const UnpackLimits& limits = {});
+
+// `member` inside the copy, looked for from its top, then from its pack folder (so an
+// archive's one top-level folder may be left out); through archives inside it, each
+// unpacked to its own copy in turn ("B/INNER.ZIP/IN.ANS"). The path on disk, or nullopt
+// with the reason in `problem`.
+std::optional<std::string> FindInArchiveCopy(const ArchiveCopy& copy, const std::string& member, std::string& problem,
+                                             const UnpackLimits& limits = {});
+
+// A path as the index records it, which may pass through archives
+// ("/x/ALL.ZIP/B/INNER.ZIP/IN.ANS"): where it is on disk, unpacking what is needed.
+std::optional<std::string> PathOnDisk(const std::string& path, std::string& problem);
 
 // Looks at `path` (and unpacks it when it is an archive) without changing anything else.
 PackPlaceResult FindPackPlace(const std::string& path, const UnpackLimits& limits = {});

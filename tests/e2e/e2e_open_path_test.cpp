@@ -96,11 +96,14 @@ TEST(OpenPath, ListingNamesDescriptionsAndInfoFiles) {
   fs::create_directory(pack.Path() + "/SUBDIR.ANS");
   auto s = Launch(pack.Path(), {"."});
   ASSERT_TRUE(ReachMenu(*s));
-  // Cut to the column with a mark, never over the frame.
-  EXPECT_EQ(s->Text(10, 16, 13), "A_VER»ME.ANS" + s->Text(22, 16, 1)) << s->Dump();
-  EXPECT_EQ(s->Text(10, 17, 12), "GROUP.NFO   ");
-  EXPECT_EQ(s->Text(10, 18, 12), "SHORT.ANS   ");
-  EXPECT_EQ(s->Text(10, 19, 12), std::string(12, ' ')) << s->Dump();
+  // A folder first, marked, whatever its name says; names cut to the column with a mark,
+  // never over the frame.
+  EXPECT_EQ(s->Text(10, 16, 12), "►SUBDIR.ANS ") << s->Dump();
+  EXPECT_EQ(s->Text(28, 17, 15), "folder, 0 items");
+  EXPECT_EQ(s->Text(10, 17, 13), "A_VER»ME.ANS" + s->Text(22, 17, 1)) << s->Dump();
+  EXPECT_EQ(s->Text(10, 18, 12), "GROUP.NFO   ");
+  EXPECT_EQ(s->Text(10, 19, 12), "SHORT.ANS   ");
+  EXPECT_EQ(s->Text(10, 20, 12), std::string(12, ' ')) << s->Dump();
   // No ZULINFO files: F1 is the folder's .NFO, lit in the legend.
   EXPECT_EQ(s->Text(7, 24, 4), "[F1]");
   EXPECT_EQ(s->Cell(8, 24).foreground, 7);
@@ -109,6 +112,7 @@ TEST(OpenPath, ListingNamesDescriptionsAndInfoFiles) {
   ASSERT_TRUE(s->WaitForScreenText("About the group")) << s->Dump();
   s->Press(Key::Escape);
   ASSERT_TRUE(AtMenu(*s));
+  s->Press(Key::Down);
   s->Press(Key::Enter);
   ASSERT_TRUE(ShowsArtAndReturns(*s, "Long name"));
   s->Press(Key::CtrlC);
@@ -384,7 +388,7 @@ TEST(OpenPath, ADosProgramInAnArchiveRunsFromTheUnpackedCopy) {
                    {"TMPDIR", temporary.Path()}});
   ASSERT_TRUE(ReachMenu(*s));
   ASSERT_EQ(std::distance(fs::directory_iterator(temporary.Path()), fs::directory_iterator()), 1);
-  const fs::path copy = fs::directory_iterator(temporary.Path())->path();
+  const fs::path copy = fs::directory_iterator(temporary.Path())->path() / ".archive-1";
   s->Press(Key::Enter);
   for (int waited = 0; waited < 300 && !fs::exists(copy / "MARKED.TXT"); ++waited) usleep(100000);
   EXPECT_TRUE(fs::exists(copy / "MARKED.TXT")) << s->Dump();

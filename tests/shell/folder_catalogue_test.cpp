@@ -73,19 +73,41 @@ TEST(FolderCatalogue, KindsFromExtensions) {
 TEST(FolderCatalogue, ListingToItems) {
   const std::vector<ListedFile> listing = {
       {"zebra.ans", 10},      {"Apple.ANS", 20},   {"apple.ans", 30},
-      {".hidden.ans", 1},     {"MUSIC", 0, false}, {"folder.ans", 4096, false},
+      {".hidden.ans", 1},     {"MUSIC", 0, false, true}, {"folder.ans", 4096, false, true},
       {"NOTES.ZIP", 5},       {"b.nfo", 1234567},  {"A LONG NAME WITH SPACES.ans", 1},
       {"\x01\x1b[2J.ans", 2}, {"\xff\xfe.ans", 3},
   };
-  const std::vector<CatalogueItem> items = ItemsFromListing(listing);
-  EXPECT_EQ(Names(items), (std::vector<std::string>{"\x01\x1b[2J.ans", "A LONG NAME WITH SPACES.ans", "Apple.ANS",
-                                                    "apple.ans", "b.nfo", "zebra.ans", "\xff\xfe.ans"}));
+  std::vector<CatalogueItem> items = ItemsFromListing(listing);
+  // Folders first, then archives, each marked in the list column; then the files.
+  EXPECT_EQ(Names(items), (std::vector<std::string>{"folder.ans", "MUSIC", "NOTES.ZIP", "\x01\x1b[2J.ans",
+                                                    "A LONG NAME WITH SPACES.ans", "Apple.ANS", "apple.ans", "b.nfo",
+                                                    "zebra.ans", "\xff\xfe.ans"}));
+  EXPECT_EQ(items[1].place, ItemPlace::Folder);
+  EXPECT_EQ(items[1].shownName, "\x10MUSIC");
+  EXPECT_EQ(items[1].description1, "folder, 0 items");  // not there to be counted
+  EXPECT_EQ(items[2].place, ItemPlace::Archive);
+  EXPECT_EQ(items[2].shownName, "\xF0NOTES.ZIP");
+  EXPECT_EQ(items[2].description1, "zip archive, 5 bytes");
+  items.erase(items.begin(), items.begin() + 3);
   EXPECT_EQ(items[4].kind, EntryKind::TextFile);
+  EXPECT_EQ(items[4].place, ItemPlace::File);
   EXPECT_EQ(items[4].description1, "Text, 1,234,567 bytes");
   EXPECT_EQ(items[4].description2, "");
   EXPECT_EQ(items[2].description1, "ANSI art, 20 bytes");
   EXPECT_EQ(KindAndSize(EntryKind::ModMusic, 1), "Music module, 1 byte");
   EXPECT_EQ(KindAndSize(EntryKind::Program, 0), "Program, 0 bytes");
+  EXPECT_EQ(ArchiveKindAndSize("a.zip", 3355443), "zip archive, 3.2 MB");
+  EXPECT_EQ(ArchiveKindAndSize("A.LZH", 2048), "LHA archive, 2.0 KB");
+  EXPECT_EQ(ArchiveKindAndSize("a.tar.gz", 10), "tar archive, 10 bytes");
+  EXPECT_EQ(ArchiveKindAndSize("a.7z", 1023), "7-Zip archive, 1023 bytes");
+}
+
+TEST(FolderCatalogue, AFoldersItemsAreCountedAsItsMenuWouldListThem) {
+  TempDirectory dir;
+  for (const char* name : {"PACK/A.ANS", "PACK/B.NFO", "PACK/C.ZIP", "PACK/SUB/D.ANS", "PACK/.HIDDEN.ANS", "PACK/E.BIN"}) {
+    dir.Write(name, "x");
+  }
+  EXPECT_EQ(CountFolderItems("PACK"), 4u);  // A.ANS, B.NFO, C.ZIP and SUB
 }
 
 TEST(FolderCatalogue, InfoFilesAreFileIdDizAndNfosInNameOrder) {

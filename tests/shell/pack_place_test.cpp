@@ -12,6 +12,7 @@
 #include "shell/folder_catalogue.h"
 #include "tests/support/archive_maker.h"
 #include "tests/support/temp_directory.h"
+#include "tests/support/tree_paths.h"
 
 namespace fs = std::filesystem;
 
@@ -107,9 +108,35 @@ TEST(PackPlace, ArchivesAreUnpackedAndTheirOneTopFolderEntered) {
   for (const char* name : {"TOP.ZIP", "TWO.ZIP"}) {
     found = FindPackPlace(name);
     ASSERT_TRUE(found.place) << found.problem;
-    EXPECT_EQ(fs::path(found.place->folder).filename().string().rfind("zulk-", 0), 0u) << name;
+    // The archive's own copy, a folder of its own in the private folder.
+    EXPECT_EQ(fs::path(found.place->folder).filename().string().rfind(".archive-", 0), 0u) << name;
+    EXPECT_EQ(fs::path(found.place->folder).parent_path().filename().string().rfind("zulk-", 0), 0u) << name;
     RemovePrivateFolder();
   }
+  // A folder of an archive of several top-level folders: its menu, nothing opened first.
+  const PackPlaceResult folder = FindPackPlace("TWO.ZIP/B");
+  ASSERT_TRUE(folder.place) << folder.problem;
+  EXPECT_EQ(fs::path(folder.place->folder).filename(), "B");
+  EXPECT_EQ(folder.place->firstFile, std::nullopt);
+  RemovePrivateFolder();
+}
+
+TEST(PackPlace, AnArchiveInsideAnArchiveGetsACopyOfItsOwn) {
+  TempDirectory dir;
+  WriteArchive("INNER.ZIP", {MemberFile("IN.ANS", "inner art")});
+  const std::string inner = ReadFileBytes("INNER.ZIP");
+  WriteArchive("ALL.ZIP", {MemberFile("A/A.ANS", "a"), MemberFile("B/INNER.ZIP", inner)});
+  const PackPlaceResult found = FindPackPlace("ALL.ZIP/B/INNER.ZIP/IN.ANS");
+  ASSERT_TRUE(found.place) << found.problem;
+  EXPECT_EQ(found.place->firstFile, "IN.ANS");
+  EXPECT_EQ(ReadFileBytes(fs::path(found.place->folder) / "IN.ANS"), "inner art");
+  std::string problem;
+  const std::optional<std::string> onDisk = PathOnDisk(fs::absolute("ALL.ZIP/A/A.ANS").string(), problem);
+  ASSERT_TRUE(onDisk) << problem;
+  EXPECT_EQ(ReadFileBytes(*onDisk), "a");
+  const fs::path privateFolder = fs::path(found.place->folder).parent_path();
+  RemovePrivateFolder();
+  EXPECT_FALSE(fs::exists(privateFolder));
 }
 
 TEST(PackPlace, AFileInsideAnArchiveIsSelectedInItsFolder) {
@@ -123,9 +150,8 @@ TEST(PackPlace, AFileInsideAnArchiveIsSelectedInItsFolder) {
       {"NESTED.ZIP/PACK/ART.ANS", "PACK", "ART.ANS"},
       {"NESTED.ZIP/ART.ANS", "PACK", "ART.ANS"},  // the one top folder may be left out
       {"NESTED.ZIP/PACK/SUB/DEEP.ANS", "SUB", "DEEP.ANS"},
-      {"NESTED.ZIP/NONE.ANS", nullptr, "has no file 'NONE.ANS'"},
+      {"NESTED.ZIP/NONE.ANS", nullptr, "has no file or folder 'NONE.ANS'"},
       {"NESTED.ZIP/PACK/../../x", nullptr, "has no file"},
-      {"NESTED.ZIP/PACK", nullptr, "has no file"},  // a folder is no file to open
       {"MISSING.ZIP/ART.ANS", nullptr, "No such file or directory"},
   };
   for (const auto& c : cases) {
