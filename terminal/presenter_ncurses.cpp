@@ -20,6 +20,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "console/cp437.h"
@@ -422,6 +423,7 @@ void CursesPresenter::DrawSizeNotice() {
                            std::to_string(LINES) + ". Please enlarge it.";
   const int width = std::max(COLS > 8 ? COLS - 4 : COLS, 1);
   std::vector<std::string> lines = WrapWords(text, width);
+  for (std::string& line : WrapWords("Escape (or q) leaves the viewer.", width)) lines.push_back(std::move(line));
   const int firstRow = std::max((LINES - static_cast<int>(lines.size())) / 2, 0);
   for (int i = 0; i < static_cast<int>(lines.size()) && firstRow + i < LINES; ++i) {
     const std::string& line = lines[i];

@@ -692,8 +692,12 @@ class TerminalKeySource : public KeySource {
     bool pressedBreak = false;
     decoder_.Decode(input, reader_, codes, pressedBreak);
     if (pressedBreak) breakPressed = true;
-    // Keys typed blind while the terminal is too small would act on a screen nobody sees.
-    if (display_->ShowsSizeNotice()) codes.clear();
+    // Keys typed blind while the terminal is too small would act on a screen nobody sees,
+    // but for the notice's way out: Escape (or q) leaves at once, with nothing more shown.
+    if (display_->ShowsSizeNotice()) {
+      if (codes.size() == 1 && (codes[0] == 27 || codes[0] == 'q' || codes[0] == 'Q')) Halt(0);
+      codes.clear();
+    }
     out.insert(out.end(), codes.begin(), codes.end());
     return pressedBreak || !codes.empty();
   }

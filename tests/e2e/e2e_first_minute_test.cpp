@@ -69,6 +69,29 @@ TEST(FirstMinuteEndToEnd, ATerminalThatDoesNotGrowKeepsTheNoticeAndIsNotResizedA
   EXPECT_EQ(Occurrences(s->Output(), "\x1b[8;24;100t"), 0u);
 }
 
+// The notice names its way out: Escape or q leave at once, nothing more shown; other keys
+// are dropped.
+TEST(FirstMinuteEndToEnd, TheSizeNoticeNamesEscapeAndEscapeOrQLeaveWithExitZero) {
+  ScratchPack pack(DemoPackDirectory());
+  for (const char* leave : {"escape", "q"}) {
+    SCOPED_TRACE(leave);
+    auto s = Launch(pack, 24, 100);
+    ASSERT_TRUE(s->WaitForScreenText("needs an 80x25 terminal")) << s->Dump();
+    EXPECT_TRUE(s->ScreenContains("Escape (or q) leaves the viewer.")) << s->Dump();
+    ASSERT_TRUE(s->WaitIdle());
+    s->Type("n");  // would answer the sound card's question
+    ASSERT_TRUE(s->WaitIdle());
+    EXPECT_TRUE(s->ScreenContains("needs an 80x25 terminal")) << s->Dump();
+    if (std::string(leave) == "q") {
+      s->Type("q");
+    } else {
+      s->Press(Key::Escape);
+    }
+    EXPECT_EQ(s->WaitExit(), 0) << s->Dump();
+    EXPECT_FALSE(s->ScreenContains("Kelvoran")) << "no closing sequence\n" << s->Dump();
+  }
+}
+
 TEST(FirstMinuteEndToEnd, ALargeEnoughTerminalIsNotAskedToChange) {
   ScratchPack pack(DemoPackDirectory());
   auto s = Launch(pack, 25, 80);
