@@ -1,8 +1,8 @@
 // The ANSI display's writes without its timing: every file line and CR LF into the driver.
 #include "art/ansi_replay.h"
 
-#include "console/ansi_driver.h"
 #include "art/art_file.h"
+#include "console/ansi_driver.h"
 #include "console/dos_files.h"
 #include "console/screen_buffer.h"
 
@@ -12,13 +12,11 @@ long ReplayAnsiFile(const std::string& fileName, const ArtOverrides& overrides) 
   ScreenSetIceColors(overrides.iceColors.value_or(art.IceColors()));
   TextFile file;
   file.Open(fileName, art.Content());
-  std::string line;
+  std::string block;
   long lines = 0;
   // Like the timed display, an empty file still gives one empty line.
   do {
-    file.ReadLine(line, kAnsiWholeLineLimit);
-    AnsiDriverWrite(line);
-    AnsiDriverWrite("\r\n");
+    WriteArtLine(file, block, AnsiDriverWrite);
     ++lines;
   } while (!file.Eof());
   file.Close();

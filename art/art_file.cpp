@@ -55,5 +55,6 @@ ArtScreenMode::ArtScreenMode(const ArtFileInfo& art, const ArtOverrides& overrid
 
 ArtScreenMode::~ArtScreenMode() {
   ScreenSetIceColors(false);
+  ScreenSetPalette(kVgaPalette);  // a palette the art brought goes with it
   ScreenSetColumns(kScreenColumns);
 }

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string_view>
 
-#include "console/dos_files.h"
 #include "art/sauce.h"
+#include "console/dos_files.h"
 
 struct ArtFileInfo {
   SauceLayout sauce;
@@ -26,7 +26,7 @@ struct ArtOverrides {
 };
 
 // The art's screen for the time of its display: width and iCE colours set on the virtual
-// screen; 80 columns and blink again when it goes, on every way out.
+// screen; 80 columns, blink and the VGA palette again when it goes, on every way out.
 class ArtScreenMode {
  public:
   ArtScreenMode(const ArtFileInfo& art, const ArtOverrides& overrides = {});

@@ -13,6 +13,7 @@ namespace {
 
 struct DriverState {
   std::uint8_t attribute = 0x07;
+  ExactCellColors exact;
   bool wrap = true;
   // The one save slot of ESC[s; 0 until something is saved, and ESC[u then goes home.
   int savedColumn = 0;
@@ -21,6 +22,12 @@ struct DriverState {
 };
 
 DriverState g_driver;
+AnsiRules g_rules = AnsiRules::AnsiSys;
+
+bool EditorRules() { return g_rules == AnsiRules::ArtEditors; }
+
+// The attribute a row scrolled in is blank in.
+std::uint8_t ScrollFill() { return EditorRules() ? 0x07 : g_driver.attribute; }
 
 void Report(AnsiUnhandledKind kind, std::uint8_t byte = 0, std::span<const std::uint8_t> parameters = {}) {
   if (g_driver.hook) g_driver.hook(AnsiUnhandled{kind, byte, parameters});
@@ -29,9 +36,32 @@ void Report(AnsiUnhandledKind kind, std::uint8_t byte = 0, std::span<const std::
 int Column() { return VirtualScreen().cursorColumn; }
 int Row() { return VirtualScreen().cursorRow; }
 
-void PutGlyph(std::uint8_t code) { ScreenPutGlyph(code, g_driver.attribute, g_driver.wrap); }
+void PutGlyph(std::uint8_t code) {
+  if (EditorRules()) {
+    ScreenPutGlyph(code, g_driver.attribute, g_driver.exact, g_driver.wrap, 0x07);
+  } else {
+    ScreenPutGlyph(code, g_driver.attribute, g_driver.wrap);
+  }
+}
+
+// What an erase leaves: blank in the attribute, with the exact background if one is set.
+ExactCellColors EraseFill() { return {kNoExactColor, g_driver.exact.background}; }
 
 void Control(std::uint8_t byte) {
+  if (EditorRules()) {
+    switch (byte) {
+      case '\n':
+        ScreenSetCursor(1, Row());
+        ScreenLineFeed(ScrollFill());
+        return;
+      case '\a':
+      case '\b':
+        PutGlyph(byte);
+        return;
+      default:
+        break;
+    }
+  }
   switch (byte) {
     case '\r':
       ScreenSetCursor(1, Row());
@@ -75,15 +105,20 @@ void CursorPosition(const AnsiControlSequence& s) {
 }
 
 void EraseDisplay(const AnsiControlSequence&) {
-  ScreenClear(g_driver.attribute);
+  ScreenClear(g_driver.attribute, EraseFill());
   ScreenSetCursor(1, 1);
 }
 
-void EraseLine(const AnsiControlSequence&) { ScreenClearRowFrom(Column(), Row(), g_driver.attribute); }
+void EraseLine(const AnsiControlSequence&) { ScreenClearRowFrom(Column(), Row(), g_driver.attribute, EraseFill()); }
+
+// PabloDraw's iCE switch.
+constexpr std::uint8_t kIceColorsMode = 33;
 
 void SetMode(const AnsiControlSequence& s, bool on) {
   if (s.Parameter(0) == 7) {
     g_driver.wrap = on;
+  } else if (s.Parameter(0) == kIceColorsMode && EditorRules()) {
+    ScreenSetIceColors(on);
   } else {
     Report(AnsiUnhandledKind::UnsupportedMode, s.finalByte, s.parameters);
   }
@@ -108,17 +143,37 @@ constexpr std::array<SgrMask, 6> kSgrMasks = {{
 
 void SelectGraphicRendition(const AnsiControlSequence& s) {
   std::uint8_t& attr = g_driver.attribute;
+  ExactCellColors& exact = g_driver.exact;
   for (std::uint8_t code : s.parameters) {
     if (code >= 30 && code <= 37) {
       attr = static_cast<std::uint8_t>((attr & 0xF8) | AnsiToDos(code - 30));
+      exact.foreground = kNoExactColor;
     } else if (code >= 40 && code <= 47) {
       attr = static_cast<std::uint8_t>((attr & 0x8F) | (AnsiToDos(code - 40) << 4));
+      exact.background = kNoExactColor;
     } else {
       const auto* mask = std::ranges::find(kSgrMasks, code, &SgrMask::code);
-      if (mask != kSgrMasks.end()) attr = static_cast<std::uint8_t>((attr & mask->keep) | mask->set);
+      if (mask != kSgrMasks.end()) {
+        attr = static_cast<std::uint8_t>((attr & mask->keep) | mask->set);
+        // An exact colour goes where the mask sets that side's colour (bright and blink keep it).
+        if ((mask->keep & 0x07) != 0x07 || (mask->set & 0x07) != 0) exact.foreground = kNoExactColor;
+        if ((mask->keep & 0x70) != 0x70 || (mask->set & 0x70) != 0) exact.background = kNoExactColor;
+      }
       // Every other value is ignored on its own; the rest of the list still counts.
     }
   }
+}
+
+// PabloDraw's 24-bit colours: ESC[0;R;G;Bt the background, ESC[1;R;G;Bt the foreground.
+// Anything else with 't' (xterm's window operations, say) is unknown here.
+void SetExactColor(const AnsiControlSequence& s) {
+  const bool pablo = EditorRules() && s.parameters.size() == 4 && s.Parameter(0) <= 1 && !s.hadPrivateMarker;
+  if (!pablo) {
+    Report(AnsiUnhandledKind::UnknownFinal, s.finalByte, s.parameters);
+    return;
+  }
+  const ExactColor color = MakeExactColor({s.Parameter(1), s.Parameter(2), s.Parameter(3)});
+  (s.Parameter(0) == 0 ? g_driver.exact.background : g_driver.exact.foreground) = color;
 }
 
 void StatusReport(const AnsiControlSequence& s) { Report(AnsiUnhandledKind::StatusReport, s.finalByte, s.parameters); }
@@ -160,6 +215,7 @@ constexpr SequenceRow kSequenceTable[] = {
     {'n', StatusReport},            // DSR: would type the cursor position into the keyboard; refused
     {'p', KeyReassignment},         // key reassignment (ANSI bombs); refused
     {'s', SaveCursorPosition},      // SCP: save the cursor in the one slot
+    {'t', SetExactColor},           // PabloDraw's 24-bit colour, by the editors' rules only
     {'u', RestoreCursorPosition},   // RCP: back to the saved cursor, or 1,1 if none was saved
 };
 static_assert(std::ranges::is_sorted(kSequenceTable, {}, &SequenceRow::finalByte));
@@ -194,6 +250,10 @@ AnsiParser g_parser(g_events);
 void AnsiDriverWrite(std::string_view bytes) { g_parser.Feed(bytes); }
 
 std::uint8_t AnsiDriverAttribute() { return g_driver.attribute; }
+ExactCellColors AnsiDriverExactColors() { return g_driver.exact; }
+
+void SetAnsiRules(AnsiRules rules) { g_rules = rules; }
+AnsiRules CurrentAnsiRules() { return g_rules; }
 bool AnsiDriverWrapEnabled() { return g_driver.wrap; }
 
 void ResetAnsiDriver() {

@@ -393,6 +393,42 @@ void TextFile::ReadLine(std::string& line, std::size_t keep) {
   }
 }
 
+bool TextFile::ReadLinePart(std::string& part, std::size_t most, bool lineFeedEndsLine) {
+  if (handle_ < 0) {
+    RunTimeError(DosError::FileNotOpen);
+  }
+  part.clear();
+  while (!sawCtrlZ_) {
+    if (pos_ == end_ && !Fill()) {
+      return true;  // physical end: the line ends without a CR
+    }
+    const std::uint8_t* begin = buffer_.data() + pos_;
+    const std::uint8_t* limit = buffer_.data() + textEnd_;
+    const std::uint8_t* stop =
+        lineFeedEndsLine
+            ? std::find_if(begin, limit, [](std::uint8_t b) { return b == kCr || b == kLf; })
+            : static_cast<const std::uint8_t*>(std::memchr(begin, kCr, static_cast<std::size_t>(limit - begin)));
+    if (stop == nullptr) stop = limit;
+    const std::size_t run = std::min(static_cast<std::size_t>(stop - begin), most - part.size());
+    part.append(reinterpret_cast<const char*>(begin), run);
+    pos_ += run;
+    if (pos_ == end_) continue;  // the line goes on in the next block
+    if (buffer_[pos_] == kCtrlZ) {
+      sawCtrlZ_ = true;  // left unread: Eof is true from here on
+      return true;
+    }
+    const bool cr = buffer_[pos_] == kCr;
+    if (!cr && !(lineFeedEndsLine && buffer_[pos_] == kLf)) return false;  // `most` bytes taken
+    ++pos_;
+    if (cr) {
+      if (pos_ == end_) Fill();
+      if (pos_ < end_ && buffer_[pos_] == kLf) ++pos_;
+    }
+    return true;
+  }
+  return true;
+}
+
 namespace {
 
 // The `want`-th CR in [p, limit), with found = want; else the last CR there, with found =

@@ -51,6 +51,10 @@ class TextFile {
   // Same, but reports the DOS error number instead of ending the program (0 on success).
   int TryOpen(std::string_view name, TextContent content = {});
   void ReadLine(std::string& line, std::size_t keep = kLineLimit);
+  // The next at most `most` (> 0) bytes of the current line into `part`. True when that
+  // ends the line (its CR, and a LF behind it, read; or the file's end), false when the line
+  // goes on in the next part. With `lineFeedEndsLine` a lone LF ends a line as CR LF does.
+  bool ReadLinePart(std::string& part, std::size_t most, bool lineFeedEndsLine = false);
   // Reads past up to `count` lines, as `count` times "if not Eof, ReadLine with nothing
   // kept" would, many lines a scan; returns how many it read.
   long SkipLines(long count);

@@ -1,9 +1,12 @@
 // Fuzz target for the ANSI driver: any bytes an art file can hold go through the parser and
-// the ANSI.SYS interpreter onto the virtual screen. The first input byte picks where the
-// rest is cut into two writes. After each write the cursor is on the screen, the screen is
-// still its 4000 bytes and no key has been typed into the keyboard; every report to the
+// the interpreter onto the virtual screen, by ANSI.SYS's rules or (the first byte's lowest
+// bit) the art editors' of art opened through a PATH. The rest of the first byte picks
+// where the rest is cut into two writes. After each write the cursor is on the screen, the
+// screen is still its 4000 bytes, its exact colours none or one a cell (none at all by
+// ANSI.SYS's rules), and no key has been typed into the keyboard; every report to the
 // unhandled hook is well formed; and the two writes leave exactly what one write of the same
-// bytes leaves (screen, cursor, attribute, wrap, bells and reports).
+// bytes leaves (screen, exact colours, iCE, cursor, attribute, wrap, bells and reports).
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -86,6 +89,8 @@ void CheckReport(const AnsiUnhandled& u) {
 // Everything a write can leave behind that the presenter or the program later sees.
 struct Outcome {
   std::array<std::uint8_t, kScreenCellBytes> cells;
+  std::vector<ExactCellColors> exactColors;
+  bool iceColors;
   int column;
   int row;
   bool cursorVisible;
@@ -103,6 +108,7 @@ void StartFromBoot() {
   ScreenSetCursor(1, 1);
   screen.cursorVisible = true;
   screen.pendingBells = 0;
+  ScreenSetIceColors(false);
   ResetAnsiDriver();
   FlushKeyboard();
   g_reports.clear();
@@ -114,14 +120,29 @@ void CheckInvariants() {
   Require(screen.cursorRow >= 1 && screen.cursorRow <= kScreenRows, "cursor row off the screen");
   static_assert(sizeof(screen.cells) == 4000);
   Require(screen.cells.size() == kScreenCellBytes, "the screen is no longer 4000 bytes");
+  Require(screen.exactColors.empty() || screen.exactColors.size() == kScreenColumns * kScreenRows,
+          "exact colours not one a cell");
+  Require(CurrentAnsiRules() == AnsiRules::ArtEditors || screen.exactColors.empty(),
+          "exact colours by ANSI.SYS's rules");
   Require(!KeyCodesQueued(), "the driver typed into the keyboard");
   Require(!BreakPending(), "the driver raised a break");
 }
 
 Outcome Observe() {
   const ScreenBuffer& screen = VirtualScreen();
-  return {screen.cells,        screen.cursorColumn,   screen.cursorRow,        screen.cursorVisible,
-          screen.pendingBells, AnsiDriverAttribute(), AnsiDriverWrapEnabled(), g_reports};
+  // An empty layer and one of nothing but "none" show the same.
+  std::vector<ExactCellColors> exact = screen.exactColors;
+  if (std::all_of(exact.begin(), exact.end(), [](const ExactCellColors& c) { return !c.Any(); })) exact.clear();
+  return {screen.cells,
+          exact,
+          screen.iceColors,
+          screen.cursorColumn,
+          screen.cursorRow,
+          screen.cursorVisible,
+          screen.pendingBells,
+          AnsiDriverAttribute(),
+          AnsiDriverWrapEnabled(),
+          g_reports};
 }
 
 Outcome Replay(std::string_view first, std::string_view second) {
@@ -148,8 +169,9 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+  SetAnsiRules((data[0] & 1) != 0 ? AnsiRules::ArtEditors : AnsiRules::AnsiSys);
   // Scaled so every cut of a short input is reachable and long ones are cut anywhere.
-  const std::size_t split = static_cast<std::size_t>(data[0]) * bytes.size() / 255;
+  const std::size_t split = static_cast<std::size_t>(data[0] >> 1) * bytes.size() / 127;
 
   const Outcome whole = Replay(bytes, {});
   const Outcome split2 = Replay(bytes.substr(0, split), bytes.substr(split));

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "console/ansi_driver.h"
 #include "console/dos_files.h"
 #include "console/platform.h"
 #include "console/text_console.h"
@@ -49,6 +50,9 @@ void RunShellMainBodyFor(ShellStart start) {
   DisplaySpeed = 1;
   SelectedEntry = 1;
   if (start.pathGiven) {
+    // Art opened through a PATH is shown as its editor drew it; a pack started as its own
+    // viewer keeps ANSI.SYS's way.
+    SetAnsiRules(AnsiRules::ArtEditors);
     RunningPack = PackOfNamedFolder(start);
   } else {
     if (!OrdinaryFileExists(kCatalogueFileName)) {

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "console/ansi_driver.h"
 #include "art/ansi_replay.h"
 #include "art/art_file.h"
+#include "console/ansi_driver.h"
 #include "console/dos_files.h"
 #include "console/keyboard.h"
 #include "console/presenter.h"
@@ -51,10 +51,14 @@ void WaitForLineSlot(std::int64_t& deadlineMs, int delayMs) {
   SleepUntilMs(deadlineMs);
 }
 
-void WriteLine(const std::string& line) {
-  WriteStandardOutput(line);
-  WriteStandardOutput("\r\n");
-  PresentScreenPaced();  // the art scrolls on the terminal line by line, up to 60 frames a second
+// The next line of the file whole, however long, then CR LF.
+void WriteLine(TextFile& file, std::string& block) {
+  WriteArtLine(file, block, [](std::string_view bytes) {
+    WriteStandardOutput(bytes);
+    // The art scrolls on the terminal line by line (and a long line block by block), up to
+    // 60 frames a second.
+    PresentScreenPaced();
+  });
 }
 
 // A key at "Pause" or "End of File". Over wide art Left and Right move the window 8 columns
@@ -94,10 +98,17 @@ void ShowAnsi(PagerMode mode, const std::string& fileName, int speed) {
   AnsiDriverDropUnfinishedSequence();
   // The art's own screen: its SAUCE width and iCE colours, for the time of the display.
   const ArtScreenMode screenMode(art);
+  if (CurrentAnsiRules() == AnsiRules::ArtEditors) {
+    // Art made in an editor was made for a cleared screen and a driver fresh from its start,
+    // not for where the menu left the cursor and the colour the last file left.
+    ResetAnsiDriver();
+    ScreenClear(0x07);
+    ScreenSetCursor(1, 1);
+  }
 
   const int delayMs = LineDelayMs(speed);
   std::int64_t deadlineMs = MonotonicMs();
-  std::string line;
+  std::string block;
   PagerState state;
   for (;;) {
     PagerEvent event{PagerEventKind::KeyRead};
@@ -108,9 +119,8 @@ void ShowAnsi(PagerMode mode, const std::string& fileName, int speed) {
           break;
         }
         // The whole line: art lines run far past 255 bytes between line ends.
-        file.ReadLine(line, kAnsiWholeLineLimit);
         if (mode == PagerMode::Timed) WaitForLineSlot(deadlineMs, delayMs);
-        WriteLine(line);
+        WriteLine(file, block);
         event.kind = PagerEventKind::LineWritten;
         if (mode == PagerMode::Timed) {
           event.keyWaiting = KeyPressed();

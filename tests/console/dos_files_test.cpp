@@ -103,6 +103,60 @@ TEST_F(DosFilesTest, TextReaderAcrossBufferBlocks) {
   }
 }
 
+// Whole lines read in parts of `most` bytes: each part at most that long, a line whatever
+// its length.
+Lines ReadAllLinesInParts(const std::string& name, std::size_t most, bool lineFeedEndsLine) {
+  TextFile file;
+  file.Open(name);
+  Lines lines;
+  while (!file.Eof()) {
+    std::string line, part;
+    bool ended = false;
+    while (!ended) {
+      ended = file.ReadLinePart(part, most, lineFeedEndsLine);
+      EXPECT_LE(part.size(), most);
+      line += part;
+    }
+    lines.push_back(line);
+  }
+  file.Close();
+  return lines;
+}
+
+TEST_F(DosFilesTest, LinesReadInPartsComeWholeAndALoneLfMayEndThem) {
+  constexpr std::size_t kBlock = 64 * 1024;
+  const std::string huge(3 * kBlock + 7, 'h');
+  const struct {
+    const char* what;
+    std::string bytes;
+    Lines lines, lineFeedLines;  // by the DOS rules; with a lone LF ending a line
+  } cases[] = {
+      {"CR LF and CR", "abc\r\ndef\rg", {"abc", "def", "g"}, {"abc", "def", "g"}},
+      {"lone LFs", "a\nb\n\nc\r\n", {"a\nb\n\nc"}, {"a", "b", "", "c"}},
+      {"LF CR", "a\n\rb", {"a\n", "b"}, {"a", "", "b"}},
+      {"a line of any length", huge + "\r\nnext", {huge, "next"}, {huge, "next"}},
+      {"CR LF across a block",
+       std::string(kBlock - 1, 'a') + "\r\nz",
+       {std::string(kBlock - 1, 'a'), "z"},
+       {std::string(kBlock - 1, 'a'), "z"}},
+      {"LF first in a block",
+       std::string(kBlock, 'a') + "\nz",
+       {std::string(kBlock, 'a') + "\nz"},
+       {std::string(kBlock, 'a'), "z"}},
+      {"Ctrl-Z ends the file", "ab\x1a\ncd", {"ab"}, {"ab"}},
+      {"Ctrl-Z inside a long line", huge + "\x1a" + "after", {huge}, {huge}},
+  };
+  for (const auto& c : cases) {
+    dir.Write("parts.txt", c.bytes);
+    for (std::size_t most : {std::size_t{1}, std::size_t{3}, std::size_t{1000}, kBlock, std::size_t{1} << 20}) {
+      if (most < 1000 && c.bytes.size() > 1000) continue;  // a long line in small parts takes long
+      SCOPED_TRACE(testing::Message() << c.what << ", parts of " << most);
+      EXPECT_EQ(ReadAllLinesInParts("parts.txt", most, false), c.lines);
+      EXPECT_EQ(ReadAllLinesInParts("parts.txt", most, true), c.lineFeedLines);
+    }
+  }
+}
+
 TEST_F(DosFilesTest, SkipLinesEndsWhereReadingTheLinesOneByOneEnds) {
   // The text viewer's Up reads the file again from its start past thousands of lines, with
   // SkipLines; it must stand where that many "if not Eof, ReadLine" would.

@@ -102,6 +102,7 @@ class AnsiDisplayTest : public ConsoleTest {
   void TearDown() override {
     AttachStandardInput();
     AttachStandardOutput();
+    SetAnsiRules(AnsiRules::AnsiSys);
     ConsoleTest::TearDown();
   }
 
@@ -285,6 +286,55 @@ TEST_F(AnsiDisplayTest, LongLinesAreWrittenWholeAndPagingCountsFileLines) {
   EXPECT_EQ(ScreenRowText(25).substr(0, 5), "Pause");
   EXPECT_EQ(RowOf("Line 23"), 23);
   EXPECT_FALSE(ScreenHas("AFTER"));
+}
+
+TEST_F(AnsiDisplayTest, ALineOfAnyLengthReachesTheDriverWhole) {
+  // 3 MiB on one line, an animation's frames: each homes and draws; the last one stands.
+  std::string frames;
+  for (int frame = 0; frames.size() < (std::size_t{3} << 20); ++frame) {
+    frames += ESC + "[1;1H" + std::to_string(frame % 10) + std::string(60, static_cast<char>('a' + frame % 26));
+  }
+  frames += ESC + "[1;1HLAST";
+  dir.Write("ANIM.ANS", frames + "\r\nNEXT\r\n");
+  keys.Push({'x'});
+  ShowAnsiPaged("ANIM.ANS");
+  EXPECT_EQ(ScreenText(1, 1, 4), "LAST") << ScreenDump();
+  EXPECT_EQ(RowOf("NEXT"), 2);
+  EXPECT_EQ(RowOf("End of File"), 3);
+}
+
+// Art opened through a PATH: a cleared screen, the cursor home and a fresh driver; a lone LF
+// ends a line for the page count as CR LF does. A pack's own art keeps ANSI.SYS's ways.
+TEST_F(AnsiDisplayTest, ByTheArtEditorsRulesArtStartsOnAClearedScreen) {
+  dir.Write("ART.ANS", "Here\r\n");
+  for (AnsiRules rules : {AnsiRules::AnsiSys, AnsiRules::ArtEditors}) {
+    SCOPED_TRACE(rules == AnsiRules::ArtEditors ? "editors" : "ANSI.SYS");
+    SetAnsiRules(rules);
+    ScreenClear(0x07);
+    ScreenPutCell(70, 20, 'M', 0x1F);  // what the menu left
+    ScreenSetCursor(55, 12);
+    AnsiDriverWrite(ESC + "[1;31m");  // and the colour the last file left
+    keys.Push({'x'});
+    ShowAnsiPaged("ART.ANS");
+    const bool editors = rules == AnsiRules::ArtEditors;
+    EXPECT_EQ(ScreenText(editors ? 1 : 55, editors ? 1 : 12, 4), "Here") << ScreenDump();
+    EXPECT_EQ(ScreenAttr(editors ? 1 : 55, editors ? 1 : 12), editors ? 0x07 : 0x0C);
+    EXPECT_EQ(ScreenChar(70, 20), editors ? ' ' : 'M');
+  }
+  SetAnsiRules(AnsiRules::AnsiSys);
+}
+
+TEST_F(AnsiDisplayTest, ByTheArtEditorsRulesALoneLfEndsALineOfThePage) {
+  std::string lfLines;
+  for (int i = 1; i <= 30; ++i) lfLines += "Lf " + std::to_string(i) + "\n";
+  dir.Write("UNIX.ANS", lfLines);
+  SetAnsiRules(AnsiRules::ArtEditors);
+  EXPECT_THROW(ShowAnsiPaged("UNIX.ANS"), KeysExhausted);  // at the first "Pause"
+  EXPECT_EQ(ScreenRowText(25).substr(0, 5), "Pause");
+  EXPECT_EQ(RowOf("Lf 2 "), 1);  // the spacer row before "Pause" scrolled line 1 away
+  EXPECT_EQ(RowOf("Lf 24"), 23);
+  EXPECT_FALSE(ScreenHas("Lf 25"));
+  SetAnsiRules(AnsiRules::AnsiSys);
 }
 
 TEST_F(AnsiDisplayTest, ArtSequencesActAndTheAttributeCarriesToTheNextFile) {

@@ -225,6 +225,45 @@ const std::vector<DriverCase>& DriverCases() {
   return cases;
 }
 
+// The same bytes by the art editors' rules: what differs from ANSI.SYS's.
+const std::vector<DriverCase>& EditorDriverCases() {
+  static const std::vector<DriverCase> cases = {
+      {"ScrolledRowIsBlankInTheDefaultColours",
+       ESC + "[25;1H" + ESC + "[41m\nZ",
+       {{1, 25, "Z", 0x47}, {2, 25, " ", 0x07}, {1, 24, " ", 0x07}},
+       2,
+       25,
+       0x47},
+      {"RowScrolledInByTheWrapToo",
+       ESC + "[25;1H" + ESC + "[44m" + std::string(80, 'A'),
+       {{1, 24, std::string(80, 'A'), 0x17}, {1, 25, " ", 0x07}, {80, 25, " ", 0x07}},
+       1,
+       25,
+       0x17},
+      {"LoneLfEndsTheLine", "AB\nC\n\nD", {{1, 1, "AB"}, {1, 2, "C"}, {1, 4, "D"}}, 2, 4},
+      {"CrLfIsOneLineEnd", "AB\r\nC\r\n", {{1, 1, "AB"}, {1, 2, "C"}}, 1, 3},
+      {"LoneCrStillGoesBack", "ABC\rX", {{1, 1, "XBC"}}, 2, 1},
+      {"BellAndBackspaceAreGlyphs",
+       "A\a\bB",
+       {{1, 1,
+         "A\x07\x08"
+         "B"}},
+       5,
+       1},
+      {"TabStillBlanksToTheNextStop", "AB\tC", {{1, 1, "AB      C"}}, 10, 1},
+      {"PabloDrawColourTaken", ESC + "[1;255;0;0tQ", {{1, 1, "Q", 0x07}}, 2, 1},
+      {"OtherTSequencesUnknown",
+       ESC + "[8;25;80t" + ESC + "[2;1;2;3tQ",
+       {{1, 1, "Q"}},
+       2,
+       1,
+       0x07,
+       {K::UnknownFinal, K::UnknownFinal}},
+      {"OtherModesStillUnsupported", "A" + ESC + "[=3h", {{1, 1, "A"}}, 2, 1, 0x07, {K::UnsupportedMode}},
+  };
+  return cases;
+}
+
 struct Outcome {
   std::array<std::uint8_t, kScreenCellBytes> cells;
   int column;
@@ -243,6 +282,8 @@ class AnsiDriverTest : public ConsoleTest {
   }
   void TearDown() override {
     SetAnsiUnhandledHook(nullptr);
+    SetAnsiRules(AnsiRules::AnsiSys);
+    ScreenSetIceColors(false);
     ResetAnsiDriver();
     ConsoleTest::TearDown();
   }
@@ -260,11 +301,15 @@ class AnsiDriverTest : public ConsoleTest {
             AnsiDriverAttribute(), unhandled_,     VirtualScreen().pendingBells};
   }
 
+  void CheckCases(const std::vector<DriverCase>& cases);
+  void CheckCasesSplit(const std::vector<DriverCase>& cases);
+
   std::vector<AnsiUnhandledKind> unhandled_;
 };
 
-TEST_F(AnsiDriverTest, CasesGiveTheirScreenCursorAndAttribute) {
-  for (const DriverCase& c : DriverCases()) {
+// Runs every case of `cases` whole and checks it.
+void AnsiDriverTest::CheckCases(const std::vector<DriverCase>& cases) {
+  for (const DriverCase& c : cases) {
     SCOPED_TRACE(c.name);
     const Outcome got = Run(c.input, c.input.size());
     std::array<std::uint8_t, kScreenColumns * kScreenRows> expected;
@@ -290,8 +335,8 @@ TEST_F(AnsiDriverTest, CasesGiveTheirScreenCursorAndAttribute) {
   }
 }
 
-TEST_F(AnsiDriverTest, EveryCaseSplitAtEveryByteGivesTheSameScreen) {
-  for (const DriverCase& c : DriverCases()) {
+void AnsiDriverTest::CheckCasesSplit(const std::vector<DriverCase>& cases) {
+  for (const DriverCase& c : cases) {
     SCOPED_TRACE(c.name);
     const Outcome whole = Run(c.input, c.input.size());
     for (std::size_t split = 0; split < c.input.size(); ++split) {
@@ -302,6 +347,75 @@ TEST_F(AnsiDriverTest, EveryCaseSplitAtEveryByteGivesTheSameScreen) {
       ASSERT_EQ(part.attribute, whole.attribute) << "split at " << split;
       ASSERT_EQ(part.unhandled, whole.unhandled) << "split at " << split;
     }
+  }
+}
+
+TEST_F(AnsiDriverTest, CasesGiveTheirScreenCursorAndAttribute) { CheckCases(DriverCases()); }
+
+TEST_F(AnsiDriverTest, EveryCaseSplitAtEveryByteGivesTheSameScreen) { CheckCasesSplit(DriverCases()); }
+
+TEST_F(AnsiDriverTest, TheArtEditorsRulesCases) {
+  SetAnsiRules(AnsiRules::ArtEditors);
+  CheckCases(EditorDriverCases());
+  CheckCasesSplit(EditorDriverCases());
+}
+
+TEST_F(AnsiDriverTest, TheArtEditorsRulesRingNoBell) {
+  SetAnsiRules(AnsiRules::ArtEditors);
+  EXPECT_EQ(Run("A\aB\a", 4).bells, 0u);
+}
+
+TEST_F(AnsiDriverTest, PabloDrawsExactColoursLastUntilAnSgrColourOfTheirSide) {
+  const ExactCellColors orange{MakeExactColor({255, 128, 0}), kNoExactColor};
+  const ExactColor navy = MakeExactColor({0, 0, 64});
+  const struct {
+    std::string input;
+    ExactCellColors expected;  // of the glyph X written last
+    std::uint8_t attribute;
+  } cases[] = {
+      {ESC + "[1;255;128;0tX", orange, 0x07},
+      {ESC + "[1;255;128;0t" + ESC + "[0;0;0;64tX", {orange.foreground, navy}, 0x07},
+      {ESC + "[1;255;128;0t" + ESC + "[0;0;0;64t" + ESC + "[31mX", {kNoExactColor, navy}, 0x04},
+      {ESC + "[1;255;128;0t" + ESC + "[0;0;0;64t" + ESC + "[44mX", orange, 0x17},
+      {ESC + "[1;255;128;0t" + ESC + "[0;0;0;64t" + ESC + "[1;5mX", {orange.foreground, navy}, 0x8F},
+      {ESC + "[1;255;128;0t" + ESC + "[0;0;0;64t" + ESC + "[4mX", {kNoExactColor, navy}, 0x01},
+      {ESC + "[1;255;128;0t" + ESC + "[0;0;0;64t" + ESC + "[7mX", {}, 0x70},
+      {ESC + "[1;255;128;0t" + ESC + "[0;0;0;64t" + ESC + "[0mX", {}, 0x07},
+      {ESC + "[1;300;999;0tX", {MakeExactColor({255, 255, 0}), kNoExactColor}, 0x07},  // values saturate
+  };
+  SetAnsiRules(AnsiRules::ArtEditors);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input.substr(1));
+    Run(c.input, c.input.size());
+    EXPECT_EQ(CellExactColors(1, 1), c.expected);
+    EXPECT_EQ(ScreenAttr(1, 1), c.attribute);
+    EXPECT_EQ(CellExactColors(2, 1), ExactCellColors{});
+  }
+  // Erasing fills with the exact background; the next art starts without exact colours.
+  Run(ESC + "[0;0;0;64t" + ESC + "[1;255;128;0t" + ESC + "[5;10H" + ESC + "[K", 3);
+  EXPECT_EQ(CellExactColors(9, 5), ExactCellColors{});
+  EXPECT_EQ(CellExactColors(10, 5), (ExactCellColors{kNoExactColor, navy}));
+  EXPECT_EQ(CellExactColors(80, 5), (ExactCellColors{kNoExactColor, navy}));
+  Run(ESC + "[0;0;0;64t" + ESC + "[2J", 3);
+  EXPECT_EQ(CellExactColors(1, 25), (ExactCellColors{kNoExactColor, navy}));
+  ResetAnsiDriver();
+  EXPECT_EQ(AnsiDriverExactColors(), ExactCellColors{});
+  EXPECT_EQ(CurrentAnsiRules(), AnsiRules::ArtEditors);  // the rules outlast a reset
+  // ANSI.SYS's rules drop them, as before.
+  SetAnsiRules(AnsiRules::AnsiSys);
+  Run(ESC + "[1;255;128;0tX", 3);
+  EXPECT_TRUE(VirtualScreen().exactColors.empty());
+}
+
+TEST_F(AnsiDriverTest, PabloDrawsIceSwitchByTheArtEditorsRulesOnly) {
+  for (AnsiRules rules : {AnsiRules::AnsiSys, AnsiRules::ArtEditors}) {
+    SetAnsiRules(rules);
+    ScreenSetIceColors(false);
+    const Outcome on = Run(ESC + "[?33hX", 2);
+    EXPECT_EQ(VirtualScreen().iceColors, rules == AnsiRules::ArtEditors);
+    EXPECT_EQ(on.unhandled.size(), rules == AnsiRules::ArtEditors ? 0u : 1u);
+    Run(ESC + "[?33lX", 2);
+    EXPECT_FALSE(VirtualScreen().iceColors);
   }
 }
 

@@ -256,18 +256,20 @@ struct TerminalSession::Impl {
       std::swap(fg, bg);
       std::swap(fgDefault, bgDefault);
     }
-    auto resolve = [](const VTermColor& color, bool isDefault, int defaultDos, int& terminal) {
+    auto resolve = [](const VTermColor& color, bool isDefault, int defaultDos, int& terminal, int& rgb) {
       terminal = -1;
+      rgb = -1;
       if (isDefault) return defaultDos;
       if (VTERM_COLOR_IS_INDEXED(&color)) {
         terminal = color.indexed.idx;
         return DosColorOfTerminalIndex(terminal);
       }
+      rgb = (color.rgb.red << 16) | (color.rgb.green << 8) | color.rgb.blue;
       return DosColorOfRgb(color);
     };
     // A reversed default colour swaps the defaults too.
-    cell.foreground = resolve(fg, fgDefault, raw.attrs.reverse ? 0 : 7, cell.terminalForeground);
-    cell.background = resolve(bg, bgDefault, raw.attrs.reverse ? 7 : 0, cell.terminalBackground);
+    cell.foreground = resolve(fg, fgDefault, raw.attrs.reverse ? 0 : 7, cell.terminalForeground, cell.rgbForeground);
+    cell.background = resolve(bg, bgDefault, raw.attrs.reverse ? 7 : 0, cell.terminalBackground, cell.rgbBackground);
     cell.blink = raw.attrs.blink;
     cell.bold = raw.attrs.bold;
     return cell;

@@ -62,6 +62,9 @@ struct TerminalCell {
   // terminal's default colour or a direct RGB colour. Reverse video is already applied.
   int terminalForeground = -1;
   int terminalBackground = -1;
+  // A direct RGB colour as 0xRRGGBB, -1 for an indexed or the default colour.
+  int rgbForeground = -1;
+  int rgbBackground = -1;
 };
 
 struct SessionOptions {

@@ -1,0 +1,104 @@
+// End to end in a terminal: art opened through a PATH is shown as its editor drew it (a
+// cleared screen, rows scrolled in blank in the default colours, PabloDraw's iCE switch and
+// 24-bit colours, exact on a direct-colour terminal), while the pack started without
+// arguments keeps ANSI.SYS's ways.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "tests/e2e/harness/catalogue_file.h"
+#include "tests/e2e/harness/menu_steps.h"
+#include "tests/e2e/harness/terminal_session.h"
+
+namespace {
+
+const std::string ESC = "\x1b";
+
+// Thirty lines on a blue background that never clear the screen: the last rows come in by
+// scrolling.
+std::string BlueLines() {
+  std::string art = ESC + "[44m";
+  for (int i = 1; i <= 30; ++i) art += "Row " + std::string(i < 10 ? "0" : "") + std::to_string(i) + "\r\n";
+  return art;
+}
+
+std::unique_ptr<TerminalSession> Launch(const ScratchPack& pack, std::vector<std::string> arguments,
+                                        std::map<std::string, std::string> environment = {}) {
+  SessionOptions options;
+  options.workingDirectory = pack.Path();
+  options.arguments = std::move(arguments);
+  options.environment = std::move(environment);
+  return std::make_unique<TerminalSession>(options);
+}
+
+// A terminfo entry of xterm's with direct colour, compiled into the pack's folder (Debian's
+// own xterm-direct comes with a package the tests do not need).
+std::string CompileDirectColourTerminfo(const ScratchPack& pack) {
+  pack.WriteFile("zulk-direct.ti",
+                 "zulk-direct|xterm with 24-bit colour for the tests,\n"
+                 "\tRGB, colors#0x1000000, pairs#0x10000,\n"
+                 "\tsetaf=\\E[%?%p1%{8}%<%t3%p1%d%e38;2;%p1%{65536}%/%d;%p1%{256}%/%{255}%&%d;%p1%{255}%&%d%;m,\n"
+                 "\tsetab=\\E[%?%p1%{8}%<%t4%p1%d%e48;2;%p1%{65536}%/%d;%p1%{256}%/%{255}%&%d;%p1%{255}%&%d%;m,\n"
+                 "\tuse=xterm-256color,\n");
+  SessionOptions options;
+  options.program = "/usr/bin/tic";
+  options.workingDirectory = pack.Path();
+  options.arguments = {"-x", "-o", pack.Path() + "/terminfo", pack.Path() + "/zulk-direct.ti"};
+  TerminalSession tic(options);
+  return tic.WaitExit() == 0 ? pack.Path() + "/terminfo" : "";
+}
+
+}  // namespace
+
+TEST(E2eArtRules, RowsScrolledInAreBlueByAnsiSysAndBlankThroughAPath) {
+  ScratchPack pack;
+  pack.WriteFile("ZUL.DAT", CatalogueFile({{"BLUE.ANS", "Blue", "lines"}}));
+  pack.WriteFile("BLUE.ANS", BlueLines());
+  for (bool throughPath : {false, true}) {
+    SCOPED_TRACE(throughPath ? "zulk ." : "zulk");
+    auto s = Launch(pack, throughPath ? std::vector<std::string>{"."} : std::vector<std::string>{});
+    ASSERT_TRUE(ReachMenu(*s));
+    s->Press(Key::Enter);  // timed at speed 1
+    ASSERT_TRUE(s->WaitForText(1, 25, "End of File")) << s->Dump();
+    ASSERT_TRUE(s->WaitIdle());
+    EXPECT_EQ(s->Text(1, 24, 6), "Row 30") << s->Dump();
+    EXPECT_EQ(s->Cell(1, 24).background, 1);
+    // The art's own cells are blue either way; the rest of a row scrolled in is blue only
+    // by ANSI.SYS's rule.
+    for (int row : {22, 24, 25}) EXPECT_EQ(s->Cell(70, row).background, throughPath ? 0 : 1) << "row " << row;
+    if (throughPath) {
+      // A cleared screen, the cursor home: 31 rows of output scrolled the screen six times.
+      EXPECT_EQ(s->Text(1, 1, 6), "Row 07") << s->Dump();
+    }
+    s->Type("x");
+    EXPECT_TRUE(AtMenu(*s));
+    s->Press(Key::CtrlC);
+    EXPECT_EQ(s->WaitExit(), 255);
+  }
+}
+
+TEST(E2eArtRules, PabloDrawsColoursAreExactOnADirectColourTerminalThroughAPath) {
+  ScratchPack pack;
+  const std::string terminfo = CompileDirectColourTerminfo(pack);
+  ASSERT_FALSE(terminfo.empty()) << "tic could not compile the direct-colour entry";
+  pack.WriteFile("HOT.ANS", ESC + "[1;255;128;0t" + ESC + "[0;0;0;96tHot" + ESC + "[0m " + ESC + "[?33h" + ESC +
+                                "[5;44mIce" + ESC + "[0m\r\n");
+  auto s = Launch(pack, {"HOT.ANS"}, {{"TERM", "zulk-direct"}, {"TERMINFO", terminfo}});
+  ASSERT_TRUE(PassPrompt(*s));
+  ASSERT_TRUE(s->WaitForText(1, 1, "Hot Ice")) << s->Dump();
+  ASSERT_TRUE(s->WaitForScreenText("End of File"));
+  ASSERT_TRUE(s->WaitIdle());
+  for (int column = 1; column <= 3; ++column) {
+    EXPECT_EQ(s->Cell(column, 1).rgbForeground, 0xFF8000) << column;
+    EXPECT_EQ(s->Cell(column, 1).rgbBackground, 0x000060) << column;
+  }
+  // iCE colours: the blink bit gives a bright blue background, and nothing blinks.
+  EXPECT_EQ(s->Cell(5, 1).rgbBackground, 0x5555FF) << s->Dump();
+  EXPECT_FALSE(s->Cell(5, 1).blink);
+  EXPECT_EQ(s->Cell(5, 1).rgbForeground, 0xAAAAAA);
+  s->Type("x");
+  EXPECT_TRUE(AtMenu(*s));
+  s->Press(Key::CtrlC);
+  EXPECT_EQ(s->WaitExit(), 255);
+}
