@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "collection/libarchive_library.h"
+#include "collection/member_names.h"
 #include "console/cp437.h"
 #include "art/sauce.h"
 
@@ -72,8 +73,8 @@ std::vector<std::uint8_t> TailOfFile(int fd, std::uint64_t size) {
   return tail;
 }
 
-// A member's path inside its archive as components ('/' only: libarchive gives zip members
-// made on DOS with '/' already), or false for one that climbs out or is absolute.
+// A member's path inside its archive as components (split at '/': MemberNames has made a
+// DOS zip's '\' '/'), or false for one that climbs out or is absolute.
 bool MemberComponents(std::string_view path, std::vector<std::string_view>& parts) {
   parts.clear();
   if (path.empty() || path.front() == '/') return false;
@@ -193,7 +194,7 @@ class Walker {
       return true;
     }
     bool complete = true;
-    const bool going = Members(reader.get(), path, 0, complete);
+    const bool going = Members(reader.get(), MemberNames::OfFile(path), path, 0, complete);
     listener_.ArchiveWalked(path, stamp, complete && going);
     return going;
   }
@@ -218,7 +219,8 @@ class Walker {
 
   // Every member of an open archive; `complete` false when it fails before its end. False
   // when the listener stopped the walk.
-  bool Members(archive* reader, const std::string& archivePath, std::size_t depth, bool& complete) {
+  bool Members(archive* reader, const MemberNames& names, const std::string& archivePath, std::size_t depth,
+               bool& complete) {
     archive_entry* entry = nullptr;
     std::size_t members = 0;
     std::vector<std::string_view> parts;
@@ -235,7 +237,8 @@ class Walker {
       ++members;
       const char* rawName = a_->entry_pathname(entry);
       if (rawName == nullptr || a_->entry_filetype(entry) != AE_IFREG || a_->entry_is_encrypted(entry)) continue;
-      if (!MemberComponents(rawName, parts) || depth + parts.size() > rules_.maxDepth) continue;
+      const std::string memberPath = names.PathOf(rawName);
+      if (!MemberComponents(memberPath, parts) || depth + parts.size() > rules_.maxDepth) continue;
       std::string inner;
       for (std::string_view part : parts) (inner += '/') += part;
       const std::string path = archivePath + inner;
@@ -306,7 +309,7 @@ class Walker {
       return true;
     }
     bool complete = true;
-    return Members(reader.get(), path, depth, complete);
+    return Members(reader.get(), MemberNames::OfBytes(bytes), path, depth, complete);
   }
 
   const WalkRules& rules_;

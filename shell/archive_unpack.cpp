@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "collection/libarchive_library.h"
+#include "collection/member_names.h"
 #include "console/names.h"
 
 namespace {
@@ -51,10 +52,11 @@ class Fd {
   int fd_;
 };
 
-// A member's path as its components: DOS archivers write '\' between folders too. Empty
-// and "." components fall away; nullopt for an absolute path or a ".." anywhere.
+// A member's path as its components, split at '/' (MemberNames has made the '\' of DOS
+// zips '/'; any other '\' is a character of a name). Empty and "." components fall away;
+// nullopt for an absolute path or a ".." anywhere.
 std::optional<std::vector<std::string>> SafeComponents(std::string_view path, std::string& why) {
-  if (!path.empty() && (path[0] == '/' || path[0] == '\\')) {
+  if (!path.empty() && path[0] == '/') {
     why = "has an absolute path";
     return std::nullopt;
   }
@@ -65,7 +67,7 @@ std::optional<std::vector<std::string>> SafeComponents(std::string_view path, st
   std::vector<std::string> parts;
   std::size_t start = 0;
   while (start <= path.size()) {
-    std::size_t end = path.find_first_of("/\\", start);
+    std::size_t end = path.find('/', start);
     if (end == std::string_view::npos) end = path.size();
     std::string_view part = path.substr(start, end - start);
     if (part == "..") {
@@ -85,6 +87,7 @@ class Unpacker {
   UnpackResult Run(const std::string& archivePath, const std::string& folder) {
     root_ = Fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (root_.get() < 0) return Fail(std::string("cannot open the temporary folder: ") + std::strerror(errno));
+    names_ = MemberNames::OfFile(archivePath);
     std::unique_ptr<archive, decltype(a_.read_free)> reader(a_.read_new(), a_.read_free);
     a_.read_support_filter_all(reader.get());
     a_.read_support_format_all(reader.get());
@@ -124,7 +127,7 @@ class Unpacker {
   bool Member(archive* reader, archive_entry* entry) {
     const char* rawName = a_.entry_pathname(entry);
     if (rawName == nullptr) return Refuse("has a member without a name");
-    const std::string name = rawName;
+    const std::string name = names_.PathOf(rawName);
     if (a_.entry_is_encrypted(entry)) return Refuse("member " + Quoted(name) + " is encrypted; not supported");
     std::string why;
     auto parts = SafeComponents(name, why);
@@ -248,6 +251,7 @@ class Unpacker {
 
   const UnpackLimits& limits_;
   const LibArchive& a_;
+  MemberNames names_;
   Fd root_;
   std::uint64_t total_ = 0;
   UnpackResult result_;

@@ -72,6 +72,8 @@ class CollectionTree : public ::testing::Test {
     WriteArchive(tree_.File("ALL.ZIP"), {MemberFile("A/A.ANS", Piece("Alpha", "Ann", "Grp1")),
                                          MemberFile("B/B.ANS", Piece("Beta", "Bob", "Grp2")),
                                          MemberFile("B/INNER.ZIP", inner)});
+    WriteArchive(tree_.File("DOS.ZIP"), {MemberFile("DOSPACK\\SUB\\E.ANS", Piece("Made On Dos", "E", "F"))});
+    MarkZipMadeOnDos(tree_.File("DOS.ZIP"));  // its '\\' part folders
     // Whole members, then one cut off in the middle and nothing of the directory at the end.
     WriteArchive(tree_.File("cut.zip"), {MemberFile("CUT/OK.ANS", Piece("Before Cut", "C", "D")),
                                          MemberFile("CUT/BIG.ANS", Noise(200000))});
@@ -117,7 +119,7 @@ TEST_F(CollectionTree, AWalkRecordsFoldersArchivesAndArchivesInsideArchivesPastT
   EXPECT_EQ(paths, (std::vector<std::string>{"1996/PACK1/ACID.ANS", "1996/PACK1/BADDATE.ANS", "1996/PACK1/LYING.ANS",
                                              "1996/PACK1/README.TXT", "1996/PACK1/TALK.ANS", "1997/PACK2.ZIP/PACK2/ICE.ANS",
                                              "ALL.ZIP/A/A.ANS", "ALL.ZIP/B/B.ANS", "ALL.ZIP/B/INNER.ZIP/IN.ANS",
-                                             "DAMAGED.ZIP/CUT/OK.ANS"}));
+                                             "DAMAGED.ZIP/CUT/OK.ANS", "DOS.ZIP/DOSPACK/SUB/E.ANS"}));
   EXPECT_NE(err.find("1996/PACK1/LOOP': a link back to a folder above it; not walked again"), std::string::npos) << err;
   EXPECT_NE(err.find("DAMAGED.ZIP/CUT/BIG.ANS': damaged"), std::string::npos) << err;
   EXPECT_NE(err.find("2 problems"), std::string::npos) << err;

@@ -52,7 +52,7 @@ TEST_F(ArchiveUnpackTest, UnpacksFoldersAndFilesPrivatelyAndNeverExecutable) {
   WriteArchive(archive().string(), {
                                        MemberOfType(Type::Folder, "ART/"),
                                        MemberFile("ART/ONE.ANS", "one", 0755),
-                                       MemberFile("ART\\TWO.ANS", "two"),  // a DOS archiver's separator
+                                       MemberFile("ART/TWO.ANS", "two"),
                                        MemberFile("./RUN.EXE", "MZ", 0777),
                                        MemberOfType(Type::Symlink, "ART/LINK.ANS", "ONE.ANS"),
                                    });
@@ -70,6 +70,43 @@ TEST_F(ArchiveUnpackTest, UnpacksFoldersAndFilesPrivatelyAndNeverExecutable) {
   EXPECT_TRUE(Outside().empty());
 }
 
+// '\\' parts folders where a DOS or Windows tool made the zip, and is a character of a name
+// where a Unix one did; the depth limit counts the folders either way.
+TEST_F(ArchiveUnpackTest, BackslashesAreFolderSeparatorsInZipsMadeOnDosOnly) {
+  const struct {
+    const char* what;
+    std::vector<ArchiveMember> members;
+    bool dos;
+    UnpackLimits limits;
+    std::vector<std::string> files;  // what stands in the target folder afterwards
+    const char* refusal;             // or why it is refused
+  } cases[] = {
+      {"DOS", {MemberFile("PACK\\SUB\\A.ANS", "a"), MemberFile("PACK/SUB\\B.ANS", "b")}, true, {}, {"PACK/SUB/A.ANS", "PACK/SUB/B.ANS"}, nullptr},
+      {"Unix", {MemberFile("PACK/we\\ird.ans", "w"), MemberFile("odd\\name.ans", "o")}, false, {}, {"PACK/we\\ird.ans", "odd\\name.ans"}, nullptr},
+      {"DOS dot-dot", {MemberFile("..\\x", "escaped")}, true, {}, {}, "climbs out"},
+      {"Unix dot-dot is a name", {MemberFile("..\\x", "kept")}, false, {}, {"..\\x"}, nullptr},
+      {"DOS depth within", {MemberFile("A\\B\\C.ANS", "c")}, true, {1000, 10, 3}, {"A/B/C.ANS"}, nullptr},
+      {"DOS depth over", {MemberFile("A\\B\\C\\D.ANS", "d")}, true, {1000, 10, 3}, {}, "too deep"},
+      {"Unix depth is one level", {MemberFile("A\\B\\C\\D.ANS", "d")}, false, {1000, 10, 1}, {"A\\B\\C\\D.ANS"}, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(target());
+    fs::create_directory(target());
+    WriteArchive(archive().string(), c.members);
+    if (c.dos) MarkZipMadeOnDos(archive().string());
+    const UnpackResult result = UnpackArchive(archive().string(), target().string(), c.limits);
+    if (c.refusal != nullptr) {
+      EXPECT_FALSE(result.ok);
+      EXPECT_NE(result.message.find(c.refusal), std::string::npos) << result.message;
+      continue;
+    }
+    ASSERT_TRUE(result.ok) << result.message;
+    for (const std::string& file : c.files) EXPECT_TRUE(fs::is_regular_file(target() / file)) << file;
+    EXPECT_EQ(result.files, c.files.size());
+  }
+}
+
 TEST_F(ArchiveUnpackTest, RefusesUnsafeMembersAndBombs) {
   const std::string absolute = "/tmp/zulk-unpack-test-absolute-" + std::to_string(getpid());
   const struct {
@@ -85,7 +122,6 @@ TEST_F(ArchiveUnpackTest, RefusesUnsafeMembersAndBombs) {
        {},
        "\"../x\" climbs out with \"..\""},
       {"dot-dot inside a path", {MemberFile("ART/../../x", "escaped")}, {}, {}, "climbs out"},
-      {"DOS dot-dot", {MemberFile("..\\x", "escaped")}, {}, {}, "climbs out"},
       {"absolute path", {MemberFile(absolute, "escaped")}, {}, {}, "has an absolute path"},
       {"symlink out by ..", {MemberOfType(Type::Symlink, "OUT", "../x")}, {}, {}, "link pointing outside"},
       {"symlink out absolute", {MemberOfType(Type::Symlink, "OUT", "/etc/passwd")}, {}, {}, "link pointing outside"},

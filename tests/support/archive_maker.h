@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -85,4 +86,20 @@ inline void WriteArchive(const std::string& path, const std::vector<ArchiveMembe
   ok = archive_write_close(writer) == ARCHIVE_OK && ok;
   archive_write_free(writer);
   if (!ok) throw std::runtime_error("cannot write test archive " + path + ": " + error);
+}
+
+// Makes every member of the zip at `path` say it was made on MS-DOS (system 0 in the high
+// byte of "version made by" in the central directory), as DOS archivers write it; the
+// writer says Unix.
+inline void MarkZipMadeOnDos(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "r+b");
+  if (file == nullptr) throw std::runtime_error("cannot open " + path);
+  std::string bytes;
+  char block[4096];
+  for (std::size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) bytes.append(block, got);
+  for (std::size_t at = bytes.find("PK\x01\x02"); at != std::string::npos; at = bytes.find("PK\x01\x02", at + 4)) {
+    std::fseek(file, static_cast<long>(at + 5), SEEK_SET);
+    std::fputc(0, file);
+  }
+  std::fclose(file);
 }
