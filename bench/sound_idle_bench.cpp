@@ -93,6 +93,7 @@ class SoundScratch {
     StartHeadlessConsole();
     SetVoiceDriverDirectory(dir_.Path().string());
     StartSoundUnit();
+    FinishSoundUnitStart();  // as the first VOC does
   }
   ~SoundScratch() {
     VoiceExitHandler();

@@ -46,11 +46,10 @@ int main(int argc, char** argv) {
   if (commandLine.window) {
     StartWindowConsole();
     EnableScreenshotKey(AnnounceScreenshotInWindow);
-    StartSoundUnit();  // SDL's video and audio both started from this thread
   } else {
     StartTextConsole();
     EnableScreenshotKey();
-    StartSoundUnitBeside();  // the first picture does not wait for the sound device
   }
+  StartSoundUnit();
   RunShellMainBodyFor(std::move(start));
 }

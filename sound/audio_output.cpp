@@ -7,13 +7,17 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
-#include "sdl/sdl_library.h"
+#include "console/private_folder.h"
 #include "console/shared_library.h"
+#include "sdl/sdl_library.h"
 
 namespace {
 
@@ -94,6 +98,44 @@ void QuietAlsa() {
   if (const AlsaLibrary* alsa = LoadAlsa(why)) alsa->lib_error_set_handler(DiscardAlsaError);
 }
 
+// Without XDG_RUNTIME_DIR libpulse makes a runtime folder of its own, $TMPDIR/pulse-XXXX linked
+// from ~/.config/pulse/<machine>-runtime, and leaves both behind. Unless such a link leads to
+// a folder already (a sound server's, which stays its own), it is given one inside the
+// private folder instead, which goes at the end: there is no server to find where there is
+// no runtime folder.
+// SDL_AUDIODRIVER may name only drivers that never load libpulse (disk, dummy).
+bool MayUseLibpulse() {
+  const char* asked = std::getenv("SDL_AUDIODRIVER");
+  if (asked == nullptr || *asked == '\0') return true;
+  const std::string drivers = std::string(",") + asked + ",";
+  for (const char* driver : {",pulseaudio,", ",pipewire,", ",alsa,"}) {
+    if (drivers.find(driver) != std::string::npos) return true;
+  }
+  return false;
+}
+
+void KeepSoundServerRuntimePrivate() {
+  if (std::getenv("XDG_RUNTIME_DIR") != nullptr || std::getenv("PULSE_RUNTIME_PATH") != nullptr) return;
+  if (!MayUseLibpulse()) return;
+  std::error_code error;
+  std::filesystem::path config;
+  if (const char* configHome = std::getenv("XDG_CONFIG_HOME"); configHome != nullptr && *configHome == '/') {
+    config = std::filesystem::path(configHome) / "pulse";
+  } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+    config = std::filesystem::path(home) / ".config" / "pulse";
+  }
+  if (!config.empty()) {
+    for (const auto& entry : std::filesystem::directory_iterator(config, error)) {
+      if (entry.path().filename().string().ends_with("-runtime") && std::filesystem::is_directory(entry.path(), error)) {
+        return;
+      }
+    }
+  }
+  std::string why;
+  const std::optional<std::string> folder = CreatePrivateFolder(why);
+  if (folder) setenv("PULSE_RUNTIME_PATH", (*folder + "/.sound-runtime").c_str(), 1);
+}
+
 void QuietAudioLibraries() {
   static bool done = false;
   if (done) {
@@ -104,14 +146,10 @@ void QuietAudioLibraries() {
   Sdl().SetHint(SDL_HINT_APP_NAME, "ZULK Ansi Viewer");
   Sdl().LogSetOutputFunction(DiscardSdlLog, nullptr);
   QuietAlsa();
+  KeepSoundServerRuntimePrivate();
 }
 
 }  // namespace
-
-void ReleaseAudioThreadState() {
-  std::string why;
-  if (const SdlLibrary* sdl = LoadSdl(why)) sdl->TLSCleanup();
-}
 
 void FinishAudioCloses() { Closer().WaitUntilDone(); }
 

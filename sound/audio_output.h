@@ -29,9 +29,6 @@ class AudioSource {
 // run: no signal handlers of theirs, no log lines, no ALSA error messages on the terminal.
 bool StartAudioSystem();
 void StopAudioSystem();
-// Frees what SDL keeps for the calling thread (its error text, ...), for a thread SDL did not
-// start that used the audio system; SDL's own threads and the main one need nothing.
-void ReleaseAudioThreadState();
 
 // Returns once the closes that AudioOutput::CloseSoon left running (and an audio system stop
 // behind them) are done and their thread has ended.

@@ -17,7 +17,6 @@
 #include "console/dos_files.h"
 #include "sound/audio_output.h"
 #include "sound/mod_renderer.h"
-#include "sound/voice_unit.h"
 
 namespace {
 
@@ -98,7 +97,6 @@ void CloseModule() {
 }  // namespace
 
 void ModPlayerDetect() {
-  FinishSoundUnitStart();  // one start of the audio system at a time
   Player& p = P();
   if (!p.audioStarted) {
     p.audioStarted = StartAudioSystem();

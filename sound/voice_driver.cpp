@@ -287,7 +287,11 @@ void Terminate() {
   {
     std::lock_guard lock(d.outputMutex);
     if (d.stream) {
-      CloseStream();
+      // Paused at once and closed behind: the close waits for the audio thread to wake from
+      // its sleep of up to a period, and the program's end (Ctrl-C) must not.
+      StopStream();
+      d.output.CloseSoon();
+      d.stream.reset();
       SetStatus(0);
     }
     d.closerQuit = true;

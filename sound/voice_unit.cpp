@@ -1,5 +1,5 @@
-// The sound unit: loads the voice driver at start-up, plays VOC files through it and shuts
-// it down at every end of the program. Files are opened read-only; a file that can be read
+// The sound unit: loads the voice driver at start-up, initialises it for the first VOC, plays
+// VOC files through it and shuts it down at every end of the program. Files are opened read-only; a file that can be read
 // counts as there.
 #include "sound/voice_unit.h"
 
@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
-#include <thread>
 
 #include "console/dos_files.h"
 #include "console/keyboard.h"
@@ -193,9 +192,10 @@ bool InitialiseVoiceDriver() {
   }
 }
 
-// The initialisation StartSoundUnitBeside left running. Never destroyed: a program that
-// ends without its exit handlers must not stop on a thread still joinable.
-std::thread* DriverStart = nullptr;
+// The driver file was read and checked at start-up; its initialisation, which starts the
+// audio system, waits for the first VOC (FinishSoundUnitStart).
+bool DriverRead = false;
+bool DriverInitialised = false;
 
 }  // namespace
 
@@ -244,7 +244,8 @@ void StartVoiceOutput(std::uint8_t* block) {
 void StopVoiceOutput() { CallDriver(VoiceFunction::StopOutput); }
 
 void ShutDownVoiceDriver() {
-  FinishSoundUnitStart();
+  DriverRead = false;
+  DriverInitialised = false;
   if (DriverLoaded) {
     CallDriver(VoiceFunction::Terminate);
     DriverLoaded = false;
@@ -288,26 +289,15 @@ void PrepareSoundUnit() {
 
 void StartSoundUnit() {
   PrepareSoundUnit();
-  DriverLoaded = LoadVoiceDriver();
-}
-
-void StartSoundUnitBeside() {
-  PrepareSoundUnit();
   DriverLoaded = false;
-  if (ReadVoiceDriver()) {
-    DriverStart = new std::thread([] {
-      DriverLoaded = InitialiseVoiceDriver();
-      ReleaseAudioThreadState();
-    });
-  }
+  DriverInitialised = false;
+  DriverRead = ReadVoiceDriver();
 }
 
 void FinishSoundUnitStart() {
-  if (DriverStart != nullptr) {
-    DriverStart->join();
-    delete DriverStart;
-    DriverStart = nullptr;
-  }
+  if (!DriverRead || DriverInitialised) return;
+  DriverInitialised = true;
+  DriverLoaded = InitialiseVoiceDriver();
 }
 
 void PlayVoiceFileShowing(const std::string& fileName, const PlaybackScreens& screens) {

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +18,7 @@
 #include "tests/e2e/harness/menu_steps.h"
 #include "tests/e2e/harness/terminal_session.h"
 #include "tests/support/archive_maker.h"
+#include "tests/support/tree_paths.h"
 
 namespace fs = std::filesystem;
 
@@ -116,4 +120,70 @@ TEST(Endings, AScreenshotOverTheFileSizeLimitFailsAndTheViewerGoesOn) {
   EXPECT_TRUE(s.ScreenText() == menu) << s.Dump();
   s.Press(Key::CtrlC);
   EXPECT_EQ(s.WaitExit(), 255) << s.Dump();
+}
+
+namespace {
+
+constexpr int kVocItemDowns = 3;  // ZULKSND.VOC is the demo pack's fourth item
+
+// The user's home and temporary folder after the run: what the run left in them.
+std::vector<std::string> Left(const std::string& folder) {
+  std::vector<std::string> left;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) left.push_back(entry.path().string());
+  return left;
+}
+
+}  // namespace
+
+// Without XDG_RUNTIME_DIR the sound server's client library makes folders of its own under
+// $TMPDIR and in ~/.config. Answered "n", no audio starts at all; a VOC played starts it
+// inside the private folder.
+TEST(Endings, TheSoundLeavesNothingInTheHomeOrTheTemporaryFolder) {
+  for (const bool vocPlayed : {false, true}) {
+    SCOPED_TRACE(vocPlayed ? "y, and a VOC played" : "n");
+    ScratchPack pack(DemoPackDirectory());
+    ScratchPack home;
+    ScratchPack temporary;
+    auto s = Launch(pack.Path(), {},
+                    {{"HOME", home.Path()}, {"TMPDIR", temporary.Path()}, {"SDL_AUDIODRIVER", "pulseaudio"}});
+    ASSERT_TRUE(ReachMenu(*s, vocPlayed ? AnswerYes : AnswerNo));
+    if (vocPlayed) {
+      for (int i = 0; i < kVocItemDowns; ++i) s->Press(Key::Down);
+      ASSERT_TRUE(s->WaitIdle());
+      s->Press(Key::Enter);  // no sound server here: the error box
+      ASSERT_TRUE(s->WaitIdle());
+    }
+    s->Press(Key::CtrlC);
+    EXPECT_EQ(s->WaitExit(), 255) << s->Dump();
+    EXPECT_EQ(Left(home.Path()), std::vector<std::string>{});
+    EXPECT_EQ(Left(temporary.Path()), std::vector<std::string>{});
+  }
+}
+
+// Ctrl-C while a VOC plays: the end does not wait for the audio thread's sleep between
+// periods (3 s each here), as closing the device would.
+TEST(Endings, CtrlCDuringAVocEndsWithoutWaitingForTheAudioThread) {
+  ScratchPack pack(DemoPackDirectory());
+  ScratchPack disk;
+  const std::string out = disk.Path() + "/out.raw";
+  auto s = Launch(pack.Path(), {},
+                  {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", out}, {"SDL_DISKAUDIODELAY", "3000"}});
+  ASSERT_TRUE(ReachMenu(*s, AnswerYes));
+  for (int i = 0; i < kVocItemDowns; ++i) s->Press(Key::Down);
+  ASSERT_TRUE(s->WaitIdle());
+  s->Press(Key::Enter);
+  // The sound's first period is out (the device's check before wrote only silence).
+  const auto playing = [&] {
+    const std::string bytes = ReadFileBytes(out);
+    return bytes.find_first_not_of('\0') != std::string::npos;
+  };
+  for (int waited = 0; waited < 15000 && !playing(); waited += 20) usleep(20000);
+  ASSERT_TRUE(playing()) << s->Dump();
+  usleep(100000);
+  const auto ctrlC = std::chrono::steady_clock::now();
+  s->Press(Key::CtrlC);
+  EXPECT_EQ(s->WaitExit(), 255) << s->Dump();
+  const auto tookMs =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - ctrlC).count();
+  EXPECT_LT(tookMs, 1000) << "the end waited for the audio thread";
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "sound/audio_output.h"
 #include "sound/voc_decoder.h"
 #include "tests/sound/sound_device_env.h"
 #include "tests/sound/sound_test_files.h"
@@ -63,7 +64,11 @@ class VoiceDriverTest : public ::testing::Test {
   bool WaitForStatus(std::uint16_t value) {
     return WaitOnEventFd(eventFd_, [&] { return status_.load() == value; });
   }
-  std::vector<std::int16_t> RawOutput() { return ReadSigned16(disk_.File("out.raw")); }
+  // Whole once the closes the driver left running are done.
+  std::vector<std::int16_t> RawOutput() {
+    FinishAudioCloses();
+    return ReadSigned16(disk_.File("out.raw"));
+  }
   std::vector<std::int16_t> Output() { return FromFirstSound(RawOutput()); }
   std::size_t OutputBytes() {
     std::error_code ignored;

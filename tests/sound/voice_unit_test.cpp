@@ -13,6 +13,7 @@
 #include "console/keyboard.h"
 #include "console/platform.h"
 #include "screens/screen_image.h"
+#include "sound/audio_output.h"
 #include "sound/voice_driver.h"
 #include "sound/voice_unit.h"
 #include "sound/voice_unit_steps.h"
@@ -97,7 +98,11 @@ class SoundUnitTest : public ConsoleTest {
   void EndProgram() {
     HaltCodeOf([] { Halt(0); });
   }
-  std::vector<std::int16_t> Output() const { return FromFirstSound(ReadSigned16(disk_.File("out.raw"))); }
+  // Whole once the closes the driver's end left running are done.
+  std::vector<std::int16_t> Output() const {
+    FinishAudioCloses();
+    return FromFirstSound(ReadSigned16(disk_.File("out.raw")));
+  }
   // The samples other than silence written so far.
   std::size_t SoundSamples() const {
     const auto out = ReadSigned16(disk_.File("out.raw"));
@@ -152,26 +157,26 @@ TEST_F(SoundUnitTest, StartUpResults) {
       {"OtherDriverVersion", [](SoundUnitTest& t) { t.WriteDriver("ZV CT-VOICE 2\n"); }, 410, false, {3, 5}},
       {"BadSetting", [](SoundUnitTest& t) { t.WriteDriver("ZV CT-VOICE 1\nbuffer_frames=1\n"); }, 420, false, {3, 5}},
   };
-  // The program's own start runs the driver's initialisation beside the first picture; it
-  // ends the same way once waited for.
-  for (const bool beside : {false, true}) {
+  // The start reads and checks the file; the initialisation, which starts the audio system,
+  // waits for the first VOC. A run that plays none calls the driver never.
+  for (const bool vocPlayed : {false, true}) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(c.name) + (beside ? ", started beside" : ""));
+      SCOPED_TRACE(std::string(c.name) + (vocPlayed ? ", a VOC played" : ", no VOC played"));
       std::filesystem::remove_all(pack_.Path() / "CT-VOICE.DRV");
       UseDiskAudio(disk_.File("out.raw"));
       c.arrange(*this);
       driverCalls.clear();
-      if (beside) {
-        StartSoundUnitBeside();
-        FinishSoundUnitStart();
-      } else {
-        StartSoundUnit();
-      }
-      EXPECT_EQ(VoiceStatus.errorCode, c.errorCode);
-      EXPECT_EQ(DriverLoaded, c.loaded);
+      StartSoundUnit();
+      EXPECT_EQ(driverCalls, std::vector<std::uint16_t>{}) << "the audio system started before a VOC";
+      EXPECT_EQ(VoiceStatus.errorCode, c.errorCode < 400 ? c.errorCode : 0);
       EXPECT_EQ(VoiceDriver != nullptr, c.errorCode == 0 || c.errorCode >= 120);
+      if (vocPlayed) {
+        FinishSoundUnitStart();
+        EXPECT_EQ(VoiceStatus.errorCode, c.errorCode);
+        EXPECT_EQ(DriverLoaded, c.loaded);
+      }
       EndProgram();
-      EXPECT_EQ(driverCalls, c.calls);
+      EXPECT_EQ(driverCalls, vocPlayed ? c.calls : std::vector<std::uint16_t>{});
       EXPECT_EQ(VoiceDriver, nullptr);
       EXPECT_EQ(GetExitProc(), nullptr);
     }
@@ -184,6 +189,7 @@ TEST_F(SoundUnitTest, ExitHandlerChainsToTheOneBeforeIt) {
   SetExitProc([] { ++earlierRuns; });
   WriteDriver(kOurDriver);
   StartSoundUnit();
+  FinishSoundUnitStart();  // as the first VOC does
   EXPECT_EQ(GetExitProc(), &VoiceExitHandler);
   EndProgram();
   EXPECT_EQ(earlierRuns, 1);
@@ -198,6 +204,7 @@ TEST_F(SoundUnitTest, DriverPathIsBesideTheProgram) {
 TEST_F(SoundUnitTest, VocLoadResults) {
   WriteDriver(kOurDriver);
   StartSoundUnit();
+  FinishSoundUnitStart();  // as the first VOC does
   const auto good = VocWriter().Sound(156, 0, Tone(100)).Bytes();
   struct Case {
     const char* name;
@@ -243,6 +250,7 @@ TEST_F(SoundUnitTest, VocLoadResults) {
 TEST_F(SoundUnitTest, VocFilesUpToTheLargestBlockLoadWhole) {
   WriteDriver(kOurDriver);
   StartSoundUnit();
+  FinishSoundUnitStart();  // as the first VOC does
   for (const std::uint64_t size : {std::uint64_t{200000}, kMaxDosBlockBytes}) {
     SCOPED_TRACE(size);
     std::vector<std::uint8_t> file = VocWriter().Bytes();
@@ -261,6 +269,7 @@ TEST_F(SoundUnitTest, VocFilesUpToTheLargestBlockLoadWhole) {
 TEST_F(SoundUnitTest, DataOffsetIsTheWholeField) {
   WriteDriver(kOurDriver);
   StartSoundUnit();
+  FinishSoundUnitStart();  // as the first VOC does
   const auto tone = Tone(500);
   pack_.Write("FAR.VOC", VocWriter(0x010A, 300).Sound(156, 0, tone).Bytes());
   std::uint8_t* block = nullptr;
@@ -285,6 +294,7 @@ TEST_F(SoundUnitTest, ReleaseOfABlockDosDoesNotKnow) {
 TEST_F(SoundUnitTest, PlaysToTheEndWithoutAStopCall) {
   WriteDriver(kOurDriver);
   StartSoundUnit();
+  FinishSoundUnitStart();  // as the first VOC does
   const auto tone = Tone(5000);
   pack_.Write("HELLO.VOC", VocWriter().Sound(156, 0, tone).Terminator().Bytes());
   driverCalls.clear();
@@ -298,10 +308,22 @@ TEST_F(SoundUnitTest, PlaysToTheEndWithoutAStopCall) {
   EXPECT_EQ(std::vector<std::int16_t>(out.begin(), out.begin() + 5000), Widened(tone));
 }
 
+TEST_F(SoundUnitTest, TheFirstVocInitialisesTheDriverAndTheNextDoNot) {
+  WriteDriver(kOurDriver);
+  StartSoundUnit();
+  pack_.Write("HELLO.VOC", VocWriter().Sound(156, 0, Tone(300)).Terminator().Bytes());
+  driverCalls.clear();
+  PlayVoiceFile("HELLO.VOC");
+  PlayVoiceFile("HELLO.VOC");
+  EXPECT_EQ(driverCalls, (std::vector<std::uint16_t>{3, 5, 4, 6, 4, 6}));
+  EndProgram();
+}
+
 TEST_F(SoundUnitTest, AKeyStopsTheSoundAndStaysForTheCaller) {
   UseDiskAudio(disk_.File("out.raw"), true);
   WriteDriver(kOurDriver);
   StartSoundUnit();
+  FinishSoundUnitStart();  // as the first VOC does
   pack_.Write("LOOP.VOC", EndlessVoc());
   // The key comes while the sound plays, once some of it has gone out.
   keys.PushWhen([this] { return SoundSamples() > 1000; }, {'x'});
@@ -321,6 +343,7 @@ TEST_F(SoundUnitTest, CtrlBreakWhilePlayingShutsTheDriverDown) {
   UseDiskAudio(disk_.File("out.raw"), true);
   WriteDriver(kOurDriver);
   StartSoundUnit();
+  FinishSoundUnitStart();  // as the first VOC does
   pack_.Write("LOOP.VOC", EndlessVoc());
   keys.PushAfterMs(200, {3});
   driverCalls.clear();
@@ -333,6 +356,7 @@ TEST_F(SoundUnitTest, CtrlBreakWhilePlayingShutsTheDriverDown) {
 TEST_F(SoundUnitTest, AKeyAlreadyWaitingStillStopsTheOutput) {
   WriteDriver(kOurDriver);
   StartSoundUnit();
+  FinishSoundUnitStart();  // as the first VOC does
   pack_.Write("SHORT.VOC", VocWriter().Sound(156, 0, Tone(10)).Bytes());
   keys.Push({'k'});
   driverCalls.clear();
@@ -362,6 +386,7 @@ TEST_F(SoundUnitTest, FailuresShowTheErrorBoxAndTakeOneKey) {
     }
     c.arrange(*this);
     StartSoundUnit();
+    FinishSoundUnitStart();
     const std::uint16_t startUpCode = VoiceStatus.errorCode;
     driverCalls.clear();
     keys.Push({'a', 'b'});
@@ -381,6 +406,7 @@ TEST_F(SoundUnitTest, FailuresShowTheErrorBoxAndTakeOneKey) {
 TEST_F(SoundUnitTest, TwoPlaybacksInARow) {
   WriteDriver(kOurDriver);
   StartSoundUnit();
+  FinishSoundUnitStart();  // as the first VOC does
   pack_.Write("ONE.VOC", VocWriter().Sound(156, 0, Tone(300)).Bytes());
   pack_.Write("TWO.VOC",
               VocWriter().NewSound(22050, 16, 2, VocCodec::Signed16, std::vector<std::uint8_t>(800, 0x22)).Bytes());
