@@ -17,6 +17,7 @@
 
 #include "collection/libarchive_library.h"
 #include "collection/member_names.h"
+#include "console/message_text.h"
 #include "console/names.h"
 
 namespace {
@@ -26,14 +27,7 @@ constexpr std::array<std::string_view, 19> kArchiveExtensions = {
     ".txz", ".tzst", ".tar.gz", ".tar.bz2", ".tar.xz", ".tar.zst", ".tar.lz", ".tar.lzma", ".cab"};
 
 // Member names come from the archive: control bytes are not let through to the terminal.
-std::string Quoted(std::string_view name) {
-  std::string out = "\"";
-  for (char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    out += (byte < 0x20 || byte == 0x7F) ? '?' : c;
-  }
-  return out + "\"";
-}
+std::string Quoted(std::string_view name) { return "\"" + QuotedArgument(name) + "\""; }
 
 class Fd {
  public:

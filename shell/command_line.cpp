@@ -30,8 +30,6 @@ const option kLongOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-constexpr std::size_t kLongestQuoted = 200;
-
 ParsedCommandLine Wrong(std::string problem) {
   ParsedCommandLine parsed;
   parsed.request = CommandLineRequest::Wrong;
@@ -63,18 +61,6 @@ std::string OffendingOption(const std::vector<char*>& words, int result) {
     }
   }
   return std::string("-") + static_cast<char>(optopt);
-}
-
-// The length of `text` without a UTF-8 character cut off at its end.
-std::size_t WholeCharacters(std::string_view text) {
-  std::size_t back = 0;
-  while (back < text.size() && back < 4 && (static_cast<unsigned char>(text[text.size() - 1 - back]) & 0xC0) == 0x80) {
-    ++back;
-  }
-  if (back == text.size()) return text.size();
-  const auto lead = static_cast<unsigned char>(text[text.size() - 1 - back]);
-  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-  return length > back + 1 && lead >= 0xC0 ? text.size() - 1 - back : text.size();
 }
 
 // Prints `text` to standard output and ends the program: 0, or 1 when it could not be written
@@ -195,22 +181,3 @@ CommandLine ReadCommandLine(int argc, char** argv) {
   return parsed.options;
 }
 
-std::string QuotedArgument(std::string_view argument) {
-  std::string quoted;
-  for (std::size_t i = 0; i < argument.size(); ++i) {
-    if (quoted.size() >= kLongestQuoted) {
-      quoted.resize(WholeCharacters(quoted));
-      quoted += "...";
-      break;
-    }
-    const auto byte = static_cast<unsigned char>(argument[i]);
-    if (byte < 0x20 || byte == 0x7F) {
-      char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-      quoted += escaped;
-    } else {
-      quoted += static_cast<char>(byte);
-    }
-  }
-  return quoted;
-}

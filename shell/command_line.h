@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/message_text.h"
+
 // What the user asked the viewer to run with.
 struct CommandLine {
   bool window = false;              // --window: the screen in a window of its own
@@ -36,6 +38,4 @@ std::string ViewerUsage();
 // the usage, to standard error and exits 2. Returns only for Run.
 CommandLine ReadCommandLine(int argc, char** argv);
 
-// `argument` as messages may show it: control bytes written as \xNN (so a name cannot move
-// the user's cursor or change colours) and very long ones cut with "...".
-std::string QuotedArgument(std::string_view argument);
+// Arguments are quoted in messages with QuotedArgument (console/message_text.h).

@@ -94,8 +94,8 @@ TEST(CommandLineTest, ALongArgumentIsCutAtACharacterBoundary) {
   EXPECT_EQ(QuotedArgument(text), std::string(199, 'x') + "...");
   EXPECT_EQ(QuotedArgument(std::string(198, 'x') + "\xE2\x82\xAC\xE2\x82\xAC"), std::string(198, 'x') + "...");
   EXPECT_EQ(QuotedArgument(std::string(197, 'x') + "\xE2\x82\xAC!!"), std::string(197, 'x') + "\xE2\x82\xAC...");
-  // Bytes that are no UTF-8 stay as they come.
-  EXPECT_EQ(QuotedArgument(std::string(200, '\x80') + "x"), std::string(200, '\x80') + "...");
+  // Bytes that are no UTF-8 stay as they come (but for 80h-9Fh, see below).
+  EXPECT_EQ(QuotedArgument(std::string(200, '\xA0') + "x"), std::string(200, '\xA0') + "...");
 }
 
 // The lines of zulk(1)'s section `title`, up to the next section.
