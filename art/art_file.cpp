@@ -48,12 +48,41 @@ int ArtFileInfo::ScreenColumns() const { return sauce.record ? SauceScreenColumn
 
 bool ArtFileInfo::IceColors() const { return sauce.record && sauce.record->IceColors(); }
 
+ScreenArtLook ArtFileInfo::ArtLook() const {
+  ScreenArtLook look;
+  if (!sauce.record) return look;
+  look.fontName = sauce.record->fontName;
+  switch (sauce.record->LetterSpacing()) {
+    case SauceLetterSpacing::EightPixel:
+      look.letterSpacing = 8;
+      break;
+    case SauceLetterSpacing::NinePixel:
+      look.letterSpacing = 9;
+      break;
+    default:
+      break;
+  }
+  switch (sauce.record->AspectRatio()) {
+    case SauceAspectRatio::Stretch:
+      look.aspect = PixelAspect::Stretch;
+      break;
+    case SauceAspectRatio::Square:
+      look.aspect = PixelAspect::Square;
+      break;
+    default:
+      break;
+  }
+  return look;
+}
+
 ArtScreenMode::ArtScreenMode(const ArtFileInfo& art, const ArtOverrides& overrides) {
   ScreenSetColumns(overrides.columns.value_or(art.ScreenColumns()));
   ScreenSetIceColors(overrides.iceColors.value_or(art.IceColors()));
+  ScreenSetArtLook(art.ArtLook());
 }
 
 ArtScreenMode::~ArtScreenMode() {
+  ScreenSetArtLook({});
   ScreenSetIceColors(false);
   ScreenSetPalette(kVgaPalette);  // a palette the art brought goes with it
   ScreenSetColumns(kScreenColumns);

@@ -7,6 +7,7 @@
 
 #include "art/sauce.h"
 #include "console/dos_files.h"
+#include "console/screen_font.h"
 
 struct ArtFileInfo {
   SauceLayout sauce;
@@ -17,6 +18,8 @@ struct ArtFileInfo {
   // The screen the art was drawn for: its SAUCE width (80 unless wide) and iCE flag.
   int ScreenColumns() const;
   bool IceColors() const;
+  // What its SAUCE record asks of a pixel display: the font it names, letter spacing, aspect.
+  ScreenArtLook ArtLook() const;
 };
 
 // What the user says over a file's SAUCE record (the dump tool's --width and --ice).
@@ -25,8 +28,9 @@ struct ArtOverrides {
   std::optional<bool> iceColors;
 };
 
-// The art's screen for the time of its display: width and iCE colours set on the virtual
-// screen; 80 columns, blink and the VGA palette again when it goes, on every way out.
+// The art's screen for the time of its display: width, iCE colours and the look for pixel
+// displays set on the virtual screen; 80 columns, blink, the VGA palette and the VGA's look
+// again when it goes, on every way out.
 class ArtScreenMode {
  public:
   ArtScreenMode(const ArtFileInfo& art, const ArtOverrides& overrides = {});

@@ -18,6 +18,9 @@ constexpr int kWindowOption = 256;  // long only: no short letter
 constexpr int kIndexOption = 257;
 constexpr int kFindOption = 258;
 constexpr int kListOption = 259;
+constexpr int kFontOption = 260;
+constexpr int kLetterSpacingOption = 261;
+constexpr int kAspectOption = 262;
 
 constexpr char kShortOptions[] = ":hV";  // ':' first: a missing value is told apart
 const option kLongOptions[] = {
@@ -27,6 +30,9 @@ const option kLongOptions[] = {
     {"index", no_argument, nullptr, kIndexOption},
     {"find", no_argument, nullptr, kFindOption},
     {"list", no_argument, nullptr, kListOption},
+    {"font", required_argument, nullptr, kFontOption},
+    {"letter-spacing", required_argument, nullptr, kLetterSpacingOption},
+    {"aspect", required_argument, nullptr, kAspectOption},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -107,6 +113,25 @@ ParsedCommandLine ParseCommandLine(int argc, char* const* argv) {
       case kListOption:
         parsed.options.list = true;
         break;
+      case kFontOption:
+        if (*optarg == '\0') return Wrong("'--font' needs a font name or a font file");
+        parsed.options.font = optarg;
+        break;
+      case kLetterSpacingOption:
+        if (std::strcmp(optarg, "8") != 0 && std::strcmp(optarg, "9") != 0) {
+          return Wrong("'--letter-spacing' is 8 or 9, not '" + QuotedArgument(optarg) + "'");
+        }
+        parsed.options.letterSpacing = *optarg - '0';
+        break;
+      case kAspectOption:
+        if (std::strcmp(optarg, "square") == 0) {
+          parsed.options.aspect = PixelAspect::Square;
+        } else if (std::strcmp(optarg, "4:3") == 0) {
+          parsed.options.aspect = PixelAspect::Stretch;
+        } else {
+          return Wrong("'--aspect' is square or 4:3, not '" + QuotedArgument(optarg) + "'");
+        }
+        break;
       case ':':
         return Wrong("option '" + QuotedArgument(OffendingOption(words, option)) + "' needs a value");
       default: {
@@ -155,6 +180,14 @@ std::string ViewerUsage() {
          "      --find     open a menu of the indexed files whose SAUCE title, author,\n"
          "                 group, date or name hold all the WORDS\n"
          "      --list     with --find: print the hits on standard output instead\n"
+         "      --font NAME|FILE\n"
+         "                 the window's and the screenshots' font: a name SAUCE gives\n"
+         "                 (\"IBM VGA\", \"IBM EGA 850\", \"Amiga Topaz 2+\", ...) or a PSF or\n"
+         "                 raw 8xN font file; a font the art carries still wins\n"
+         "      --letter-spacing 8|9\n"
+         "                 cells 8 or 9 pixels wide (640x400 or 720x400), whatever SAUCE says\n"
+         "      --aspect square|4:3\n"
+         "                 square pixels, or stretched to the 4:3 of a VGA monitor\n"
          "  -h, --help     show this help and exit\n"
          "  -V, --version  show the version and exit\n"
          "\n"

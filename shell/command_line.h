@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/message_text.h"
+#include "console/screen_font.h"
 
 // What the user asked the viewer to run with.
 struct CommandLine {
@@ -15,6 +16,10 @@ struct CommandLine {
   std::vector<std::string> indexPaths;    // --index PATH...: walked into the SAUCE index
   std::optional<std::string> findWords;   // --find WORDS: the index's hits as a menu
   bool list = false;                      // --list (with --find): the hits on standard output
+  // How the window and the screenshots draw, over what the art asks.
+  std::optional<std::string> font;  // --font NAME|FILE
+  int letterSpacing = 0;            // --letter-spacing 8|9; 0 when not given
+  PixelAspect aspect = PixelAspect::Unsaid;  // --aspect square|4:3
 };
 
 enum class CommandLineRequest { Run, Help, Version, Wrong };

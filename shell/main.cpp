@@ -1,12 +1,15 @@
 // The viewer's entry point: the command line (before the terminal is touched), platform
 // start-up, the sound unit, then the shell's main body.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <utility>
 
 #include "console/private_folder.h"
 #include "terminal/terminal_startup.h"
+#include "vga/font_file.h"
 #include "vga/screenshot.h"
+#include "vga/vga_choices.h"
 #include "window/window_startup.h"
 #include "shell/collection_commands.h"
 #include "shell/command_line.h"
@@ -24,8 +27,30 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:new_prescr\n
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif
 
+namespace {
+
+// --font, --letter-spacing and --aspect for the window and the screenshots. A font that
+// cannot be had ends the viewer as a PATH that cannot be read does.
+void ChooseVgaLook(const CommandLine& commandLine) {
+  VgaChoices choices;
+  if (commandLine.font) {
+    std::string why;
+    choices.font = FontByNameOrFile(*commandLine.font, why);
+    if (choices.font == nullptr) {
+      std::fprintf(stderr, "zulk: --font: %s\n", QuotedArgument(why).c_str());
+      std::exit(2);
+    }
+  }
+  choices.letterSpacing = commandLine.letterSpacing;
+  choices.aspect = commandLine.aspect;
+  SetVgaChoices(std::move(choices));
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   const CommandLine commandLine = ReadCommandLine(argc, argv);
+  ChooseVgaLook(commandLine);
   RunCollectionCommand(commandLine);  // --index, --find --list: no screen
   RemoveFoldersOfEndedRuns();  // what a run killed with SIGKILL could not remove
   ShellStart start;

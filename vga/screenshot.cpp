@@ -13,6 +13,7 @@
 
 #include "console/keyboard.h"
 #include "console/screen_view.h"
+#include "vga/vga_choices.h"
 
 namespace {
 
@@ -128,15 +129,20 @@ std::optional<std::string> SaveScreenshot() {
     width = g_picture->width;
     height = g_picture->height;
   } else {
-    pixels.resize(kFramePixels);
-    const std::span<std::uint32_t, kFramePixels> frame(pixels.data(), kFramePixels);
-    // What an 80-column display shows: the window onto wide art, iCE backgrounds bright.
+    // What an 80-column display shows: the window onto wide art, iCE backgrounds bright, in
+    // the art's font and letter spacing, never stretched.
     const EightyColumnView shown = ViewInEightyColumns(VirtualScreen());
+    const VgaLook vga = VgaLookFor(VirtualScreen().artLook);
     FrameLook look;
     look.iceColors = VirtualScreen().iceColors;
     look.palette = VirtualScreen().palette;
     look.exactColors = shown.exactColors;
-    RenderFrame(shown.cells, look, frame);
+    look.font = vga.font;
+    look.cellWidth = vga.cellWidth;
+    width = FrameWidth(look);
+    height = FrameHeight(look);
+    pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    RenderFrame(shown.cells, look, pixels);
   }
   for (int attempt = 1; attempt <= kMaxAttempts; ++attempt) {
     const std::string name = ScreenshotFileName(g_subject, attempt);

@@ -37,9 +37,10 @@ ScreenFont FromTable(const BuiltinFontData& data) {
   return font;
 }
 
-// The 8x16 glyphs at another height. Line graphics (a glyph whose top row is set) keep their
-// top and lose or repeat rows at the bottom, so that they still join and the half blocks stay
-// halves; other glyphs, which start lower, lose or gain the top row too, keeping descenders.
+// The 8x16 glyphs at another height. Line graphics (the shades, lines and blocks B0h-DFh, and
+// any glyph whose top row is set) keep their top and lose or repeat rows at the bottom, so
+// that they still join, at one height, and the half blocks stay halves; other glyphs, which
+// start lower, lose or gain the top row too, keeping descenders.
 ScreenFont Reheighted(const ScreenFont& sixteen, int height) {
   ScreenFont font;
   font.height = height;
@@ -47,7 +48,7 @@ ScreenFont Reheighted(const ScreenFont& sixteen, int height) {
   for (int code = 0; code < kGlyphs; ++code) {
     const std::uint8_t* in = sixteen.Glyph(code);
     std::uint8_t* out = font.rows.data() + code * height;
-    const bool lineGraphic = in[0] != 0;
+    const bool lineGraphic = (code >= 0xB0 && code <= 0xDF) || in[0] != 0;
     if (height == 14) {
       // 16 rows less the last, and less the first (text) or the next-to-last (lines).
       const int skip = lineGraphic ? 14 : 0;

@@ -1,5 +1,6 @@
 // The window presenter over SDL's renderer: the frame is drawn into a streaming texture,
-// which the renderer scales into the window.
+// which the renderer scales into the window: by whole numbers with nearest pixels, then,
+// for the 4:3 stretch, through a second texture with linear filtering.
 #include "window/window_presenter.h"
 
 #include <SDL_syswm.h>
@@ -16,6 +17,7 @@
 #include "console/clock.h"
 #include "window/x11_display.h"
 #include "vga/screenshot.h"
+#include "vga/vga_choices.h"
 
 namespace {
 
@@ -23,8 +25,12 @@ constexpr int kPictureWidth = 640;  // at 1x, as a 4:3 monitor showed the 640x40
 constexpr int kPictureHeight = 480;
 constexpr std::int64_t kMinFrameIntervalMs = 1000 / kVgaFramesPerSecond;  // 14
 
-std::span<std::uint32_t, kFramePixels> FrameSpan(std::vector<std::uint32_t>& pixels) {
-  return std::span<std::uint32_t, kFramePixels>(pixels.data(), kFramePixels);
+// The largest rectangle of `w` : `h` that fits `width` x `height`.
+SDL_Rect FitKeepingShape(int width, int height, int w, int h) {
+  if (static_cast<long>(width) * h <= static_cast<long>(height) * w) {
+    return {0, 0, width, static_cast<int>(static_cast<long>(width) * h / w)};
+  }
+  return {0, 0, static_cast<int>(static_cast<long>(height) * w / h), height};
 }
 
 // The window's first size: 2x when the desktop has room for it.
@@ -39,21 +45,29 @@ int StartingScale() {
 
 }  // namespace
 
-SDL_Rect PictureRectFor(int width, int height) {
-  if (width <= 0 || height <= 0) return {0, 0, 0, 0};
-  const int scale = std::min(width / kPictureWidth, height / kPictureHeight);
-  int w = 0, h = 0;
+PicturePlan PicturePlanFor(int width, int height, int frameWidth, int frameHeight, bool stretched) {
+  PicturePlan plan;
+  if (width <= 0 || height <= 0 || frameWidth <= 0 || frameHeight <= 0) return plan;
+  // The picture at 1x: the frame, or as wide and 3/4 as high on a 4:3 monitor.
+  const int pictureHeight = stretched ? frameWidth * 3 / 4 : frameHeight;
+  const int scale = std::min(width / frameWidth, height / pictureHeight);
+  SDL_Rect& r = plan.target;
   if (scale >= 1) {
-    w = kPictureWidth * scale;
-    h = kPictureHeight * scale;
-  } else if (width * 3 <= height * 4) {
-    w = width;
-    h = width * 3 / 4;
+    r = {0, 0, frameWidth * scale, pictureHeight * scale};
+    plan.scaleX = scale;
+    plan.scaleY = stretched ? r.h / frameHeight : scale;
   } else {
-    h = height;
-    w = height * 4 / 3;
+    r = FitKeepingShape(width, height, frameWidth, pictureHeight);
   }
-  return {(width - w) / 2, (height - h) / 2, w, h};
+  plan.scaleY = std::max(plan.scaleY, 1);
+  const int scaledHeight = frameHeight * plan.scaleY;
+  // A frame within 2% of 4:3 (the 640x475 of 8x19 cells) is shown unstretched, centred; one
+  // that reaches it by whole numbers needs no filter either.
+  plan.linear = r.w != frameWidth * plan.scaleX || (r.h != scaledHeight && (r.h - scaledHeight) * 50 > r.h);
+  if (!plan.linear) r.h = scaledHeight;
+  r.x = (width - r.w) / 2;
+  r.y = (height - r.h) / 2;
+  return plan;
 }
 
 SDL_Rect ImageRectFor(int imageWidth, int imageHeight, int width, int height) {
@@ -102,10 +116,7 @@ std::optional<std::string> WindowPresenter::Start(const char* title) {
   window_ = Sdl().CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPictureWidth * scale,
                                kPictureHeight * scale, SDL_WINDOW_RESIZABLE);
   if (window_ != nullptr) renderer_ = Sdl().CreateRenderer(window_, -1, 0);
-  if (renderer_ != nullptr) {
-    texture_ =
-        Sdl().CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kFrameWidth, kFrameHeight);
-  }
+  if (renderer_ != nullptr) MakeFrameTexture(kFrameWidth, kFrameHeight);
   if (texture_ == nullptr) {
     std::string reason = Sdl().GetError();
     ShutDown(false);  // what was made of the window so far
@@ -119,8 +130,21 @@ std::optional<std::string> WindowPresenter::Start(const char* title) {
   return std::nullopt;
 }
 
+bool WindowPresenter::MakeFrameTexture(int width, int height) {
+  if (texture_ != nullptr && textureWidth_ == width && textureHeight_ == height) return true;
+  if (texture_ != nullptr) Sdl().DestroyTexture(texture_);
+  texture_ = Sdl().CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
+  textureWidth_ = texture_ != nullptr ? width : 0;
+  textureHeight_ = texture_ != nullptr ? height : 0;
+  pixels_.assign(static_cast<std::size_t>(width * height), 0);
+  return texture_ != nullptr;
+}
+
 FrameLook WindowPresenter::LookAt(const ScreenBuffer& screen, int cursorColumn, std::int64_t nowMs) const {
   FrameLook look;
+  const VgaLook vga = VgaLookFor(screen.artLook);
+  look.font = vga.font;
+  look.cellWidth = vga.cellWidth;
   look.blinkShown = BlinkShownAt(nowMs);
   look.iceColors = screen.iceColors;
   look.palette = screen.palette;
@@ -171,10 +195,12 @@ void WindowPresenter::PresentFrame(ScreenBuffer& screen, bool now) {
     return;
   }
   TakeScreenChanges(screen);  // the whole frame is drawn: the record starts afresh
+  stretched_ = VgaLookFor(screen.artLook).stretched;
+  if (!MakeFrameTexture(FrameWidth(look), FrameHeight(look))) return;
   FrameLook drawn = look;
   drawn.exactColors = shown.exactColors;
-  RenderFrame(shown.cells, drawn, FrameSpan(pixels_));
-  Sdl().UpdateTexture(texture_, nullptr, pixels_.data(), kFrameWidth * static_cast<int>(sizeof(std::uint32_t)));
+  RenderFrame(shown.cells, drawn, pixels_);
+  Sdl().UpdateTexture(texture_, nullptr, pixels_.data(), textureWidth_ * static_cast<int>(sizeof(std::uint32_t)));
   frameValid_ = true;
   framePending_ = false;
   lastFrameMs_ = nowMs;
@@ -190,10 +216,29 @@ void WindowPresenter::DrawPicture() {
   }
   int width = 0, height = 0;
   Sdl().GetRendererOutputSize(renderer_, &width, &height);
-  const SDL_Rect target = PictureRectFor(width, height);
+  const PicturePlan plan = PicturePlanFor(width, height, textureWidth_, textureHeight_, stretched_);
   Sdl().SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   Sdl().RenderClear(renderer_);
-  if (target.w > 0 && target.h > 0) Sdl().RenderCopy(renderer_, texture_, nullptr, &target);
+  if (plan.target.w > 0 && plan.target.h > 0) {
+    SDL_Texture* source = texture_;
+    if (plan.linear) {
+      // Whole-number scales first, so every pixel keeps one size, then the filtered stretch.
+      const int w = textureWidth_ * plan.scaleX, h = textureHeight_ * plan.scaleY;
+      if (scaled_ == nullptr || scaledWidth_ != w || scaledHeight_ != h) {
+        if (scaled_ != nullptr) Sdl().DestroyTexture(scaled_);
+        scaled_ = Sdl().CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, w, h);
+        scaledWidth_ = scaled_ != nullptr ? w : 0;
+        scaledHeight_ = scaled_ != nullptr ? h : 0;
+        if (scaled_ != nullptr) Sdl().SetTextureScaleMode(scaled_, SDL_ScaleModeLinear);
+      }
+      if (scaled_ != nullptr && Sdl().SetRenderTarget(renderer_, scaled_) == 0) {
+        Sdl().RenderCopy(renderer_, texture_, nullptr, nullptr);
+        Sdl().SetRenderTarget(renderer_, nullptr);
+        source = scaled_;
+      }
+    }
+    Sdl().RenderCopy(renderer_, source, nullptr, &plan.target);
+  }
   Sdl().RenderPresent(renderer_);
 }
 
@@ -319,9 +364,11 @@ void WindowPresenter::ShutDown(bool keepScreen) {
   imageShown_ = false;
   if (imageTexture_ != nullptr) Sdl().DestroyTexture(imageTexture_);
   imageTexture_ = nullptr;
+  if (scaled_ != nullptr) Sdl().DestroyTexture(scaled_);
   if (texture_ != nullptr) Sdl().DestroyTexture(texture_);
   if (renderer_ != nullptr) Sdl().DestroyRenderer(renderer_);
   if (window_ != nullptr) Sdl().DestroyWindow(window_);
+  scaled_ = nullptr;
   texture_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
@@ -333,13 +380,13 @@ std::vector<std::uint32_t> WindowPresenter::ReadBackFrame() {
   if (renderer_ == nullptr || texture_ == nullptr || Lost()) return {};
   PresentFrame(VirtualScreen(), true);
   SDL_Texture* target =
-      Sdl().CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, kFrameWidth, kFrameHeight);
+      Sdl().CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, textureWidth_, textureHeight_);
   if (target == nullptr) return {};
-  std::vector<std::uint32_t> out(kFramePixels);
+  std::vector<std::uint32_t> out(static_cast<std::size_t>(textureWidth_ * textureHeight_));
   bool ok = Sdl().SetRenderTarget(renderer_, target) == 0 &&
             Sdl().RenderCopy(renderer_, texture_, nullptr, nullptr) == 0 &&
             Sdl().RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, out.data(),
-                                   kFrameWidth * static_cast<int>(sizeof(std::uint32_t))) == 0;
+                                   textureWidth_ * static_cast<int>(sizeof(std::uint32_t))) == 0;
   Sdl().SetRenderTarget(renderer_, nullptr);
   Sdl().DestroyTexture(target);
   if (!ok) return {};
@@ -350,7 +397,8 @@ std::vector<std::uint32_t> WindowPresenter::ReadBackFrame() {
 
 std::vector<std::uint32_t> WindowPresenter::ReadBackWindow(int& width, int& height) {
   width = height = 0;
-  if (renderer_ == nullptr) return {};
+  if (renderer_ == nullptr || Lost()) return {};
+  if (!imageShown_ && texture_ != nullptr) PresentFrame(VirtualScreen(), true);
   Sdl().GetRendererOutputSize(renderer_, &width, &height);
   std::vector<std::uint32_t> out(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   if (Sdl().RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, out.data(),

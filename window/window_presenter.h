@@ -1,6 +1,7 @@
 // The presenter in a window of its own (SDL2): the virtual screen drawn as the VGA draws
-// it, 640x400 at 1x, scaled by whole numbers to fit the window with the 4:3 picture of a
-// VGA monitor kept (black bars around it), Alt+Enter for full screen. Blinking text and
+// it, 640x400 at 1x (720x400 in 9-pixel cells, or another font's height), scaled by whole
+// numbers to fit the window and stretched to the 4:3 of a VGA monitor as the last step, or
+// in square pixels (black bars around it), Alt+Enter for full screen. Blinking text and
 // the cursor change phase by themselves, so the key wait asks it when to redraw next.
 #pragma once
 
@@ -15,10 +16,20 @@
 #include "console/presenter.h"
 #include "vga/vga_frame.h"
 
-// Where the 4:3 picture lies in a drawable area of `width` x `height`: the largest whole
-// multiple of 640x480 that fits, centred; in an area smaller than 640x480 the largest 4:3
-// rectangle that fits (empty for an area of no size).
-SDL_Rect PictureRectFor(int width, int height);
+// How a frame of `frameWidth` x `frameHeight` fills a drawable area of `width` x
+// `height`: scaled by whole numbers (`scaleX`, `scaleY`) with nearest pixels, then, when
+// `linear`, stretched to `target` with linear filtering. Stretched to 4:3, the picture is
+// the largest whole multiple of the frame's width that fits, 3/4 as high (640x480 for
+// 640x400); a frame that reaches it by whole numbers, or is within 2% of it, is not
+// filtered. In square pixels, the largest whole multiple of the frame. An area smaller than
+// 1x gets the largest rectangle of the picture's shape that fits, filtered.
+struct PicturePlan {
+  SDL_Rect target{0, 0, 0, 0};  // centred in the area
+  int scaleX = 1;
+  int scaleY = 1;
+  bool linear = false;
+};
+PicturePlan PicturePlanFor(int width, int height, int frameWidth, int frameHeight, bool stretched);
 
 // Where a picture of `imageWidth` x `imageHeight` lies in a drawable area of `width` x
 // `height`: scaled by the largest whole number that fits, centred; one larger than the area
@@ -58,8 +69,8 @@ class WindowPresenter : public Presenter {
   // held back) on the monotonic clock (console/clock.h), or nothing when none will.
   std::optional<std::int64_t> NextTimedChangeMs() const;
 
-  // The picture of the screen as it is now, drawn by the renderer at 1x (640x400,
-  // 0x00RRGGBB) and read back from it; empty when it cannot. For tests and checks.
+  // The picture of the screen as it is now, drawn by the renderer at 1x (640x400 for the
+  // VGA's 8x16, 0x00RRGGBB) and read back from it; empty when it cannot. For tests and checks.
   std::vector<std::uint32_t> ReadBackFrame();
   // The whole drawable area as it is shown now (0x00RRGGBB), and its size.
   std::vector<std::uint32_t> ReadBackWindow(int& width, int& height);
@@ -74,14 +85,20 @@ class WindowPresenter : public Presenter {
   void PresentFrame(ScreenBuffer& screen, bool now);
   void DrawPicture();  // the texture into the window, letterboxed, and shown
   void DrawImage();    // the picture instead, and its copy for F12 at the size drawn
+  // The frame's texture (and pixels) at this size; false when SDL cannot make it.
+  bool MakeFrameTexture(int width, int height);
 
   State state_ = State::NotStarted;
   unsigned long x11Window_ = 0;  // the X window's id, 0 off X
   std::string title_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  std::vector<std::uint32_t> pixels_ = std::vector<std::uint32_t>(kFramePixels);
+  SDL_Texture* texture_ = nullptr;  // the frame at 1x
+  int textureWidth_ = 0, textureHeight_ = 0;
+  SDL_Texture* scaled_ = nullptr;  // the frame at whole-number scales, for the filtered stretch
+  int scaledWidth_ = 0, scaledHeight_ = 0;
+  bool stretched_ = true;
+  std::vector<std::uint32_t> pixels_;
   // What the texture holds.
   bool frameValid_ = false;
   std::uint64_t shownChangeCount_ = 0;

@@ -139,6 +139,40 @@ TEST(CommandLineTest, TheManualNamesEachVariableOnceEveryExitStatusAsTheHelpDoes
   EXPECT_FALSE(ManualSection("EXAMPLES").empty());
 }
 
+TEST(CommandLineTest, FontLetterSpacingAndAspectForTheWindow) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::optional<std::string> font;
+    int letterSpacing;
+    PixelAspect aspect;
+    std::string problem;  // a part of the message when the line is wrong
+  } cases[] = {
+      {{}, std::nullopt, 0, PixelAspect::Unsaid, ""},
+      {{"--font", "IBM EGA"}, "IBM EGA", 0, PixelAspect::Unsaid, ""},
+      {{"--font=Amiga Topaz 2+", "--window"}, "Amiga Topaz 2+", 0, PixelAspect::Unsaid, ""},
+      {{"--font", "/tmp/my.psf", "--letter-spacing", "9", "--aspect", "square"}, "/tmp/my.psf", 9,
+       PixelAspect::Square, ""},
+      {{"--letter-spacing=8", "--aspect=4:3"}, std::nullopt, 8, PixelAspect::Stretch, ""},
+      {{"--font"}, std::nullopt, 0, PixelAspect::Unsaid, "option '--font' needs a value"},
+      {{"--font", ""}, std::nullopt, 0, PixelAspect::Unsaid, "'--font' needs a font name or a font file"},
+      {{"--letter-spacing", "10"}, std::nullopt, 0, PixelAspect::Unsaid, "'--letter-spacing' is 8 or 9, not '10'"},
+      {{"--aspect", "wide"}, std::nullopt, 0, PixelAspect::Unsaid, "'--aspect' is square or 4:3, not 'wide'"},
+  };
+  for (const auto& c : cases) {
+    const std::string shown = c.arguments.empty() ? "(none)" : c.arguments[0];
+    const ParsedCommandLine parsed = Parse(c.arguments);
+    if (!c.problem.empty()) {
+      EXPECT_EQ(parsed.request, Request::Wrong) << shown;
+      EXPECT_NE(parsed.problem.find(c.problem), std::string::npos) << shown << ": " << parsed.problem;
+      continue;
+    }
+    ASSERT_EQ(parsed.request, Request::Run) << shown << ": " << parsed.problem;
+    EXPECT_EQ(parsed.options.font, c.font) << shown;
+    EXPECT_EQ(parsed.options.letterSpacing, c.letterSpacing) << shown;
+    EXPECT_EQ(parsed.options.aspect, c.aspect) << shown;
+  }
+}
+
 TEST(CommandLineTest, MissingProgramNameIsNoArguments) {
   char* argv[] = {nullptr};
   EXPECT_EQ(ParseCommandLine(0, argv).request, Request::Run);
@@ -157,6 +191,7 @@ TEST(CommandLineTest, ProgramsHelpVersionAndMistakesWithoutATerminal) {
       {"zulk", {"-V"}, 0, Out, "zulk (ZULK Ansi Viewer) "},
       {"zulk", {"--bogus"}, 2, Err, "zulk: unrecognized option '--bogus'\nUsage: zulk"},
       {"zulk", {"one", "two"}, 2, Err, "zulk: one PATH at most"},
+      {"zulk", {"--font", "no-such.f16"}, 2, Err, "zulk: --font: 'no-such.f16' is no font name and no font file"},
       {"tools/mkzuldat", {"-h"}, 0, Out, "Usage: mkzuldat"},
       {"tools/mkzuldat", {"--version"}, 0, Out, "mkzuldat (ZULK Ansi Viewer) "},
       {"tools/mkzuldat", {}, 2, Err, "Usage: mkzuldat"},

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "art/art_file.h"
 #include "console/ansi_driver.h"
 #include "console/cp437.h"
 #include "console/keyboard.h"
@@ -224,4 +225,36 @@ TEST_F(ArtSauceDisplayTest, AtPauseLeftAndRightMoveTheWindowAndTheNextKeyGoesOn)
   EXPECT_EQ(watching.seen, expected);
   EXPECT_TRUE(ScreenShows("line 30"));
   SetKeySource(&keys);
+}
+
+// What SAUCE asks of a pixel display is on the screen while the art is, and gone after.
+TEST_F(ArtSauceDisplayTest, TheFontLetterSpacingAndAspectSauceAsksForHoldWhileTheArtIsShown) {
+  const struct {
+    std::uint8_t flags;
+    const char* font;
+    int letterSpacing;
+    PixelAspect aspect;
+  } cases[] = {
+      {0x00, "IBM VGA", 0, PixelAspect::Unsaid},
+      {0x02, "IBM VGA", 8, PixelAspect::Unsaid},
+      {0x04 | 0x10, "Amiga Topaz 1", 9, PixelAspect::Square},
+      {0x01 | 0x08, "IBM VGA50", 0, PixelAspect::Stretch},
+      {0x06 | 0x18, "", 0, PixelAspect::Unsaid},  // the values no one defined
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "flags " << int{c.flags});
+    SauceFields fields;
+    fields.flags = c.flags;
+    fields.font = c.font;
+    dir.Write("ART.ANS", kBoxArt + "\x1a" + MakeSauceRecord(fields));
+    {
+      const ArtScreenMode mode(InspectArtFile("ART.ANS"));
+      const ScreenArtLook& look = VirtualScreen().artLook;
+      EXPECT_EQ(look.fontName, c.font);
+      EXPECT_EQ(look.letterSpacing, c.letterSpacing);
+      EXPECT_EQ(look.aspect, c.aspect);
+      EXPECT_EQ(look.font, nullptr);
+    }
+    EXPECT_EQ(VirtualScreen().artLook, ScreenArtLook{});
+  }
 }

@@ -101,7 +101,7 @@ TEST(PictureRect, WholeMultiplesOf640x480LetterboxedAndSmallerAreasStillFilled) 
       {0, 0, {0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
-    const SDL_Rect r = PictureRectFor(c.width, c.height);
+    const SDL_Rect r = PicturePlanFor(c.width, c.height, 640, 400, true).target;
     EXPECT_TRUE(r.x == c.rect.x && r.y == c.rect.y && r.w == c.rect.w && r.h == c.rect.h)
         << c.width << "x" << c.height << ": " << r.x << "," << r.y << " " << r.w << "x" << r.h;
   }
