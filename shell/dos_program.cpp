@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "console/display_environment.h"
 #include "console/names.h"
 #include "console/platform.h"
 #include "console/private_folder.h"
@@ -27,11 +28,6 @@ bool StartsWith(std::span<const std::uint8_t> bytes, std::string_view prefix) {
   return bytes.size() >= prefix.size() &&
          std::equal(prefix.begin(), prefix.end(), bytes.begin(),
                     [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
-}
-
-bool Set(const char* variable) {
-  const char* value = std::getenv(variable);
-  return value != nullptr && value[0] != '\0';
 }
 
 }  // namespace
@@ -77,7 +73,7 @@ std::optional<std::string> FindProgramOnPath(std::string_view name, std::string_
   return std::nullopt;
 }
 
-bool GraphicalDisplayAvailable() { return Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("SDL_VIDEODRIVER"); }
+bool GraphicalDisplayAvailable() { return DisplayInEnvironment().Any(); }
 
 std::vector<std::string> DosBoxArguments(const std::string& itemPath, const std::string& configPath) {
   // Given a program file, DOSBox mounts its folder as C:, changes to it, turns on the secure

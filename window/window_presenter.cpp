@@ -15,6 +15,7 @@
 #include "sdl/sdl_library.h"
 #include "console/terminal_colors.h"
 #include "console/clock.h"
+#include "console/display_environment.h"
 #include "window/x11_display.h"
 #include "vga/screenshot.h"
 #include "vga/vga_choices.h"
@@ -91,17 +92,17 @@ std::optional<std::string> WindowPresenter::Start(const char* title) {
   if (state_ == State::Active || state_ == State::Suspended) return std::nullopt;
   // Without a display SDL would open an invisible window on its offscreen driver; that is
   // taken only when asked for by name (SDL_VIDEODRIVER, as the tests do).
-  const char* askedDriver = std::getenv("SDL_VIDEODRIVER");
-  const bool driverAsked = askedDriver != nullptr && *askedDriver != '\0';
-  if (!driverAsked && std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
+  const DisplayEnvironment display = DisplayInEnvironment();
+  const bool driverAsked = display.driverAsked;
+  if (!display.Any()) {
     return std::string("no display: neither DISPLAY nor WAYLAND_DISPLAY is set");
   }
   std::string why;
   if (LoadSdl(why) == nullptr) return "cannot load SDL: " + why;
   if (!driverAsked) {
     // Only the kind of display there is, so a failure is that display's, in one line.
-    if (std::getenv("WAYLAND_DISPLAY") == nullptr) Sdl().SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    if (std::getenv("DISPLAY") == nullptr) Sdl().SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+    if (!display.wayland) Sdl().SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (!display.x11) Sdl().SetHint(SDL_HINT_VIDEODRIVER, "wayland");
   }
   // Nearest-pixel scaling keeps the glyphs sharp.
   Sdl().SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
