@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "console/error_log.h"
 #include "console/presenter.h"
 
 namespace {
@@ -57,6 +58,8 @@ void Halt(int exitCode) {
     g_pendingReport.clear();
   }
   std::fflush(stdout);
+  // An end by an error: what libraries wrote meanwhile may tell why. Not after Ctrl-C.
+  if (exitCode != 0 && exitCode != 255) ShowErrorLogTail();
   if (!g_pendingErrorReport.empty()) {
     std::fputs(g_pendingErrorReport.c_str(), stderr);
     g_pendingErrorReport.clear();

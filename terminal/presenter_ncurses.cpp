@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "console/error_log.h"
 #include "console/screen_buffer.h"
 #include "console/screen_view.h"
 #include "console/terminal_colors.h"
@@ -522,6 +523,7 @@ void CursesPresenter::Start() {
   SetUpColors();
 
   state_ = State::Active;
+  DivertStandardError();  // libraries' messages would land on the screen
   Present(VirtualScreen());
 }
 
@@ -572,6 +574,7 @@ void CursesPresenter::Suspend() {
   if (state_ != State::Active) return;
   def_prog_mode();
   endwin();
+  RestoreStandardError();  // the child program's own
   std::fflush(stdout);
   WriteToTerminal(kPushTitle);
   terminalIsOurs_ = 0;
@@ -585,6 +588,7 @@ void CursesPresenter::Resume() {
   WriteToTerminal(kChildModesReset + Capability("oc") + Capability("op") + kPopTitle);
   reset_prog_mode();
   terminalIsOurs_ = 1;
+  DivertStandardError();
   state_ = State::Active;
   CatchUpWithTerminalSize();
   // The child may have drawn anything: repaint every cell.
@@ -602,6 +606,7 @@ void CursesPresenter::ShutDown(bool keepScreen) {
     if (keepScreen) Present(VirtualScreen());
     endwin();
   }
+  RestoreStandardError();
   terminalIsOurs_ = 0;
   state_ = State::ShutDown;
   std::fflush(stdout);
@@ -618,6 +623,7 @@ void CursesPresenter::ShutDown(bool keepScreen) {
 void CursesPresenter::RestoreTerminalFromSignal() {
   if (!terminalIsOurs_) return;
   terminalIsOurs_ = 0;
+  RestoreStandardError();
   WriteToTerminal(restoreBytes_, restoreLength_);
   GiveBackSize();
   for (int fd = 0; fd < 2; ++fd) {

@@ -14,6 +14,7 @@
 
 #include "console/ctrl_break.h"
 #include "console/ending_signals.h"
+#include "console/error_log.h"
 #include "console/platform.h"
 #include "terminal/presenter_ncurses.h"
 #include "console/startup.h"
@@ -56,6 +57,7 @@ void OnInterrupt(int signalNumber) {
 void OnFatalSignal(int signalNumber) {
   const int savedErrno = errno;
   if (g_terminalPresenter != nullptr) g_terminalPresenter->RestoreTerminalFromSignal();
+  ShowErrorLogTail();
   RunSignalCleanup();
   raise(signalNumber);
   errno = savedErrno;

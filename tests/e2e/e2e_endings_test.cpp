@@ -187,3 +187,32 @@ TEST(Endings, CtrlCDuringAVocEndsWithoutWaitingForTheAudioThread) {
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - ctrlC).count();
   EXPECT_LT(tookMs, 1000) << "the end waited for the audio thread";
 }
+
+// What a library writes to standard error while the viewer owns the screen (here libpulse's
+// log, asked for with PULSE_LOG) is never drawn over it. After an end by an error (SIGTERM
+// here) its last lines follow once the terminal is given back; after Ctrl-C they do not.
+TEST(Endings, LibraryMessagesGoToALogShownAfterAnEndByAnError) {
+  for (const bool byError : {true, false}) {
+    SCOPED_TRACE(byError ? "SIGTERM" : "Ctrl-C");
+    ScratchPack pack(DemoPackDirectory());
+    auto s = Launch(pack.Path(), {}, {{"SDL_AUDIODRIVER", "pulseaudio"}, {"PULSE_LOG", "4"}});
+    ASSERT_TRUE(ReachMenu(*s, AnswerYes));
+    for (int i = 0; i < kVocItemDowns; ++i) s->Press(Key::Down);
+    ASSERT_TRUE(s->WaitIdle());
+    s->Press(Key::Enter);  // libpulse logs its tries to find a server, then the error box
+    ASSERT_TRUE(s->WaitIdle());
+    ASSERT_TRUE(s->ScreenContains("Something has")) << s->Dump();  // the error box
+    const std::string whileOwned = s->Output();
+    if (byError) {
+      s->Signal(SIGTERM);
+      EXPECT_EQ(s->WaitExit(), 128 + SIGTERM);
+    } else {
+      s->Press(Key::CtrlC);
+      EXPECT_EQ(s->WaitExit(), 255);
+    }
+    EXPECT_EQ(whileOwned.find("connect"), std::string::npos) << "drawn over the screen\n" << s->Dump();
+    const std::string afterwards = s->Output().substr(whileOwned.size());
+    EXPECT_EQ(afterwards.find("connect") != std::string::npos, byError) << afterwards;
+    EXPECT_TRUE(GivenBack(*s));
+  }
+}
