@@ -26,10 +26,13 @@ cmake --build build-bench --target zulk zulk_bench zulk_pty_bench
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 table=$(mktemp)
 driver_json=$(mktemp)
-trap 'rm -f "$table" "$driver_json"' EXIT
+collection_json=$(mktemp)
+trap 'rm -f "$table" "$driver_json" "$collection_json"' EXIT
 
 build-bench/bench/zulk_bench --benchmark_filter='BM_Driver/|BM_PeerLibvterm/|BM_TextViewerUpAtLine32000' \
   --benchmark_format=json --benchmark_out="$driver_json" --benchmark_out_format=json >/dev/null
+build-bench/bench/zulk_bench --benchmark_filter='BM_Collection' \
+  --benchmark_format=json --benchmark_out="$collection_json" --benchmark_out_format=json >/dev/null
 ZULK_BINARY="$PWD/build-bench/zulk" build-bench/bench/zulk_pty_bench --markdown $quick >"$table.pty"
 
 {
@@ -65,6 +68,25 @@ for (kind, rest), ours in sorted(runs.items(), key=lambda kv: str(kv[0])):
 if "up" in runs:
     print()
     print(f"Text viewer, Up at line 32,000 (the reread from the start, no terminal): {runs['up']:.3f} ms (goal < 1 ms)")
+EOF
+  echo
+  echo "## A whole collection (100,000 SAUCE-tagged files made by tools/collection_maker.h)"
+  echo
+  python3 - "$collection_json" <<'EOF'
+import json, sys
+goals = {"BM_CollectionIndexPlainFiles": (">=", 20000), "BM_CollectionFind": ("<=", 50),
+         "BM_CollectionMenuDown": ("<=", 5), "BM_CollectionMenuPageDown": ("<=", 5), "BM_CollectionMenuEnter": ("<=", 5)}
+print("| measure | value | goal | ratio |")
+print("|---|---:|---:|---:|")
+for b in json.load(open(sys.argv[1]))["benchmarks"]:
+    name = b["name"].split("/")[0]
+    ms = b["real_time"] * {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
+    sense, goal = goals.get(name, ("", None))
+    rate = b.get("files/s")
+    value = rate if rate else ms
+    shown = f"{rate:,.0f} files/s" if rate else f"{ms:.3g} ms"
+    ratio = f"{(goal / value if sense == '>=' else value / goal):.2f}" if goal else ""
+    print(f"| {b.get('label', name)} | {shown} | {sense + ' ' + format(goal, ',') if goal else ''} | {ratio} |")
 EOF
   echo
   echo "## The viewer in a pseudo-terminal"
