@@ -18,6 +18,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -27,7 +29,9 @@
 #include "console/error_log.h"
 #include "console/screen_buffer.h"
 #include "console/screen_view.h"
+#include "console/private_folder.h"
 #include "console/terminal_colors.h"
+#include "terminal/direct_color.h"
 #include "terminal/terminal_type.h"
 
 namespace {
@@ -137,6 +141,37 @@ constexpr char kPopTitle[] = "\x1b[23;0t";
     std::fprintf(stderr, "zulk: cannot use the terminal type \"%s\"%s\n", term, why);
   }
   std::exit(1);
+}
+
+// The terminal, with direct colours where COLORTERM says it has them and TERM's entry has
+// fewer: through an entry of our own over TERM's, compiled into the private folder and read
+// from there (ncurses reads it whole at the start; the copy goes at once).
+SCREEN* OpenTerminal() {
+  const char* term = std::getenv("TERM");
+  const int colors = term != nullptr ? TerminalTypeColors() : 0;
+  if (colors > 0 && colors < (1 << 24) && ColorTermSaysDirect(std::getenv("COLORTERM")) &&
+      !NoColorAsked(std::getenv("NO_COLOR"))) {
+    std::string problem;
+    if (const std::optional<std::string> folder = CreatePrivateFolder(problem)) {
+      const std::string terminfo = *folder + "/.terminfo";
+      SCREEN* screen = nullptr;
+      if (CompileDirectColorEntry(term, terminfo)) {
+        const char* saved = std::getenv("TERMINFO");
+        const std::optional<std::string> savedValue = saved != nullptr ? std::optional<std::string>(saved) : std::nullopt;
+        setenv("TERMINFO", terminfo.c_str(), 1);
+        screen = newterm(kDirectColorTypeName, stdout, stdin);
+        if (savedValue) {
+          setenv("TERMINFO", savedValue->c_str(), 1);
+        } else {
+          unsetenv("TERMINFO");
+        }
+      }
+      std::error_code ignored;
+      std::filesystem::remove_all(terminfo, ignored);
+      if (screen != nullptr) return screen;
+    }
+  }
+  return newterm(nullptr, stdout, stdin);
 }
 
 // A terminal that cannot place the cursor (TERM=dumb, a printing terminal) would show an
@@ -325,7 +360,8 @@ void CursesPresenter::LeaveCursorOnLastFrame() {
 
 void CursesPresenter::SetUpColors() {
   colorMode_ = TerminalColorMode::Monochrome;
-  if (has_colors() && start_color() == OK) {
+  // NO_COLOR: monochrome by brightness, as on a terminal without colours.
+  if (!NoColorAsked(std::getenv("NO_COLOR")) && has_colors() && start_color() == OK) {
     colorMode_ = ChooseColorMode(COLORS, COLOR_PAIRS);
     // A terminal that refuses the pairs gets the next smaller scheme.
     while (colorMode_ != TerminalColorMode::Monochrome && !DefinePairs(colorMode_, false)) {
@@ -499,7 +535,7 @@ void CursesPresenter::Start() {
   for (int fd = 0; fd < 2; ++fd) haveStartupModes_[fd] = tcgetattr(fd, &startupModes_[fd]) == 0;
 
   RequireCursorAddressing();
-  screen_ = newterm(nullptr, stdout, stdin);
+  screen_ = OpenTerminal();
   if (screen_ == nullptr) ExitWithUnusableTerminal("");
   set_term(screen_);
   terminalIsOurs_ = 1;

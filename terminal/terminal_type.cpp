@@ -14,3 +14,11 @@ TerminalTypeKind LookUpTerminalType() {
   del_curterm(cur_term);
   return addressable ? TerminalTypeKind::Usable : TerminalTypeKind::CannotMoveCursor;
 }
+
+int TerminalTypeColors() {
+  int status = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &status) != OK) return 0;
+  const int colors = tigetnum("colors");
+  del_curterm(cur_term);
+  return colors > 0 ? colors : 0;
+}

@@ -6,3 +6,5 @@ enum class TerminalTypeKind { Unknown, CannotMoveCursor, Usable };
 
 // Looks $TERM up for the terminal on standard output; nothing is written to it.
 TerminalTypeKind LookUpTerminalType();
+// The number of colours $TERM's entry gives (0 when it has none or there is no entry).
+int TerminalTypeColors();

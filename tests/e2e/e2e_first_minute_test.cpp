@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <regex>
 #include <string>
@@ -207,6 +208,51 @@ TEST(FirstMinuteEndToEnd, TheInstallHoldsTheDemoPackAndTheDatStopNamesIt) {
   EXPECT_TRUE(s.ScreenContains("ZULK.ANS")) << s.Dump();
   s.Press(Key::CtrlC);
   EXPECT_EQ(s.WaitExit(), 255);
+}
+
+// The colours the environment asks for: COLORTERM's direct colours over a 256-colour TERM
+// (brown exact, not the nearest xterm-256 entry), NO_COLOR's monochrome whatever else says.
+TEST(FirstMinuteEndToEnd, ColortermGivesExactColoursAndNoColorNone) {
+  ScratchPack pack;
+  pack.WriteFile("BROWN.ANS", "\x1b[0;33mBROWN\x1b[0;1;34mBLUE");
+  const struct {
+    std::map<std::string, std::string> environment;
+    int brown, brownOnTerminal;  // the cell's DOS colour, and the terminal's colour number
+  } cases[] = {
+      {{}, 6, 130},
+      {{{"COLORTERM", "truecolor"}}, 6, -1},
+      {{{"COLORTERM", "24bit"}}, 6, -1},
+      {{{"COLORTERM", "truecolor"}, {"TERM", "xterm"}}, 6, -1},
+      {{{"COLORTERM", "yes"}}, 6, 130},
+      {{{"NO_COLOR", "1"}}, 7, -1},
+      {{{"NO_COLOR", "1"}, {"COLORTERM", "truecolor"}}, 7, -1},
+      {{{"NO_COLOR", ""}}, 6, 130},  // empty: not asked
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const auto& [name, value] : c.environment) shown += name + "=" + value + " ";
+    SCOPED_TRACE(shown);
+    SessionOptions options;
+    options.workingDirectory = pack.Path();
+    options.arguments = {"BROWN.ANS"};
+    options.environment = c.environment;
+    TerminalSession s(options);
+    ASSERT_TRUE(PassPrompt(s));
+    ASSERT_TRUE(s.WaitForScreenText("BROWNBLUE")) << s.Dump();
+    // The art is written where the cursor was, after the prompt's last line.
+    int row = 1;
+    while (row < 25 && s.RowText(row).find("BROWNBLUE") == std::string::npos) ++row;
+    const int column = static_cast<int>(s.RowText(row).find("BROWNBLUE")) + 1;
+    const TerminalCell brown = s.Cell(column, row), blue = s.Cell(column + 5, row);
+    EXPECT_EQ(brown.foreground, c.brown) << s.Dump();
+    EXPECT_EQ(brown.terminalForeground, c.brownOnTerminal);
+    if (c.brown == 7) {
+      EXPECT_TRUE(blue.bold) << "bright stays bright";
+    }
+    EXPECT_EQ(s.Output().find("38:2:"), std::string::npos) << "the colon form";
+    s.Press(Key::CtrlC);
+    EXPECT_EQ(s.WaitExit(), 255);
+  }
 }
 
 }  // namespace
