@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <array>
+#include <cstdio>
 #include <memory>
 #include <utility>
 
@@ -115,7 +115,8 @@ std::string ArchiveKindAndSize(std::string_view fileName, std::uint64_t size) {
 std::size_t CountFolderItems(const std::string& folder) {
   const std::vector<ListedFile> listing = ListFolderEntries(folder, ListingDetail::SizesAndKinds);
   return static_cast<std::size_t>(std::count_if(listing.begin(), listing.end(), [](const ListedFile& file) {
-    return !Hidden(file.name) && (file.folder || (file.ordinary && (IsArchiveName(file.name) || KindOfExtension(file.name))));
+    return !Hidden(file.name) &&
+           (file.folder || (file.ordinary && (IsArchiveName(file.name) || KindOfExtension(file.name))));
   }));
 }
 
@@ -178,7 +179,8 @@ bool ShowsSomething(const std::string& folder, int depth, int& foldersLeft) {
   if (--foldersLeft < 0) return true;
   const std::vector<ListedFile> listing = ListFolder(folder);
   for (const ListedFile& file : listing) {
-    if (file.ordinary && (SameNameNoCase(file.name, "ZUL.DAT") || KindOfExtension(file.name) || IsArchiveName(file.name))) {
+    if (file.ordinary &&
+        (SameNameNoCase(file.name, "ZUL.DAT") || KindOfExtension(file.name) || IsArchiveName(file.name))) {
       return true;
     }
   }
@@ -215,21 +217,24 @@ void DescribePicture(CatalogueItem& item) {
 Pack PackFromListing(const std::vector<ListedFile>& listing, const std::optional<std::string>& alsoList) {
   Pack pack;
   std::vector<CatalogueItem> items = ItemsFromListing(listing);
-  const bool addNamed = alsoList && std::none_of(items.begin(), items.end(),
-                                                 [&](const CatalogueItem& item) { return item.fileName == *alsoList; });
+  // A file the user named is listed even where the listing leaves it out (a hidden name),
+  // but only of a kind the viewer shows.
+  const bool addNamed =
+      alsoList && KindOfExtension(*alsoList) &&
+      std::none_of(items.begin(), items.end(), [&](const CatalogueItem& item) { return item.fileName == *alsoList; });
   pack.listedFileCount = items.size() + (addNamed ? 1 : 0);
   const std::size_t room = kMaxListedItems - (addNamed ? 1 : 0);  // the named file counts too
   if (items.size() > room) items.resize(room);
   if (addNamed) {
     CatalogueItem item;
     item.fileName = *alsoList;
-    item.kind = KindOfExtension(*alsoList).value_or(EntryKind::AnsiArt);
+    item.kind = *KindOfExtension(*alsoList);
     for (const ListedFile& file : listing) {
       if (file.name == *alsoList) item.description1 = KindAndSize(item.kind, file.size);
     }
-    const auto at =
-        std::lower_bound(items.begin(), items.end(), item.fileName,
-                         [](const CatalogueItem& a, const std::string& name) { return NameLessNoCase(a.fileName, name); });
+    const auto at = std::lower_bound(
+        items.begin(), items.end(), item.fileName,
+        [](const CatalogueItem& a, const std::string& name) { return NameLessNoCase(a.fileName, name); });
     items.insert(at, std::move(item));
   }
   for (CatalogueItem& item : items) {

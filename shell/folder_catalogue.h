@@ -39,8 +39,8 @@ inline constexpr std::size_t kMaxListedItems = 32767;
 
 // The pack of a listing: its items (at most kMaxListedItems), their descriptions from SAUCE
 // where the files have it (read from the current folder), and its info files. `alsoList`, a
-// file the user named, is listed as ANSI art (the kind of every unknown name) when its
-// extension gives it no kind.
+// file the user named, is listed too where the listing leaves it out (a hidden name) if its
+// extension gives it a kind; a name of no kind is not (it cannot be shown).
 Pack PackFromListing(const std::vector<ListedFile>& listing, const std::optional<std::string>& alsoList = std::nullopt);
 // PackFromListing of the current folder, with its ZULINFO files counted.
 Pack PackFromFolder(const std::optional<std::string>& alsoList = std::nullopt);

@@ -19,6 +19,7 @@
 #include "shell/menu_loop.h"
 #include "shell/pack_place.h"
 #include "shell/sauce_descriptions.h"
+#include "shell/unshown_kinds.h"
 
 namespace {
 
@@ -74,6 +75,8 @@ void RunShellMainBodyFor(ShellStart start) {
     if (const int number = FindCatalogueEntry(Catalogue, *start.firstFile); number != 0) {
       SelectedEntry = static_cast<std::int16_t>(number);
       OpenSelectedEntry();
+    } else if (const std::optional<std::string> kind = KindThatCannotBeShown(*start.firstFile)) {
+      Menu.notice = CannotBeShownNotice(*kind);  // over the folder's menu, which lists it not
     }
   }
   RunMenuLoop();

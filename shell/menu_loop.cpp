@@ -5,8 +5,11 @@
 #include <filesystem>
 #include <optional>
 
+#include "art/ansi_survey.h"
+#include "console/ansi_driver.h"
 #include "console/dos_files.h"
 #include "console/keyboard.h"
+#include "console/names.h"
 #include "console/platform.h"
 #include "console/text_console.h"
 #include "console/timer.h"
@@ -17,6 +20,7 @@
 #include "shell/menu_rules.h"
 #include "shell/menu_screen.h"
 #include "shell/nested_menu.h"
+#include "shell/unshown_kinds.h"
 #include "vga/screenshot.h"
 #include "viewers/ansi_display.h"
 #include "viewers/picture_viewer.h"
@@ -72,6 +76,40 @@ bool InsideCurrentFolder(const std::string& path) {
   return !relative.empty() && *relative.begin() != "..";
 }
 
+// FILE_ID.DIZ and .NFO files: a pack's words, which groups often colour with ANSI.
+bool IsInfoFileName(std::string_view fileName) {
+  return EndsWithNoCase(fileName, ".DIZ") || EndsWithNoCase(fileName, ".NFO");
+}
+
+// Opened through a PATH, art that cannot be shown gets a notice instead of being drawn,
+// and an info file coloured with ANSI goes through the ANSI display as art does. A pack
+// started as its own viewer keeps the design's plan.
+EnterPlan PlanThroughPath(EnterPlan plan, const std::string& fileName) {
+  if (CurrentAnsiRules() != AnsiRules::ArtEditors) return plan;
+  if (plan == EnterPlan::ShowAnsiPaged || plan == EnterPlan::ShowAnsiTimed) {
+    if (const std::optional<std::string> kind = KindThatCannotBeShown(fileName)) {
+      Menu.notice = CannotBeShownNotice(*kind);
+      return EnterPlan::Nothing;
+    }
+  }
+  if (plan == EnterPlan::ViewTextFile && IsInfoFileName(fileName) && FileHoldsAnsiSequences(fileName)) {
+    return DisplaySpeed == 0 ? EnterPlan::ShowAnsiPaged : EnterPlan::ShowAnsiTimed;
+  }
+  return plan;
+}
+
+// The notice row: blank in the menu picture, between its title line and its frame.
+constexpr int kNoticeRow = 13;
+constexpr int kNoticeColor = 12;  // light red
+
+// `text` centred on the notice row, every byte a glyph (a file name's may be anything).
+void DrawNotice(const std::string& text) {
+  const std::string shown = text.substr(0, kScreenColumns - 2);
+  MoveCursor(static_cast<int>(kScreenColumns - shown.size()) / 2 + 1, kNoticeRow);
+  SetTextColor(kNoticeColor);
+  for (char c : shown) WriteGlyph(static_cast<std::uint8_t>(c));
+}
+
 }  // namespace
 
 void PaintMenu() {
@@ -79,6 +117,10 @@ void PaintMenu() {
   InfoFileCount = RunningPack.InfoFileCount();  // counted when the pack was built
   DrawStatusBar(InfoFileCount, SoundCardFlag);
   WriteDisplaySpeedIndicator(DisplaySpeed, kIndicatorBlanksRepaint);
+  if (!Menu.notice.empty()) {
+    DrawNotice(Menu.notice);
+    Menu.notice.clear();
+  }
 }
 
 std::string InfoFileName(int number) { return RunningPack.InfoFileName(number); }
@@ -125,7 +167,7 @@ void OpenSelectedEntry() {
   const std::string fileName = Catalogue[SelectedEntry].fileName;
   const ScreenshotSubjectScope shown(fileName);
   LastEntryKind = Catalogue[SelectedEntry].kind;
-  const EnterPlan plan = PlanEnter(LastEntryKind, DisplaySpeed, SoundCardFlag);
+  const EnterPlan plan = PlanThroughPath(PlanEnter(LastEntryKind, DisplaySpeed, SoundCardFlag), fileName);
   switch (plan) {
     case EnterPlan::Nothing:
       break;
@@ -188,7 +230,17 @@ void DispatchKey(std::uint8_t code) {
       const std::string name = InfoFileName(step.infoFile);
       if (!name.empty()) {
         const ScreenshotSubjectScope shown(name);
-        MenuCalls.viewTextFile(name);
+        switch (PlanThroughPath(EnterPlan::ViewTextFile, name)) {
+          case EnterPlan::ShowAnsiPaged:
+            MenuCalls.showAnsiPaged(name);
+            break;
+          case EnterPlan::ShowAnsiTimed:
+            MenuCalls.showAnsiTimed(name, DisplaySpeed);
+            break;
+          default:
+            MenuCalls.viewTextFile(name);
+            break;
+        }
       }
       break;
     }

@@ -4,6 +4,7 @@
 #include "viewers/text_viewer.h"
 
 #include "art/art_file.h"
+#include "console/ansi_driver.h"
 #include "console/dos_files.h"
 #include "console/keyboard.h"
 #include "console/text_console.h"
@@ -168,7 +169,11 @@ void ScrollBack() {
 void ViewTextFile(const std::string& fileName) {
   // Not reported: the shell repaints the menu. A file that cannot be opened or read is
   // taken as a missing one.
-  if (!OrdinaryFileExists(fileName) || !DrawViewerFrame(fileName)) return;
+  if (!OrdinaryFileExists(fileName)) return;
+  // A document opened through a PATH starts on a cleared screen, as art does then: a short
+  // one does not stand over the menu.
+  if (CurrentAnsiRules() == AnsiRules::ArtEditors) ClearScreen();
+  if (!DrawViewerFrame(fileName)) return;
   LoadFirstScreen();
   g_reader.Close();
   ClearScreen();

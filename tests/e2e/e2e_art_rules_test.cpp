@@ -102,3 +102,41 @@ TEST(E2eArtRules, PabloDrawsColoursAreExactOnADirectColourTerminalThroughAPath) 
   s->Press(Key::CtrlC);
   EXPECT_EQ(s->WaitExit(), 255);
 }
+
+TEST(E2eArtRules, AFileThatCannotBeShownGetsANoticeAndItsFoldersMenu) {
+  ScratchPack pack;
+  pack.WriteFile("ART.ANS", ESC + "[2JArt\r\n");
+  pack.WriteFile("song.mp3", std::string("ID3\x03\x00", 5) + std::string(4096, '\xFF'));
+  auto s = Launch(pack, {pack.Path() + "/song.mp3"});
+  ASSERT_TRUE(PassPrompt(*s));
+  ASSERT_TRUE(AtMenu(*s));
+  EXPECT_TRUE(s->ScreenContains("cannot be shown: MP3 audio")) << s->Dump();
+  EXPECT_EQ(s->Text(10, 16, 12), "ART.ANS     ");  // the folder's one item; the MP3 is not listed
+  EXPECT_FALSE(s->ScreenContains("song.mp3"));
+  s->Press(Key::Enter);
+  ASSERT_TRUE(s->WaitForText(1, 1, "Art")) << s->Dump();
+  ASSERT_TRUE(s->WaitForScreenText("End of File"));
+  s->Type("x");
+  ASSERT_TRUE(AtMenu(*s));
+  EXPECT_FALSE(s->ScreenContains("cannot be shown"));  // once
+  s->Press(Key::CtrlC);
+  EXPECT_EQ(s->WaitExit(), 255);
+}
+
+TEST(E2eArtRules, AColouredFileIdDizShowsThroughTheDriverByF1) {
+  ScratchPack pack;
+  pack.WriteFile("ART.ANS", "Art\r\n");
+  pack.WriteFile("FILE_ID.DIZ", ESC + "[1;33;44mGroup" + ESC + "[0m release\r\n");
+  auto s = Launch(pack, {"."});
+  ASSERT_TRUE(ReachMenu(*s));
+  s->Press(Key::F1);
+  ASSERT_TRUE(s->WaitForText(1, 1, "Group release")) << s->Dump();
+  ASSERT_TRUE(s->WaitForScreenText("End of File"));
+  EXPECT_EQ(s->Cell(1, 1).foreground, 14);
+  EXPECT_EQ(s->Cell(1, 1).background, 1);
+  EXPECT_FALSE(s->ScreenContains("\xE2\x86\x90"));  // no raw "←[" of the text viewer
+  s->Type("x");
+  EXPECT_TRUE(AtMenu(*s));
+  s->Press(Key::CtrlC);
+  EXPECT_EQ(s->WaitExit(), 255);
+}

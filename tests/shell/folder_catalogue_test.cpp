@@ -72,9 +72,9 @@ TEST(FolderCatalogue, KindsFromExtensions) {
 
 TEST(FolderCatalogue, ListingToItems) {
   const std::vector<ListedFile> listing = {
-      {"zebra.ans", 10},      {"Apple.ANS", 20},   {"apple.ans", 30},
+      {"zebra.ans", 10},      {"Apple.ANS", 20},         {"apple.ans", 30},
       {".hidden.ans", 1},     {"MUSIC", 0, false, true}, {"folder.ans", 4096, false, true},
-      {"NOTES.ZIP", 5},       {"b.nfo", 1234567},  {"A LONG NAME WITH SPACES.ans", 1},
+      {"NOTES.ZIP", 5},       {"b.nfo", 1234567},        {"A LONG NAME WITH SPACES.ans", 1},
       {"\x01\x1b[2J.ans", 2}, {"\xff\xfe.ans", 3},
   };
   std::vector<CatalogueItem> items = ItemsFromListing(listing);
@@ -104,7 +104,8 @@ TEST(FolderCatalogue, ListingToItems) {
 
 TEST(FolderCatalogue, AFoldersItemsAreCountedAsItsMenuWouldListThem) {
   TempDirectory dir;
-  for (const char* name : {"PACK/A.ANS", "PACK/B.NFO", "PACK/C.ZIP", "PACK/SUB/D.ANS", "PACK/.HIDDEN.ANS", "PACK/E.BIN"}) {
+  for (const char* name :
+       {"PACK/A.ANS", "PACK/B.NFO", "PACK/C.ZIP", "PACK/SUB/D.ANS", "PACK/.HIDDEN.ANS", "PACK/E.BIN"}) {
     dir.Write(name, "x");
   }
   EXPECT_EQ(CountFolderItems("PACK"), 4u);  // A.ANS, B.NFO, C.ZIP and SUB
@@ -128,10 +129,14 @@ TEST(FolderCatalogue, AListingOverTheItemCapKeepsTheFirstItemsAndSaysSo) {
   EXPECT_EQ(ListingCapNote(pack), "zulk: the menu lists the first 32,767 of 40,000 files\n");
 
   // The named file takes a place of its own; under the cap nothing is said.
-  const Pack named = PackFromListing(listing, "README");
+  const Pack named = PackFromListing(listing, ".HIDDEN.ANS");
   EXPECT_EQ(named.items.EntryCount(), 32767);
   EXPECT_EQ(named.listedFileCount, 40001u);
-  EXPECT_NE(FindCatalogueEntry(named.items, "README"), 0);
+  EXPECT_NE(FindCatalogueEntry(named.items, ".HIDDEN.ANS"), 0);
+  // A name of no kind is not listed even when named: it cannot be shown.
+  const Pack unknown = PackFromListing(listing, "README");
+  EXPECT_EQ(unknown.listedFileCount, 40000u);
+  EXPECT_EQ(FindCatalogueEntry(unknown.items, "README"), 0);
   listing.resize(100);
   EXPECT_EQ(ListingCapNote(PackFromListing(listing)), "");
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "console/ansi_driver.h"
 #include "console/keyboard.h"
 #include "console/screen_buffer.h"
 #include "console/text_console.h"
@@ -16,6 +17,7 @@
 #include "shell/menu_screen.h"
 #include "tests/shell/catalogue_builder.h"
 #include "tests/support/console_fixture.h"
+#include "tests/support/sauce_builder.h"
 #include "tests/support/temp_directory.h"
 
 namespace {
@@ -476,6 +478,64 @@ TEST_F(MenuLoopTest, FolderInfoFilesStandInForMissingZulinfoFiles) {
   EXPECT_FALSE(Run());
   EXPECT_EQ(InfoFileCount, 1);
   EXPECT_EQ(g_log, (Log{"text ZULINFO1.dat"}));
+}
+
+// Through a PATH an info file coloured with ANSI goes through the ANSI display, by F1-F6
+// and by Enter; a plain one, and every one of a pack started as its own viewer, stays text.
+TEST_F(MenuLoopTest, InfoFilesHoldingAnsiSequencesShowAsArtThroughAPath) {
+  dir.Write("FILE_ID.DIZ", "\x1b[0;40;37mColoured\x1b[0m\r\n");
+  dir.Write("GROUP.NFO", "Plain words, an arrow \x1b and [brackets]\r\n");
+  dir.Write("PACK.NFO", "\x1b[1;33mYellow\r\n");
+  const struct {
+    AnsiRules rules;
+    std::int16_t speed;
+    Log log;
+  } cases[] = {
+      {AnsiRules::AnsiSys, 1, {"text FILE_ID.DIZ", "text GROUP.NFO", "text PACK.NFO"}},
+      {AnsiRules::ArtEditors, 1, {"ansi-timed FILE_ID.DIZ 1", "text GROUP.NFO", "ansi-timed PACK.NFO 1"}},
+      {AnsiRules::ArtEditors, 0, {"ansi-paged FILE_ID.DIZ", "text GROUP.NFO", "ansi-paged PACK.NFO"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.rules == AnsiRules::ArtEditors ? "editors" : "ANSI.SYS") << " speed "
+                                    << c.speed);
+    SetAnsiRules(c.rules);
+    Load(ThirteenEntries());
+    DisplaySpeed = c.speed;
+    RunningPack.listedInfoFiles = {"FILE_ID.DIZ", "GROUP.NFO"};
+    keys.PushExtended(ScanCode::F1);
+    keys.PushExtended(ScanCode::F2);
+    SelectedEntry = 3;  // PACK.NFO
+    keys.Push({13});
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(g_log, c.log);
+  }
+  SetAnsiRules(AnsiRules::AnsiSys);
+}
+
+// Through a PATH, art whose SAUCE record says RIPscrip is never drawn: a notice stands over
+// the menu's next full repaint, once.
+TEST_F(MenuLoopTest, ArtThatCannotBeShownGetsANoticeThroughAPath) {
+  SauceFields rip;
+  rip.fileType = 3;  // RIPscrip
+  dir.Write("SKYLINE.ANS", "!|1K|Z0|c0F|W00|@0010Hello|#|#|#\r\n\x1a" + MakeSauceRecord(rip));
+  for (AnsiRules rules : {AnsiRules::AnsiSys, AnsiRules::ArtEditors}) {
+    SCOPED_TRACE(rules == AnsiRules::ArtEditors ? "editors" : "ANSI.SYS");
+    SetAnsiRules(rules);
+    Load(ThirteenEntries());
+    MenuCalls.showMenuImage = [] {
+      ++g_repaints;
+      ScreenClear(0x07);
+    };
+    SelectedEntry = 2;
+    keys.Push({13});
+    EXPECT_FALSE(Run());
+    const bool editors = rules == AnsiRules::ArtEditors;
+    EXPECT_EQ(g_log, editors ? Log{} : Log{"ansi-timed SKYLINE.ANS 1"});
+    EXPECT_EQ(ScreenText(23, 13, 36), editors ? " cannot be shown: RIPscrip graphics " : std::string(36, ' '))
+        << ScreenDump();
+    EXPECT_TRUE(Menu.notice.empty());  // shown once
+  }
+  SetAnsiRules(AnsiRules::AnsiSys);
 }
 
 TEST_F(MenuLoopTest, AWalkAtTheItemCapStopsAtTheLastItemAndKeysStillWork) {

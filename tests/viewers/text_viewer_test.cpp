@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "console/ansi_driver.h"
 #include "console/keyboard.h"
 #include "console/screen_buffer.h"
 #include "console/text_console.h"
@@ -160,6 +161,15 @@ TEST_F(TextViewerTest, LongLineAtTheBottomRunsOverTheLegend) {
   EXPECT_EQ(ScreenRowText(23), std::string(80, 'z'));
   EXPECT_EQ(ScreenRowText(24), std::string(80, 'z'));  // the frame line is not drawn again
   EXPECT_EQ(StatusField(), "24        ");
+}
+
+TEST_F(TextViewerTest, ThroughAPathAShortFileStartsOnAClearedScreen) {
+  SetAnsiRules(AnsiRules::ArtEditors);
+  View(Lines(1, 10), {});
+  SetAnsiRules(AnsiRules::AnsiSys);
+  EXPECT_EQ(ScreenRowText(10), Padded("line 10"));
+  EXPECT_EQ(ScreenRowText(11), std::string(80, ' ')) << ScreenDump();  // no menu below it
+  EXPECT_EQ(ScreenRowText(23), std::string(80, ' '));
 }
 
 TEST_F(TextViewerTest, EscapeClosesAndClearsTheScreen) {
