@@ -16,11 +16,6 @@
 
 namespace {
 
-std::unique_ptr<TerminalSession> Launch(const ScratchPack& pack) {
-  SessionOptions options;
-  options.workingDirectory = pack.Path();
-  return std::make_unique<TerminalSession>(options);
-}
 
 // The screen our driver leaves after the display has written `fileName` and "End of File"
 // (the art clears the screen first, so what stood there before does not matter).

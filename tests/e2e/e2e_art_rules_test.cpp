@@ -23,14 +23,6 @@ std::string BlueLines() {
   return art;
 }
 
-std::unique_ptr<TerminalSession> Launch(const ScratchPack& pack, std::vector<std::string> arguments,
-                                        std::map<std::string, std::string> environment = {}) {
-  SessionOptions options;
-  options.workingDirectory = pack.Path();
-  options.arguments = std::move(arguments);
-  options.environment = std::move(environment);
-  return std::make_unique<TerminalSession>(options);
-}
 
 // A terminfo entry of xterm's with direct colour, compiled into the pack's folder (Debian's
 // own xterm-direct comes with a package the tests do not need).

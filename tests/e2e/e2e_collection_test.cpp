@@ -57,11 +57,7 @@ class Collection : public ::testing::Test {
   }
 
   std::unique_ptr<TerminalSession> Launch(std::vector<std::string> arguments) {
-    SessionOptions options;
-    options.workingDirectory = root_.Path();
-    options.arguments = std::move(arguments);
-    options.environment = {{"XDG_CACHE_HOME", cache_.Path()}, {"TMPDIR", temporary_.Path()}};
-    return std::make_unique<TerminalSession>(options);
+    return ::Launch(root_.Path(), std::move(arguments), {{"XDG_CACHE_HOME", cache_.Path()}, {"TMPDIR", temporary_.Path()}});
   }
 
   ScratchPack root_, cache_, temporary_;

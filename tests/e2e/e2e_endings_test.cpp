@@ -26,14 +26,6 @@ namespace {
 
 std::string Art(const std::string& text) { return "\x1b[2J\x1b[1;33m" + text + "\x1b[0m\r\n"; }
 
-std::unique_ptr<TerminalSession> Launch(const std::string& directory, std::vector<std::string> arguments,
-                                        std::map<std::string, std::string> environment = {}) {
-  SessionOptions options;
-  options.workingDirectory = directory;
-  options.arguments = std::move(arguments);
-  options.environment = std::move(environment);
-  return std::make_unique<TerminalSession>(options);
-}
 
 ::testing::AssertionResult GivenBack(const TerminalSession& s) {
   if (!s.Exited()) return ::testing::AssertionFailure() << "still running\n" << s.Dump();

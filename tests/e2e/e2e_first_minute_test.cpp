@@ -27,12 +27,7 @@ constexpr const char* kGrow = "\x1b[8;25;80t";
 
 std::unique_ptr<TerminalSession> Launch(const ScratchPack& pack, int rows, int columns,
                                         const std::string& term = "xterm-256color") {
-  SessionOptions options;
-  options.workingDirectory = pack.Path();
-  options.rows = rows;
-  options.columns = columns;
-  options.environment = {{"TERM", term}};
-  return std::make_unique<TerminalSession>(options);
+  return ::Launch(pack, {}, {{"TERM", term}}, rows, columns);
 }
 
 std::size_t Occurrences(const std::string& text, const std::string& part) {

@@ -26,14 +26,6 @@ std::string Art(const std::string& text) { return "\x1b[2J\x1b[1;33m" + text + "
 
 std::string Numbered(int number) { return (number < 10 ? "ITEM0" : "ITEM") + std::to_string(number) + ".ANS"; }
 
-std::unique_ptr<TerminalSession> Launch(const std::string& directory, std::vector<std::string> arguments,
-                                        std::map<std::string, std::string> environment = {}) {
-  SessionOptions options;
-  options.workingDirectory = directory;
-  options.arguments = std::move(arguments);
-  options.environment = std::move(environment);
-  return std::make_unique<TerminalSession>(options);
-}
 
 // The selected entry's name in row 16, as the 12-column list shows it.
 ::testing::AssertionResult Selected(TerminalSession& s, const std::string& name) {

@@ -18,12 +18,6 @@ namespace {
 
 const std::string ESC = "\x1b";
 
-std::unique_ptr<TerminalSession> Launch(const ScratchPack& pack, int columns = 80) {
-  SessionOptions options;
-  options.workingDirectory = pack.Path();
-  options.columns = columns;
-  return std::make_unique<TerminalSession>(options);
-}
 
 // A pack of the given art files, listed in that order, with no descriptions of its own.
 void WritePack(const ScratchPack& pack, const std::vector<std::pair<std::string, std::string>>& files) {
@@ -112,13 +106,13 @@ TEST(E2eSauce, WideArtIsWholeInAWideTerminalAndPannedInAnEightyColumnOne) {
   // Row 1 fills all 132 columns and wraps there; "next" starts row 2.
   WritePack(pack, {{"WIDE.ANS", WithSauce(ESC + "[2J" + row + "next\r\n", Flags(132, 0))}});
   {
-    auto s = Launch(pack, 132);
+    auto s = Launch(pack, {}, {}, 25, 132);
     ASSERT_TRUE(ReachMenu(*s, AnswerNo, 26));
     ASSERT_TRUE(ShowToTheEnd(*s));
     EXPECT_EQ(s->RowText(1), row) << s->Dump();
     EXPECT_EQ(s->Text(1, 2, 4), "next");
   }
-  auto s = Launch(pack, 80);
+  auto s = Launch(pack, {}, {}, 25, 80);
   ASSERT_TRUE(ReachMenu(*s));
   ASSERT_TRUE(ShowToTheEnd(*s));
   EXPECT_EQ(s->RowText(1), row.substr(0, 80)) << s->Dump();

@@ -29,13 +29,6 @@ constexpr const char* kDatMissing = "Error in accessing DAT files -=- Exit code:
 
 using Action = SessionAction;
 
-std::unique_ptr<TerminalSession> Launch(const ScratchPack& pack, int rows = 25, int columns = 80) {
-  SessionOptions options;
-  options.workingDirectory = pack.Path();
-  options.rows = rows;
-  options.columns = columns;
-  return std::make_unique<TerminalSession>(options);
-}
 
 // The cells at column/row as long as `expected` is (in glyphs), for comparing with it.
 std::string TextLike(const TerminalSession& s, int column, int row, std::string_view expected) {
@@ -659,7 +652,7 @@ TEST(ShellTerminal, ALargerTerminalShowsTheScreenCentred) {
   ScratchPack pack(DemoPackDirectory());
   const std::vector<CatalogueFileEntry> items = ReadCatalogue(pack.Path() + "/ZUL.DAT");
   ASSERT_FALSE(items.empty());
-  auto session = Launch(pack, 31, 100);
+  auto session = Launch(pack, {}, {}, 31, 100);
   TerminalSession& s = *session;
   ASSERT_TRUE(ReachMenu(s, AnswerNo, 10, 3));
   EXPECT_EQ(TextLike(s, 20, 19, items[0].fileName), items[0].fileName) << s.Dump();
@@ -674,7 +667,7 @@ TEST(ShellTerminal, ALargerTerminalShowsTheScreenCentred) {
 
 TEST(ShellTerminal, ASmallTerminalGetsANoticeUntilItIsLargeEnough) {
   ScratchPack pack(DemoPackDirectory());
-  auto session = Launch(pack, 24, 80);
+  auto session = Launch(pack, {}, {}, 24, 80);
   TerminalSession& s = *session;
   ASSERT_TRUE(s.WaitIdle()) << s.Dump();
   EXPECT_FALSE(s.ScreenContains("Soundblaster")) << s.Dump();

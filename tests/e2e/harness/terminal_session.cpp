@@ -633,3 +633,14 @@ bool TerminalSession::TerminalInNormalMode() const {
 }
 
 std::string TerminalSession::TerminalModes() const { return DescribeModes(impl_->modes); }
+
+std::unique_ptr<TerminalSession> Launch(const std::string& directory, std::vector<std::string> arguments,
+                                        std::map<std::string, std::string> environment, int rows, int columns) {
+  SessionOptions options;
+  options.workingDirectory = directory;
+  options.arguments = std::move(arguments);
+  options.environment = std::move(environment);
+  options.rows = rows;
+  options.columns = columns;
+  return std::make_unique<TerminalSession>(options);
+}

@@ -147,5 +147,16 @@ class ScratchPack {
   std::string path_;  // directory_'s, as the string the tests join names to
 };
 
+// The viewer started as a test starts it: in `directory`, with `arguments` and `environment`
+// over the clean set, on a `rows` x `columns` terminal.
+std::unique_ptr<TerminalSession> Launch(const std::string& directory, std::vector<std::string> arguments = {},
+                                        std::map<std::string, std::string> environment = {}, int rows = 25,
+                                        int columns = 80);
+inline std::unique_ptr<TerminalSession> Launch(const ScratchPack& pack, std::vector<std::string> arguments = {},
+                                               std::map<std::string, std::string> environment = {}, int rows = 25,
+                                               int columns = 80) {
+  return Launch(pack.Path(), std::move(arguments), std::move(environment), rows, columns);
+}
+
 // The bundled demo pack in the source tree.
 std::string DemoPackDirectory();
