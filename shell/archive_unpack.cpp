@@ -76,7 +76,8 @@ std::optional<std::vector<std::string>> SafeComponents(std::string_view path, st
 
 class Unpacker {
  public:
-  Unpacker(const UnpackLimits& limits, const LibArchive& library) : limits_(limits), a_(library) {}
+  Unpacker(const UnpackLimits& limits, const LibArchive& library, const UnpackProgress& progress)
+      : limits_(limits), a_(library), progress_(progress) {}
 
   UnpackResult Run(const std::string& archivePath, const std::string& folder) {
     root_ = Fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
@@ -98,6 +99,7 @@ class Unpacker {
         return Fail("holds more than " + std::to_string(limits_.maxMembers) + " members; not unpacked");
       }
       if (!Member(reader.get(), entry)) return std::move(result_);
+      Tell();
     }
     result_.ok = true;
     return std::move(result_);
@@ -195,6 +197,7 @@ class Unpacker {
         }
         written += now;
       }
+      Tell();
     }
     ++result_.files;
     return true;
@@ -243,8 +246,13 @@ class Unpacker {
     return true;
   }
 
+  void Tell() {
+    if (progress_) progress_(result_.files, total_);
+  }
+
   const UnpackLimits& limits_;
   const LibArchive& a_;
+  const UnpackProgress& progress_;
   MemberNames names_;
   Fd root_;
   std::uint64_t total_ = 0;
@@ -258,9 +266,10 @@ bool IsArchiveName(std::string_view fileName) {
                      [&](std::string_view extension) { return EndsWithNoCase(fileName, extension); });
 }
 
-UnpackResult UnpackArchive(const std::string& archivePath, const std::string& folder, const UnpackLimits& limits) {
+UnpackResult UnpackArchive(const std::string& archivePath, const std::string& folder, const UnpackLimits& limits,
+                           const UnpackProgress& progress) {
   std::string why;
   const LibArchive* library = LoadLibArchive(why);
   if (library == nullptr) return UnpackResult{false, "cannot be read: libarchive cannot be loaded (" + why + ")", 0};
-  return Unpacker(limits, *library).Run(archivePath, folder);
+  return Unpacker(limits, *library, progress).Run(archivePath, folder);
 }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -29,4 +30,7 @@ bool IsArchiveName(std::string_view fileName);
 // link pointing out or a member passing through a link, a device, FIFO or socket, an
 // encrypted member, more than the limits allow, a damaged or truncated archive. Whatever
 // was written by then stays in `folder` for its owner to remove.
-UnpackResult UnpackArchive(const std::string& archivePath, const std::string& folder, const UnpackLimits& limits = {});
+// `progress` hears the files and bytes written so far after each member and each 64 KiB.
+using UnpackProgress = std::function<void(std::size_t files, std::uint64_t bytes)>;
+UnpackResult UnpackArchive(const std::string& archivePath, const std::string& folder, const UnpackLimits& limits = {},
+                           const UnpackProgress& progress = {});

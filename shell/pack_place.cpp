@@ -12,15 +12,18 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "console/names.h"
 #include "console/platform.h"
+#include "console/presenter.h"
 #include "console/private_folder.h"
 #include "shell/catalogue.h"
 #include "shell/command_line.h"
 #include "shell/folder_catalogue.h"
+#include "shell/unpack_progress.h"
 
 namespace {
 
@@ -121,7 +124,16 @@ std::optional<ArchiveCopy> UnpackedCopyOf(const std::string& archivePath, std::s
     problem = std::string("cannot make its private copy: ") + std::strerror(errno);
     return std::nullopt;
   }
-  const UnpackResult unpacked = UnpackArchive(archivePath, folder, limits);
+  // Before the first screen, a long unpack says how far it got; once the screen is up, standard
+  // error is no place for it.
+  std::optional<UnpackProgressLine> progressLine;
+  if (!PresenterActive() && isatty(STDERR_FILENO) != 0) {
+    progressLine.emplace("'" + QuotedArgument(std::filesystem::path(archivePath).filename().string()) + "'", stderr);
+  }
+  const UnpackResult unpacked = UnpackArchive(archivePath, folder, limits, [&](std::size_t files, std::uint64_t bytes) {
+    if (progressLine) progressLine->Update(files, bytes);
+  });
+  progressLine.reset();
   if (!unpacked.ok) {
     RemoveTreeSignalSafe(folder.c_str());
     problem = unpacked.message;

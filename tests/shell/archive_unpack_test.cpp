@@ -193,3 +193,22 @@ TEST(ArchiveNames, ByExtension) {
     EXPECT_FALSE(IsArchiveName(name)) << name;
   }
 }
+
+// The progress a long unpack shows: told after each member and each 64 KiB of a large one,
+// never going back, ending at what was unpacked.
+TEST_F(ArchiveUnpackTest, TellsItsProgressAsItGoes) {
+  const std::string large(300 * 1024, 'x');
+  WriteArchive(archive().string(), {MemberOfType(Type::Folder, "ART/"), MemberFile("ART/ONE.ANS", "one"),
+                                    MemberFile("ART/LARGE.ANS", large), MemberFile("TWO.ANS", "two")});
+  std::vector<std::pair<std::size_t, std::uint64_t>> told;
+  const UnpackResult result =
+      UnpackArchive(archive().string(), target().string(), {},
+                    [&](std::size_t files, std::uint64_t bytes) { told.emplace_back(files, bytes); });
+  ASSERT_TRUE(result.ok) << result.message;
+  ASSERT_GE(told.size(), 4u + large.size() / (64 * 1024));
+  for (std::size_t i = 1; i < told.size(); ++i) {
+    EXPECT_GE(told[i].first, told[i - 1].first);
+    EXPECT_GE(told[i].second, told[i - 1].second);
+  }
+  EXPECT_EQ(told.back(), std::make_pair(std::size_t{3}, std::uint64_t{large.size() + 6}));
+}
