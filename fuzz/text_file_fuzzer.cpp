@@ -4,8 +4,9 @@
 // in) and whether the file is read as a UTF-8 copy. Read as bytes, the lines are exactly
 // what the rule gives (a line ends at CR, a LF behind it goes with it, `keep` characters
 // kept, the first Ctrl-Z ends the file, nothing past the content's end); SkipLines(k)
-// followed by reading gives the lines from k on, and Reset starts over. Read as UTF-8,
-// every line is at most `keep` bytes and the reader ends.
+// followed by reading gives the lines from k on, and Reset starts over; read in parts of at
+// most keep + 1 bytes, with or without a lone LF ending a line, the lines come whole as that
+// rule gives them. Read as UTF-8, every line is at most `keep` bytes and the reader ends.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -38,21 +39,42 @@ const std::string& FilePath() {
   return path;
 }
 
-// The lines the rule gives for `text`, each cut to `keep` characters.
-std::vector<std::string> ExpectedLines(std::string_view text, std::size_t keep) {
+// The lines the rule gives for `text`, each cut to `keep` characters; with
+// `lineFeedEndsLine` a lone LF ends a line too.
+std::vector<std::string> ExpectedLines(std::string_view text, std::size_t keep, bool lineFeedEndsLine = false) {
   const std::size_t ctrlZ = text.find('\x1a');
   if (ctrlZ != std::string_view::npos) text = text.substr(0, ctrlZ);
   std::vector<std::string> lines;
   std::size_t pos = 0;
   while (pos < text.size()) {
-    const std::size_t cr = text.find('\r', pos);
+    const std::size_t cr =
+        text.find_first_of(lineFeedEndsLine ? std::string_view("\r\n") : std::string_view("\r"), pos);
     const std::size_t end = cr == std::string_view::npos ? text.size() : cr;
     lines.emplace_back(text.substr(pos, std::min(end - pos, keep)));
     pos = end;
     if (cr != std::string_view::npos) {
       ++pos;
-      if (pos < text.size() && text[pos] == '\n') ++pos;
+      if (text[cr] == '\r' && pos < text.size() && text[pos] == '\n') ++pos;
     }
+  }
+  return lines;
+}
+
+// Every line read whole in parts of at most `most` bytes.
+std::vector<std::string> ReadAllInParts(TextFile& file, std::size_t most, bool lineFeedEndsLine, std::size_t limit) {
+  std::vector<std::string> lines;
+  std::string part;
+  while (!file.Eof()) {
+    std::string line;
+    bool ended = false;
+    while (!ended) {
+      ended = file.ReadLinePart(part, most, lineFeedEndsLine);
+      Require(part.size() <= most, "a part longer than asked");
+      Require(ended || part.size() == most, "a short part before the line's end");
+      line += part;
+    }
+    lines.push_back(line);
+    Require(lines.size() <= limit, "more lines than the file has bytes");
   }
   return lines;
 }
@@ -115,5 +137,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(file.SkipLines(static_cast<long>(expected.size()) + 5) == static_cast<long>(expected.size()),
           "SkipLines past the end does not stop at the last line");
   Require(file.Eof(), "not at the end after skipping every line");
+
+  for (const bool lineFeedEndsLine : {false, true}) {
+    file.Reset();
+    Require(ReadAllInParts(file, keep + 1, lineFeedEndsLine, bytes.size() + 1) ==
+                ExpectedLines(text, std::string::npos, lineFeedEndsLine),
+            "the lines read in parts differ from the rule's");
+  }
   return 0;
 }
