@@ -71,4 +71,24 @@ void BM_AnsiDriverThroughput(benchmark::State& state) {
 }
 BENCHMARK(BM_AnsiDriverThroughput);
 
+// The same art with a PabloDraw 24-bit colour before every run of cells, by the art
+// editors' rules: what exact colours cost the driver.
+void BM_AnsiDriverThroughputExactColours(benchmark::State& state) {
+  std::string art = "\x1b[2J";
+  for (int i = 0; i < 200; ++i) {
+    art += "\x1b[1;" + std::to_string(i % 256) + ";128;" + std::to_string(255 - i % 256) + "t\x1b[0;0;0;" +
+           std::to_string(i % 97) + "t" + ArtLine(i) + "\r\n";
+  }
+  SetAnsiRules(AnsiRules::ArtEditors);
+  for (auto _ : state) {
+    AnsiDriverWrite(art);
+    benchmark::DoNotOptimize(VirtualScreen().cells.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * art.size()));
+  SetAnsiRules(AnsiRules::AnsiSys);
+  ResetAnsiDriver();
+  ScreenClear(0x07);
+}
+BENCHMARK(BM_AnsiDriverThroughputExactColours);
+
 }  // namespace

@@ -32,6 +32,25 @@ void BM_RenderFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMicrosecond);
 
+// Every cell with exact colours of its own, over a palette not VGA's.
+void BM_RenderFrameExactColours(benchmark::State& state) {
+  FillScreen(0);
+  std::vector<ExactCellColors> exact(kScreenColumns * kScreenRows);
+  for (std::size_t i = 0; i < exact.size(); ++i) {
+    const auto v = static_cast<std::uint8_t>(i);
+    exact[i] = {MakeExactColor({v, 128, static_cast<std::uint8_t>(255 - v)}), MakeExactColor({0, v, 64})};
+  }
+  std::vector<std::uint32_t> pixels(kFramePixels);
+  FrameLook look;
+  look.palette[1] = {0x10, 0x20, 0x30};
+  look.exactColors = exact;
+  for (auto _ : state) {
+    RenderFrame(VirtualScreen().cells, look, std::span<std::uint32_t, kFramePixels>(pixels.data(), kFramePixels));
+    benchmark::DoNotOptimize(pixels.data());
+  }
+}
+BENCHMARK(BM_RenderFrameExactColours)->Unit(benchmark::kMicrosecond);
+
 // A clock 20 ms further on at every look, so that the presenter's frame pacing never holds
 // a frame back.
 class SteppingClock : public Clock {
