@@ -89,7 +89,8 @@ int main(int argc, char** argv) {
     std::fprintf(out, "\n// %s\nconstexpr std::uint8_t kRows%zu[] = {\n", fonts[f].name.c_str(), f);
     for (int glyph = 0; glyph < kGlyphs; ++glyph) {
       std::fprintf(out, "   ");
-      for (int y = 0; y < fonts[f].height; ++y) std::fprintf(out, " 0x%02X,", fonts[f].rows[glyph * fonts[f].height + y]);
+      for (int y = 0; y < fonts[f].height; ++y)
+        std::fprintf(out, " 0x%02X,", fonts[f].rows[glyph * fonts[f].height + y]);
       std::fprintf(out, "  // %02X\n", glyph);
     }
     std::fprintf(out, "};\n");

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 struct BuiltinFontData {
-  const char* name;  // the source's file name without ".txt": "ibm-vga-437"
-  int height;        // rows a glyph
+  const char* name;          // the source's file name without ".txt": "ibm-vga-437"
+  int height;                // rows a glyph
   const std::uint8_t* rows;  // 256 x height bytes, as in ScreenFont
 };
 

@@ -8,8 +8,8 @@
 #include "console/screen_font.h"
 
 struct VgaChoices {
-  std::shared_ptr<const ScreenFont> font;  // --font; nothing when not given
-  int letterSpacing = 0;                   // --letter-spacing 8 or 9; 0 when not given
+  std::shared_ptr<const ScreenFont> font;    // --font; nothing when not given
+  int letterSpacing = 0;                     // --letter-spacing 8 or 9; 0 when not given
   PixelAspect aspect = PixelAspect::Unsaid;  // --aspect
 };
 

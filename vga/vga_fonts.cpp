@@ -102,7 +102,8 @@ struct IbmKind {
   const char* prefix;     // of the font names
 };
 constexpr IbmKind kIbmKinds[] = {
-    {"VGA", "ibm-vga-"}, {"VGA50", "ibm-vga50-"}, {"VGA25G", "ibm-vga25g-"}, {"EGA", "ibm-ega-"}, {"EGA43", "ibm-ega43-"},
+    {"VGA", "ibm-vga-"}, {"VGA50", "ibm-vga50-"}, {"VGA25G", "ibm-vga25g-"},
+    {"EGA", "ibm-ega-"}, {"EGA43", "ibm-ega43-"},
 };
 
 const ScreenFont* IbmFont(std::string_view rest) {

@@ -21,7 +21,9 @@ std::int64_t FrameAt(std::int64_t ms) { return ms * kVgaFramesPerSecond / 1000; 
 }  // namespace
 
 int FrameWidth(const FrameLook& look) { return kScreenColumns * look.cellWidth; }
-int FrameHeight(const FrameLook& look) { return kScreenRows * (look.font != nullptr ? look.font->height : kGlyphHeight); }
+int FrameHeight(const FrameLook& look) {
+  return kScreenRows * (look.font != nullptr ? look.font->height : kGlyphHeight);
+}
 
 void RenderFrameRows(std::span<const std::uint8_t, kScreenCellBytes> cells, const FrameLook& look, int firstRow,
                      int lastRow, std::span<std::uint32_t> pixels) {
@@ -62,7 +64,8 @@ void RenderFrameRows(std::span<const std::uint8_t, kScreenCellBytes> cells, cons
         const bool cursorLine = cursorHere && y >= cursorFirst && y <= cursorLast;
         if (cursorLine) bits = 0xFF;
         for (int x = 0; x < kGlyphWidth; ++x) out[x] = (bits & (0x80 >> x)) != 0 ? foreground : background;
-        if (cellWidth > kGlyphWidth) out[kGlyphWidth] = cursorLine || (ninthRepeats && (bits & 1) != 0) ? foreground : background;
+        if (cellWidth > kGlyphWidth)
+          out[kGlyphWidth] = cursorLine || (ninthRepeats && (bits & 1) != 0) ? foreground : background;
       }
     }
   }

@@ -27,11 +27,11 @@ constexpr int kFramePixels = kFrameWidth * kFrameHeight;
 constexpr std::uint32_t PixelOf(const Rgb& c) { return (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b; }
 
 struct FrameLook {
-  bool blinkShown = true;    // blinking cells show their foreground in this phase
-  bool iceColors = false;    // attribute bit 7 is a bright background, not blink
-  bool cursorShown = false;  // draw the underline cursor (visible and in its lit phase)
-  int cursorColumn = 1;      // 1..80
-  int cursorRow = 1;         // 1..25
+  bool blinkShown = true;            // blinking cells show their foreground in this phase
+  bool iceColors = false;            // attribute bit 7 is a bright background, not blink
+  bool cursorShown = false;          // draw the underline cursor (visible and in its lit phase)
+  int cursorColumn = 1;              // 1..80
+  int cursorRow = 1;                 // 1..25
   const ScreenFont* font = nullptr;  // nothing for the IBM VGA 8x16
   // 9: the 720-pixel mode, whose ninth column is blank but for C0h-DFh, which repeat
   // their eighth so that lines and blocks join.

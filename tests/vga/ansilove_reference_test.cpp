@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "vga/vga_fonts.h"
-#include "vga/vga_frame.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/temp_directory.h"
 #include "tests/support/tree_paths.h"
+#include "vga/vga_fonts.h"
+#include "vga/vga_frame.h"
 
 namespace {
 
@@ -47,17 +47,28 @@ struct ReferenceFont {
   const char* ourName;       // BuiltinFont
 };
 constexpr ReferenceFont kFonts[] = {
-    {"80x25", "ibm-vga-437"},         {"80x50", "ibm-vga50-437"},
-    {"cp737", "ibm-vga-737"},         {"cp775", "ibm-vga-775"},
-    {"cp850", "ibm-vga-850"},         {"cp852", "ibm-vga-852"},
-    {"cp855", "ibm-vga-855"},         {"cp857", "ibm-vga-857"},
-    {"cp860", "ibm-vga-860"},         {"cp861", "ibm-vga-861"},
-    {"cp862", "ibm-vga-862"},         {"cp863", "ibm-vga-863"},
-    {"cp865", "ibm-vga-865"},         {"cp866", "ibm-vga-866"},
-    {"cp869", "ibm-vga-869"},         {"topaz500", "amiga-topaz-1"},
-    {"topaz500+", "amiga-topaz-1plus"}, {"topaz", "amiga-topaz-2"},
-    {"topaz+", "amiga-topaz-2plus"},  {"microknight", "amiga-microknight"},
-    {"microknight+", "amiga-microknight-plus"}, {"pot-noodle", "amiga-p0t-noodle"},
+    {"80x25", "ibm-vga-437"},
+    {"80x50", "ibm-vga50-437"},
+    {"cp737", "ibm-vga-737"},
+    {"cp775", "ibm-vga-775"},
+    {"cp850", "ibm-vga-850"},
+    {"cp852", "ibm-vga-852"},
+    {"cp855", "ibm-vga-855"},
+    {"cp857", "ibm-vga-857"},
+    {"cp860", "ibm-vga-860"},
+    {"cp861", "ibm-vga-861"},
+    {"cp862", "ibm-vga-862"},
+    {"cp863", "ibm-vga-863"},
+    {"cp865", "ibm-vga-865"},
+    {"cp866", "ibm-vga-866"},
+    {"cp869", "ibm-vga-869"},
+    {"topaz500", "amiga-topaz-1"},
+    {"topaz500+", "amiga-topaz-1plus"},
+    {"topaz", "amiga-topaz-2"},
+    {"topaz+", "amiga-topaz-2plus"},
+    {"microknight", "amiga-microknight"},
+    {"microknight+", "amiga-microknight-plus"},
+    {"pot-noodle", "amiga-p0t-noodle"},
     {"mosoul", "amiga-mosoul"},
 };
 
@@ -65,8 +76,8 @@ TEST(AnsiloveReference, TheToolWritesTheFontsTheTreeShips) {
   if (Ansilove().empty()) GTEST_SKIP() << "ansilove is not installed";
   ScratchDirectory written("zulk-fonts");
   TempDirectory work;
-  const Outcome outcome = RunProgram("/usr/bin/python3", {(SourceDirectory() / "tools/fonts_from_ansilove.py").string(),
-                                                          written.Path().string()});
+  const Outcome outcome = RunProgram(
+      "/usr/bin/python3", {(SourceDirectory() / "tools/fonts_from_ansilove.py").string(), written.Path().string()});
   ASSERT_EQ(outcome.status, 0) << outcome.err;
   const std::filesystem::path shipped = SourceDirectory() / "vga/fonts";
   int files = 0;

@@ -120,9 +120,9 @@ std::vector<std::uint8_t> WithoutTheLastByte(std::vector<std::uint8_t> bytes) {
 std::vector<std::uint8_t> Psf2(int width, int height, int glyphs) {
   const int rowBytes = (width + 7) / 8;
   std::vector<std::uint8_t> bytes;
-  for (const std::uint32_t field : {0x864AB572u, 0u, 32u, 0u, static_cast<std::uint32_t>(glyphs),
-                                    static_cast<std::uint32_t>(rowBytes * height), static_cast<std::uint32_t>(height),
-                                    static_cast<std::uint32_t>(width)}) {
+  for (const std::uint32_t field :
+       {0x864AB572u, 0u, 32u, 0u, static_cast<std::uint32_t>(glyphs), static_cast<std::uint32_t>(rowBytes * height),
+        static_cast<std::uint32_t>(height), static_cast<std::uint32_t>(width)}) {
     for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<std::uint8_t>(field >> shift));
   }
   for (int i = 0; i < glyphs * height * rowBytes; ++i) bytes.push_back(static_cast<std::uint8_t>(i / height));
@@ -206,11 +206,19 @@ TEST(VgaChoicesTest, AnEmbeddedFontThenTheCommandLineThenSauceThenTheVga) {
       {"nothing said", {}, {}, &VgaFont(), 8, true},
       {"SAUCE", {nullptr, "Amiga Topaz 1", 9, PixelAspect::Square}, {}, topaz, 9, false},
       {"SAUCE legacy stretch", {nullptr, "IBM VGA", 8, PixelAspect::Stretch}, {}, &VgaFont(), 8, true},
-      {"command line over SAUCE", {nullptr, "Amiga Topaz 1", 9, PixelAspect::Square},
-       {chosen, 8, PixelAspect::Stretch}, chosen.get(), 8, true},
+      {"command line over SAUCE",
+       {nullptr, "Amiga Topaz 1", 9, PixelAspect::Square},
+       {chosen, 8, PixelAspect::Stretch},
+       chosen.get(),
+       8,
+       true},
       {"command line alone", {}, {nullptr, 9, PixelAspect::Square}, &VgaFont(), 9, false},
-      {"embedded over all", {embedded, "Amiga Topaz 1", 0, PixelAspect::Unsaid}, {chosen, 0, PixelAspect::Unsaid},
-       embedded.get(), 8, true},
+      {"embedded over all",
+       {embedded, "Amiga Topaz 1", 0, PixelAspect::Unsaid},
+       {chosen, 0, PixelAspect::Unsaid},
+       embedded.get(),
+       8,
+       true},
       {"unknown name", {nullptr, "C64 PETSCII shifted", 0, PixelAspect::Unsaid}, {}, &VgaFont(), 8, true},
   };
   for (const auto& c : cases) {

@@ -83,7 +83,10 @@ TEST_F(WindowLookTest, TheFrameIsDrawnInTheLookTheArtAsksForUnlessTheUserChoseOt
     int cellWidth;
   } cases[] = {
       {"the VGA", {}, {}, &VgaFont(), 8},
-      {"SAUCE: 9 pixels, Topaz", {nullptr, "Amiga Topaz 1", 9, PixelAspect::Unsaid}, {}, BuiltinFont("amiga-topaz-1"),
+      {"SAUCE: 9 pixels, Topaz",
+       {nullptr, "Amiga Topaz 1", 9, PixelAspect::Unsaid},
+       {},
+       BuiltinFont("amiga-topaz-1"),
        9},
       {"SAUCE: the 8x14", {nullptr, "IBM EGA", 0, PixelAspect::Square}, {}, BuiltinFont("ibm-ega-437"), 8},
       {"--letter-spacing 8 --font over SAUCE",
