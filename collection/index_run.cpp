@@ -157,8 +157,17 @@ std::string AbsolutePath(const std::string& path) {
 
 int RunIndex(const std::vector<std::string>& paths, const WalkRules& rules, const std::string& indexFile) {
   std::string problem;
+  // A first run that does not end well leaves no index behind, as there was none before.
+  const bool existed = access(indexFile.c_str(), F_OK) == 0;
+  const auto undo = [&](std::unique_ptr<SauceIndex>& opened) {
+    opened->RollBack();
+    opened.reset();
+    if (existed) return;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) unlink((indexFile + suffix).c_str());
+  };
   std::unique_ptr<SauceIndex> index = SauceIndex::Open(indexFile, SauceIndex::Access::Write, problem);
   if (!index) {
+    if (!existed) unlink(indexFile.c_str());  // made, then found unusable (a full disk)
     std::fprintf(stderr, "zulk: index '%s' %s\n", indexFile.c_str(), problem.c_str());
     return 2;
   }
@@ -182,13 +191,14 @@ int RunIndex(const std::vector<std::string>& paths, const WalkRules& rules, cons
   }
   run.ClearCounter();
   if (StopRequested != 0) {
-    index->RollBack();
+    undo(index);
     std::fprintf(stderr, "zulk: --index stopped; the index is as it was before\n");
     return 255;
   }
   if (!written || !index->Commit()) {
-    index->RollBack();
-    std::fprintf(stderr, "zulk: index '%s' %s; it is as it was before\n", indexFile.c_str(), index->problem().c_str());
+    const std::string failure = index->problem();
+    undo(index);
+    std::fprintf(stderr, "zulk: index '%s' %s; it is as it was before\n", indexFile.c_str(), failure.c_str());
     return 1;
   }
   std::fprintf(stderr, "zulk: indexed %s in %.1f s: %zu read, %zu removed, %zu problems; %zu files in '%s'\n",

@@ -162,6 +162,8 @@ bool SauceIndex::Failed(const char* what) {
     problem_ = std::string("is damaged (") + api_.errmsg(db_) + "); remove it and index again";
   } else if (primary == SQLITE_FULL) {
     problem_ = "cannot be written: the disk is full";
+  } else if (primary == SQLITE_IOERR) {
+    problem_ = std::string("cannot be written: ") + api_.errmsg(db_) + " (is the disk full?)";
   } else {
     problem_ = std::string(what) + ": " + api_.errmsg(db_);
   }

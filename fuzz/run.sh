@@ -50,6 +50,19 @@ with zipfile.ZipFile(os.path.join(out, "pack.zip"), "w", zipfile.ZIP_DEFLATED) a
 with tarfile.open(os.path.join(out, "pack.tar.gz"), "w:gz") as pack:
     pack.add("demo/PACK.NFO", "PACK/PACK.NFO")
 PY
+# The index's walk: a zip of demo art with a zip inside and a DOS member name.
+python3 - "$work/collection_walk_fuzzer/seeds" <<'PY'
+import io, os, sys, zipfile
+inner = io.BytesIO()
+with zipfile.ZipFile(inner, "w") as pack:
+    pack.write("demo/SKYLINE.ANS", "SKYLINE.ANS")
+with zipfile.ZipFile(os.path.join(sys.argv[1], "all.zip"), "w", zipfile.ZIP_DEFLATED) as pack:
+    pack.write("demo/SKYLINE.ANS", "A/SKYLINE.ANS")
+    dos = zipfile.ZipInfo("B\\DOS.ANS")
+    dos.create_system = 0
+    pack.writestr(dos, open("demo/SKYLINE.ANS", "rb").read())
+    pack.writestr("B/INNER.zip", inner.getvalue())
+PY
 
 # The art readers' seeds: the sample folder our own writers make, each file's content behind
 # the input's first byte (0: no SAUCE record; BinaryText's record says 80 columns and iCE).

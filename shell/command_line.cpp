@@ -194,8 +194,9 @@ std::string ViewerUsage() {
          "Exit status: 0 after the closing sequence, 1 when the terminal or the window cannot\n"
          "be used, 2 for a wrong command line or a PATH or pack that cannot be read, 5 when a\n"
          "file of the pack cannot be opened, 100 for a damaged ZUL.DAT, another DOS error\n"
-         "number for another run-time error, 255 after Ctrl-C. See zulk(1) for the keys and\n"
-         "the pack's files.\n";
+         "number for another run-time error, 255 after Ctrl-C; --index and --find as zulk(1)\n"
+         "says (--find --list: 1 without hits). See zulk(1) for the keys and the pack's\n"
+         "files.\n";
 }
 
 CommandLine ReadCommandLine(int argc, char** argv) {

@@ -168,10 +168,10 @@ TEST_F(CollectionTree, ASecondRunReadsOnlyWhatChangedAndDropsWhatIsGone) {
   EXPECT_EQ(Rows().count("1996/PACK1/README.TXT"), 0u);
 }
 
-// The walk's rules with a Ctrl-C typed at the fifth file.
+// The walk's rules with a Ctrl-C typed when this many more files have been looked at.
+int FilesBeforeCtrlC = 0;
 const char* KindWithCtrlC(std::string_view name) {
-  static int calls = 0;
-  if (++calls == 5) raise(SIGINT);
+  if (--FilesBeforeCtrlC == 0) raise(SIGINT);
   return IndexKindOf(name);
 }
 
@@ -181,12 +181,20 @@ TEST_F(CollectionTree, CtrlCLeavesTheIndexAsItWasBeforeTheRun) {
   tree_.Write("1996/PACK1/NEW.ANS", Piece("Brand New", "N", "G"));
   WalkRules rules = ViewerWalkRules();
   rules.kindOf = KindWithCtrlC;
+  FilesBeforeCtrlC = 5;
   testing::internal::CaptureStderr();
   EXPECT_EQ(RunIndex({tree_.Path().string()}, rules, indexFile_), 255);
   EXPECT_NE(testing::internal::GetCapturedStderr().find("stopped; the index is as it was before"), std::string::npos);
   EXPECT_EQ(Found("dark tower"), std::vector<std::string>{"1996/PACK1/ACID.ANS"});
   EXPECT_EQ(Found("changed"), std::vector<std::string>{});
   EXPECT_EQ(Found("brand"), std::vector<std::string>{});
+  // Before a first run there was no index, and after a stopped one there is none.
+  std::filesystem::remove_all(cache_.Path() / "zulk");
+  FilesBeforeCtrlC = 5;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(RunIndex({tree_.Path().string()}, rules, indexFile_), 255);
+  testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(std::filesystem::is_empty(cache_.Path() / "zulk"));
 }
 
 TEST_F(CollectionTree, AFullDiskLeavesTheIndexAsItWas) {

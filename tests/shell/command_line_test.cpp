@@ -87,6 +87,42 @@ TEST(CommandLineTest, ArgumentVectorsToRequests) {
   }
 }
 
+// The index's uses: every operand a PATH to walk, or a word to look for.
+TEST(CommandLineTest, IndexAndFindTakeTheirOperands) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::vector<std::string> indexPaths;
+    std::optional<std::string> findWords;
+    bool list;
+    std::string problem;  // "" when it parses
+  } cases[] = {
+      {{"--index", "a", "b.zip"}, {"a", "b.zip"}, std::nullopt, false, ""},
+      {{"a", "--index"}, {"a"}, std::nullopt, false, ""},
+      {{"--find", "dark", "tower"}, {}, "dark tower", false, ""},
+      {{"--find", "--list", "acid"}, {}, "acid", true, ""},
+      {{"--list", "--find", "--", "-x"}, {}, "-x", true, ""},
+      {{"--index"}, {}, std::nullopt, false, "'--index' needs at least one PATH"},
+      {{"--find"}, {}, std::nullopt, false, "'--find' needs WORDS"},
+      {{"--find", " "}, {}, std::nullopt, false, "'--find' needs WORDS"},
+      {{"--list", "x"}, {}, std::nullopt, false, "'--list' goes with '--find'"},
+      {{"--index", "--find", "x"}, {}, std::nullopt, false, "do not go together"},
+  };
+  for (const auto& c : cases) {
+    const ParsedCommandLine parsed = Parse(c.arguments);
+    SCOPED_TRACE(c.arguments.front());
+    if (!c.problem.empty()) {
+      EXPECT_EQ(parsed.request, Request::Wrong);
+      EXPECT_NE(parsed.problem.find(c.problem), std::string::npos) << parsed.problem;
+      continue;
+    }
+    ASSERT_EQ(parsed.request, Request::Run) << parsed.problem;
+    EXPECT_EQ(parsed.options.indexPaths, c.indexPaths);
+    EXPECT_EQ(parsed.options.findWords, c.findWords);
+    EXPECT_EQ(parsed.options.list, c.list);
+    EXPECT_EQ(parsed.options.path, std::nullopt);
+  }
+}
+
 TEST(CommandLineTest, ALongArgumentIsCutAtACharacterBoundary) {
   // 199 bytes, then two-byte letters: the cut falls inside the one at 199.
   std::string text = std::string(199, 'x');
