@@ -51,15 +51,20 @@ PicturePlan PicturePlanFor(int width, int height, int frameWidth, int frameHeigh
   if (width <= 0 || height <= 0 || frameWidth <= 0 || frameHeight <= 0) return plan;
   // The picture at 1x: the frame, or as wide and 3/4 as high on a 4:3 monitor.
   const int pictureHeight = stretched ? frameWidth * 3 / 4 : frameHeight;
-  const int scale = std::min(width / frameWidth, height / pictureHeight);
+  const SDL_Rect fit = FitKeepingShape(width, height, frameWidth, pictureHeight);
+  const int whole = std::min(width / frameWidth, height / pictureHeight);
   SDL_Rect& r = plan.target;
-  if (scale >= 1) {
-    r = {0, 0, frameWidth * scale, pictureHeight * scale};
-    plan.scaleX = scale;
-    plan.scaleY = stretched ? r.h / frameHeight : scale;
+  // Whole multiples of the picture keep the frame's columns sharp: taken unless they leave
+  // more than an eighth of the width the window has room for.
+  if (whole >= 1 && frameWidth * whole * 8 >= fit.w * 7) {
+    r = {0, 0, frameWidth * whole, pictureHeight * whole};
   } else {
-    r = FitKeepingShape(width, height, frameWidth, pictureHeight);
+    r = fit;
   }
+  // Across, the whole number nearest the target (the filter shrinks a little rather than
+  // stretch a lot); down, the largest that the 4:3 stretch then takes further.
+  plan.scaleX = std::max(1, (r.w + frameWidth / 2) / frameWidth);
+  plan.scaleY = stretched ? r.h / frameHeight : plan.scaleX;
   plan.scaleY = std::max(plan.scaleY, 1);
   const int scaledHeight = frameHeight * plan.scaleY;
   // A frame within 2% of 4:3 (the 640x475 of 8x19 cells) is shown unstretched, centred; one

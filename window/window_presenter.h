@@ -18,11 +18,12 @@
 
 // How a frame of `frameWidth` x `frameHeight` fills a drawable area of `width` x
 // `height`: scaled by whole numbers (`scaleX`, `scaleY`) with nearest pixels, then, when
-// `linear`, stretched to `target` with linear filtering. Stretched to 4:3, the picture is
-// the largest whole multiple of the frame's width that fits, 3/4 as high (640x480 for
-// 640x400); a frame that reaches it by whole numbers, or is within 2% of it, is not
-// filtered. In square pixels, the largest whole multiple of the frame. An area smaller than
-// 1x gets the largest rectangle of the picture's shape that fits, filtered.
+// `linear`, stretched to `target` with linear filtering. The picture is the frame's width
+// and, stretched to 4:3, 3/4 of it high (640x480 for 640x400), or the frame in square
+// pixels; `target` is its largest whole multiple that fits, unless that leaves more than an
+// eighth of the width there is room for, and otherwise (also below 1x) the largest
+// rectangle of its shape. A picture that whole numbers reach, or come within 2% of in
+// height, is not filtered.
 struct PicturePlan {
   SDL_Rect target{0, 0, 0, 0};  // centred in the area
   int scaleX = 1;

@@ -31,6 +31,8 @@ TEST(PicturePlan, WholeNumbersFirstThenTheStretchOrSquarePixels) {
       // 720x400 in 9-pixel cells: 720x540.
       {1440, 1080, 720, 400, true, {0, 0, 1440, 1080}, 2, 2, true},
       {1000, 600, 720, 400, true, {140, 30, 720, 540}, 1, 1, true},
+      // Whole multiples of 720 would leave much of 1280 unused: the filter shrinks 2x across.
+      {1280, 960, 720, 400, true, {0, 0, 1280, 960}, 2, 2, true},
       // 8x19 cells are within 2% of 4:3: unstretched, centred.
       {640, 480, 640, 475, true, {0, 2, 640, 475}, 1, 1, false},
       // Square pixels: whole multiples of the frame.

@@ -94,7 +94,7 @@ TEST(PictureRect, WholeMultiplesOf640x480LetterboxedAndSmallerAreasStillFilled) 
       {1920, 1080, {320, 60, 1280, 960}},
       {1000, 500, {180, 10, 640, 480}},
       {3840, 2160, {640, 120, 2560, 1920}},
-      {1279, 2000, {319, 760, 640, 480}},
+      {1279, 2000, {0, 520, 1279, 959}},  // 1x would leave half the width: filtered to the width
       {320, 240, {0, 0, 320, 240}},
       {600, 100, {233, 0, 133, 100}},
       {1, 1, {0, 0, 1, 0}},
