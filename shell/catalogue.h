@@ -33,7 +33,7 @@ struct CatalogueItem {
   std::string description2;
   EntryKind kind = EntryKind::AnsiArt;
   ItemPlace place = ItemPlace::File;
-  std::string shownName;  // what the list column shows when not fileName (a mark, a base name)
+  std::string shownName{};  // what the list column shows when not fileName (a mark, a base name)
 };
 
 // The items in menu order, numbered from 1. A source fills it once (ReadCatalogueFile from

@@ -20,6 +20,9 @@
 
 namespace {
 
+// Menus inside menus, at most: far deeper than collections go, well within the stack.
+constexpr int kDeepestMenu = 200;
+
 std::string CurrentFolder() {
   std::error_code error;
   return std::filesystem::current_path(error).string();
@@ -46,12 +49,21 @@ Pack WithParentItem(Pack pack) {
 // inner menu works in the same one) come back after it, the display speed as the inner
 // menu left it.
 void RunNestedMenu(Pack pack, const std::string& outerFolder) {
+  if (Menu.nestingLevel >= kDeepestMenu) {
+    // A link to a folder above, followed again and again: each menu waits on the stack.
+    if (!outerFolder.empty() && chdir(outerFolder.c_str()) != 0) {
+    }
+    ShowErrorBox();
+    ReadKey();
+    FullRepaint = true;
+    return;
+  }
   Pack outerPack = std::move(RunningPack);
   const MenuSession outerMenu = Menu;
   RunningPack = std::move(pack);
   Menu = MenuSession{};
   Menu.displaySpeed = outerMenu.displaySpeed;
-  Menu.nested = true;
+  Menu.nestingLevel = outerMenu.nestingLevel + 1;
   RunMenuLoop();
   const std::int16_t speed = Menu.displaySpeed;
   RunningPack = std::move(outerPack);
@@ -87,7 +99,7 @@ std::string Cp437Text(std::string_view utf8) {
 
 }  // namespace
 
-bool InNestedMenu() { return Menu.nested; }
+bool InNestedMenu() { return Menu.nestingLevel > 0; }
 
 Pack PackOfHits(const std::vector<IndexHit>& hits, bool nested) {
   std::vector<CatalogueItem> items;

@@ -36,7 +36,7 @@ struct MenuSession {
   EntryKind lastEntryKind = EntryKind::Unclassified;  // kind of the entry last opened
   bool fullRepaint = false;
   bool quitRequested = false;
-  bool nested = false;  // opened from another menu (a folder, an archive, a search): Escape goes up
+  int nestingLevel = 0;  // menus it was opened from (a folder, an archive, a search): Escape goes up
   // A line the next full repaint shows once over the picture ("cannot be shown: ...").
   std::string notice;
 };
