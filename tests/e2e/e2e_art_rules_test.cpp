@@ -23,7 +23,6 @@ std::string BlueLines() {
   return art;
 }
 
-
 // A terminfo entry of xterm's with direct colour, compiled into the pack's folder (Debian's
 // own xterm-direct comes with a package the tests do not need).
 std::string CompileDirectColourTerminfo(const ScratchPack& pack) {
@@ -70,29 +69,50 @@ TEST(E2eArtRules, RowsScrolledInAreBlueByAnsiSysAndBlankThroughAPath) {
   }
 }
 
-TEST(E2eArtRules, PabloDrawsColoursAreExactOnADirectColourTerminalThroughAPath) {
+// Exact on a direct-colour terminal; the nearest of the cube on a 256-colour one, the nearest
+// VGA colour on an 8-colour one.
+TEST(E2eArtRules, PabloDrawsColoursShowExactlyOrNearestByTheTerminalThroughAPath) {
   ScratchPack pack;
   const std::string terminfo = CompileDirectColourTerminfo(pack);
   ASSERT_FALSE(terminfo.empty()) << "tic could not compile the direct-colour entry";
   pack.WriteFile("HOT.ANS", ESC + "[1;255;128;0t" + ESC + "[0;0;0;96tHot" + ESC + "[0m " + ESC + "[?33h" + ESC +
                                 "[5;44mIce" + ESC + "[0m\r\n");
-  auto s = Launch(pack, {"HOT.ANS"}, {{"TERM", "zulk-direct"}, {"TERMINFO", terminfo}});
-  ASSERT_TRUE(PassPrompt(*s));
-  ASSERT_TRUE(s->WaitForText(1, 1, "Hot Ice")) << s->Dump();
-  ASSERT_TRUE(s->WaitForScreenText("End of File"));
-  ASSERT_TRUE(s->WaitIdle());
-  for (int column = 1; column <= 3; ++column) {
-    EXPECT_EQ(s->Cell(column, 1).rgbForeground, 0xFF8000) << column;
-    EXPECT_EQ(s->Cell(column, 1).rgbBackground, 0x000060) << column;
+  const struct {
+    const char* term;
+    int rgbForeground, rgbBackground;            // of "Hot", direct colour (-1: not RGB)
+    int terminalForeground, terminalBackground;  // of "Hot", the terminal's colour numbers
+  } cases[] = {
+      {"zulk-direct", 0xFF8000, 0x000060, -1, -1},
+      {"xterm-256color", -1, -1, 208, 17},
+      {"xterm", -1, -1, 1, 4},  // orange is light red there (red, bold), the dark blue blue
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.term);
+    auto s = Launch(pack, {"HOT.ANS"}, {{"TERM", c.term}, {"TERMINFO", terminfo}});
+    ASSERT_TRUE(PassPrompt(*s));
+    ASSERT_TRUE(s->WaitForText(1, 1, "Hot Ice")) << s->Dump();
+    ASSERT_TRUE(s->WaitForScreenText("End of File"));
+    ASSERT_TRUE(s->WaitIdle());
+    for (int column = 1; column <= 3; ++column) {
+      const TerminalCell cell = s->Cell(column, 1);
+      EXPECT_EQ(cell.rgbForeground, c.rgbForeground) << column;
+      EXPECT_EQ(cell.rgbBackground, c.rgbBackground) << column;
+      if (c.terminalForeground >= 0) {
+        EXPECT_EQ(cell.terminalForeground, c.terminalForeground) << column;
+        EXPECT_EQ(cell.terminalBackground, c.terminalBackground) << column;
+      }
+    }
+    if (std::string(c.term) == "zulk-direct") {
+      // iCE colours: the blink bit gives a bright blue background, and nothing blinks.
+      EXPECT_EQ(s->Cell(5, 1).rgbBackground, 0x5555FF) << s->Dump();
+      EXPECT_FALSE(s->Cell(5, 1).blink);
+      EXPECT_EQ(s->Cell(5, 1).rgbForeground, 0xAAAAAA);
+    }
+    s->Type("x");
+    EXPECT_TRUE(AtMenu(*s));
+    s->Press(Key::CtrlC);
+    EXPECT_EQ(s->WaitExit(), 255);
   }
-  // iCE colours: the blink bit gives a bright blue background, and nothing blinks.
-  EXPECT_EQ(s->Cell(5, 1).rgbBackground, 0x5555FF) << s->Dump();
-  EXPECT_FALSE(s->Cell(5, 1).blink);
-  EXPECT_EQ(s->Cell(5, 1).rgbForeground, 0xAAAAAA);
-  s->Type("x");
-  EXPECT_TRUE(AtMenu(*s));
-  s->Press(Key::CtrlC);
-  EXPECT_EQ(s->WaitExit(), 255);
 }
 
 TEST(E2eArtRules, AFileThatCannotBeShownGetsANoticeAndItsFoldersMenu) {

@@ -10,9 +10,9 @@
 
 #include "console/keyboard.h"
 #include "console/screen_buffer.h"
-#include "vga/screenshot.h"
 #include "tests/support/console_fixture.h"
 #include "tests/support/temp_directory.h"
+#include "vga/screenshot.h"
 
 namespace {
 
@@ -85,6 +85,26 @@ TEST_F(ScreenshotTest, ThePngHoldsTheScreenAsTheWindowDrawsIt) {
   EXPECT_EQ(height, 400);
   EXPECT_TRUE(got == expected);
   EXPECT_EQ(got.at(0), 0xFFFF55u);
+}
+
+TEST_F(ScreenshotTest, ThePngHoldsThePaletteAndExactColoursExactly) {
+  Palette palette = kVgaPalette;
+  palette[4] = {0x12, 0x34, 0x56};
+  ScreenSetPalette(palette);
+  ScreenPutCell(1, 1, 0xDB, 0x04);  // a full block in the palette's red
+  ScreenPutCell(2, 1, 0xDB, 0x07, {MakeExactColor({0xFE, 0x80, 0x01}), kNoExactColor});
+  ScreenPutCell(3, 1, ' ', 0x07, {kNoExactColor, MakeExactColor({0x01, 0x02, 0x03})});
+  SetScreenshotSubject("HOT.ANS");
+  const std::optional<std::string> name = SaveScreenshot();
+  ScreenSetPalette(kVgaPalette);
+  ScreenClear(0x07);
+  ASSERT_TRUE(name);
+  int width = 0, height = 0;
+  const std::vector<std::uint32_t> got = ReadPng(*name, width, height);
+  ASSERT_EQ(got.size(), static_cast<std::size_t>(width * height));
+  EXPECT_EQ(got.at(0), 0x123456u);
+  EXPECT_EQ(got.at(8), 0xFE8001u);
+  EXPECT_EQ(got.at(16), 0x010203u);
 }
 
 TEST_F(ScreenshotTest, AnExistingFileIsNeverOverwritten) {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "console/screen_buffer.h"
-#include "vga/vga_fonts.h"
 #include "console/vga_palette.h"
 #include "tests/window/window_fixture.h"
+#include "vga/vga_fonts.h"
 
 namespace {
 
@@ -53,6 +53,26 @@ TEST_F(WindowTest, EveryGlyphInEveryColourIsDrawnAsTheReferenceDrawsIt) {
     const std::vector<std::uint32_t> frame = presenter().ReadBackFrame();
     ASSERT_EQ(Mismatches(frame, ReferenceFrame(cells, true)), 0) << "screen from combination " << first;
   }
+}
+
+TEST_F(WindowTest, ThePaletteAndExactColoursAreDrawnExactly) {
+  ScreenSetCursorVisible(false);
+  ScreenClear(0x07);
+  Palette palette = kVgaPalette;
+  palette[4] = {0x12, 0x34, 0x56};
+  ScreenSetPalette(palette);
+  ScreenPutCell(1, 1, 0xDB, 0x04);
+  ScreenPutCell(2, 1, 0xDB, 0x07, {MakeExactColor({0xFE, 0x80, 0x01}), kNoExactColor});
+  ScreenPutCell(3, 1, ' ', 0x07, {kNoExactColor, MakeExactColor({0x01, 0x02, 0x03})});
+  PresentScreen();
+  const std::vector<std::uint32_t> frame = presenter().ReadBackFrame();
+  ScreenSetPalette(kVgaPalette);
+  ScreenClear(0x07);
+  ASSERT_EQ(frame.size(), 640u * 400u);
+  EXPECT_EQ(frame[0], 0x123456u);
+  EXPECT_EQ(frame[8], 0xFE8001u);
+  EXPECT_EQ(frame[16], 0x010203u);
+  EXPECT_EQ(frame[24], 0x000000u);
 }
 
 TEST_F(WindowTest, BlinkingTextShowsInOnePhaseAndHidesInTheOther) {
