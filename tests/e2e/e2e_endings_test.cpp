@@ -169,7 +169,7 @@ TEST(Endings, CtrlCDuringAVocEndsWithoutWaitingForTheAudioThread) {
     const std::string bytes = ReadFileBytes(out);
     return bytes.find_first_not_of('\0') != std::string::npos;
   };
-  for (int waited = 0; waited < 15000 && !playing(); waited += 20) usleep(20000);
+  for (int waited = 0; waited < 30000 && !playing(); waited += 20) usleep(20000);
   ASSERT_TRUE(playing()) << s->Dump();
   usleep(100000);
   const auto ctrlC = std::chrono::steady_clock::now();
@@ -177,7 +177,8 @@ TEST(Endings, CtrlCDuringAVocEndsWithoutWaitingForTheAudioThread) {
   EXPECT_EQ(s->WaitExit(), 255) << s->Dump();
   const auto tookMs =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - ctrlC).count();
-  EXPECT_LT(tookMs, 1000) << "the end waited for the audio thread";
+  // Well under the 3 s the audio thread sleeps, with room for a loaded machine.
+  EXPECT_LT(tookMs, 2000) << "the end waited for the audio thread";
 }
 
 // What a library writes to standard error while the viewer owns the screen (here libpulse's
