@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kColumn = 18, kFirstRow = 10, kWidth = 43;
 constexpr std::size_t kFieldWidth = kWidth - 4;
-constexpr std::uint8_t kEnter = 13, kEscape = 27, kBackspace = 8;
+constexpr std::uint8_t kEnter = 13, kEscape = 27, kBackspace = 8, kDelete = 127;  // terminals send either
 
 // A box row: the frame's sides around `text`, cut or padded to the box.
 void Row(int row, std::string_view text, bool frame = true) {
@@ -41,7 +41,7 @@ void Frame(std::string_view first, std::string_view second, std::string_view thi
 std::optional<std::string> AskForWords() {
   std::string words;
   for (;;) {
-    Frame("Find in the index (title, author, group):", "", "Enter: find      Esc: back to the menu");
+    Frame("Find in the index: title, author, group", "", "Enter: find      Esc: back to the menu");
     SetTextColor(14);
     SetTextBackground(1);
     MoveCursor(kColumn + 2, kFirstRow + 2);
@@ -56,7 +56,7 @@ std::optional<std::string> AskForWords() {
       return words;
     } else if (code == kEscape) {
       return std::nullopt;
-    } else if (code == kBackspace) {
+    } else if (code == kBackspace || code == kDelete) {
       if (!words.empty()) words.pop_back();
     } else if (code >= 32 && words.size() + 1 < kFieldWidth) {
       words += static_cast<char>(code);
@@ -65,7 +65,15 @@ std::optional<std::string> AskForWords() {
 }
 
 void ShowFindMessage(std::string_view line) {
-  Frame(line, "", "Press a key");
+  // Two rows of the box, broken at the last blank that fits the first.
+  std::string_view first = line, second;
+  if (line.size() > kFieldWidth) {
+    const std::size_t blank = line.substr(0, kFieldWidth + 1).rfind(' ');
+    const std::size_t cut = blank == std::string_view::npos || blank == 0 ? kFieldWidth : blank;
+    first = line.substr(0, cut);
+    second = line.substr(cut + (cut == blank ? 1 : 0));
+  }
+  Frame(first, second, "Press a key");
   SetTextBackground(0);
   ReadKey();
 }

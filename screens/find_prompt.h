@@ -8,9 +8,9 @@
 #include <string_view>
 
 // Reads a line of words, in code page 437, echoed in the box: printable characters are
-// taken (at most the field's 39), Backspace takes the last back, Enter gives the words,
+// taken (at most the field's 38), Backspace (or DEL) takes the last back, Enter gives the words,
 // Escape gives nothing. Extended keys are passed over.
 std::optional<std::string> AskForWords();
 
-// `line` (code page 437, cut to the box) in the box, and a key waited for.
+// `line` (code page 437) in the box, on two rows when it needs them, and a key waited for.
 void ShowFindMessage(std::string_view line);
