@@ -1,5 +1,5 @@
-// Fuzz target for the terminal key decoder: the input is a stream of what ncurses could hand
-// out (characters, key codes, key codes with terminfo extension names, and pauses where
+// Fuzz target for the pure terminal key decoder: the input is a stream of what the terminal
+// can give it (characters, keys of the terminal's key table, resizes, and pauses where
 // nothing is waiting), decoded the way the key source does it. Every Decode call gives
 // whole DOS keys (a plain code other than 0, or 0 and a scan code other than 0); it never
 // waits without a limit; every Ctrl-C becomes a break and never a key code; and every input
@@ -11,15 +11,14 @@
 //
 // Input encoding, one unit after the other (bit 0 of the first byte picks the function key
 // layout):
-//   FFh lo hi   an ncurses key code, (lo + 256 hi) modulo KEY_MAX + 1
-//   FEh n       one of the key codes the key source registers with define_key (n-th)
+//   FFh k a b   a table key: kind k modulo 8, key a modulo 11, modifiers the low bits of b,
+//               number a + 256 b modulo 300
+//   FEh n       the key of one of the sequences the key source adds to the table (n-th)
 //   FDh a b c   a typed Unicode character, (a + 256 b + 65536 c) modulo 110000h
 //   FCh         a pause: that read finds nothing waiting
-//   FBh n       a key code above KEY_MAX that ncurses names after a terminfo extension (n-th)
+//   FBh         the terminal's new size
 //   other       the typed character of that byte
-#include <curses.h>
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -28,19 +27,11 @@
 #include <span>
 #include <string_view>
 
-#include "terminal/terminal_keys.h"
+#include "terminal/terminal_key_decoder.h"
 
 namespace {
 
 constexpr int kSequenceByteTimeoutMs = 40;
-// Below the private codes of ExtraKeySequences().
-constexpr int kNamedKeyBase = KEY_MAX + 1;
-// Names ncurses gives extension keys: modified cursor and editing keys, and some it does not map.
-constexpr std::array<std::string_view, 16> kExtensionNames = {
-    "kUP5", "kDN3", "kLFT2", "kRIT7", "kHOM6", "kEND4", "kPRV8", "kNXT5",
-    "kIC3", "kDC5", "kUP",   "kDN9",  "kDC1",  "kxIN",  "kUP55", "",
-};
-
 [[noreturn]] void Fail(const char* what) {
   std::fprintf(stderr, "terminal_keys_fuzzer: %s\n", what);
   std::abort();
@@ -62,11 +53,6 @@ class FuzzedInput : public TerminalInputReader {
     return input;
   }
 
-  std::string_view KeyName(int keyCode) override {
-    const int index = keyCode - kNamedKeyBase;
-    if (index >= 0 && index < static_cast<int>(kExtensionNames.size())) return kExtensionNames[index];
-    return {};
-  }
 
   bool AtEnd() const { return pos_ >= bytes_.size(); }
   int reads() const { return reads_; }
@@ -80,13 +66,20 @@ class FuzzedInput : public TerminalInputReader {
     const std::uint8_t unit = Byte();
     switch (unit) {
       case 0xFF: {
-        const int lo = Byte();
-        const int code = (lo | Byte() << 8) % (KEY_MAX + 1);
-        return {TerminalInput::Kind::KeyCode, code};
+        TableKey key;
+        key.kind = static_cast<TableKey::Kind>(Byte() % 8);
+        const int a = Byte();
+        const int b = Byte();
+        key.named = static_cast<NamedKey>(a % 11);
+        key.modifiers.shift = (b & 1) != 0;
+        key.modifiers.alt = (b & 2) != 0;
+        key.modifiers.ctrl = (b & 4) != 0;
+        key.number = (a | b << 8) % 300;
+        return TerminalInput::OfKey(key);
       }
       case 0xFE: {
         const std::span<const ExtraKeySequence> extra = ExtraKeySequences();
-        return {TerminalInput::Kind::KeyCode, kPrivateKeyBase + extra[Byte() % extra.size()].scanCode};
+        return TerminalInput::OfKey({TableKey::Kind::ScanCode, NamedKey::Up, {}, extra[Byte() % extra.size()].scanCode});
       }
       case 0xFD: {
         if (bytesOnly_) return {TerminalInput::Kind::Character, unit};
@@ -98,7 +91,7 @@ class FuzzedInput : public TerminalInputReader {
       case 0xFC:
         return {};
       case 0xFB:
-        return {TerminalInput::Kind::KeyCode, kNamedKeyBase + static_cast<int>(Byte() % kExtensionNames.size())};
+        return {TerminalInput::Kind::Resize};
       default:
         return {TerminalInput::Kind::Character, unit};
     }
@@ -119,7 +112,6 @@ class CountedReads : public TerminalInputReader {
     ++reads_;
     return inner_.Read(timeoutMs);
   }
-  std::string_view KeyName(int keyCode) override { return inner_.KeyName(keyCode); }
   int reads() const { return reads_; }
 
  private:

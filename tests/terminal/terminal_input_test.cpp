@@ -89,7 +89,7 @@ TEST_F(CursesOnPty, ByteSequencesAsTerminalsSendThem) {
   // What makes Alt+Backspace a key code: xterm's terminfo calls DEL its Backspace key.
   ASSERT_EQ(write(master_, "\x7f", 1), 1);
   CursesByteReader curses;
-  EXPECT_EQ(curses.Read(500), (TerminalInput{TerminalInput::Kind::KeyCode, KEY_BACKSPACE}));
+  EXPECT_EQ(curses.Read(500), TerminalInput::OfKey(TableKeyOfCurses(KEY_BACKSPACE)));
 
   const struct {
     const char* what;

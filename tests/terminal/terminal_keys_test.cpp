@@ -70,7 +70,7 @@ TEST(TerminalKeys, CursesKeyCodes) {
       {"the mouse means nothing", KEY_MOUSE, kXterm, {}},
   };
   for (const CursesCase& c : cases) {
-    EXPECT_EQ(Of(DecodeCursesKey(c.keyCode, c.layout, c.name)), c.expected) << c.what;
+    EXPECT_EQ(Of(DecodeTableKey(TableKeyOfCurses(c.keyCode, c.name), c.layout)), c.expected) << c.what;
   }
 }
 
@@ -174,7 +174,6 @@ class ScriptedInput : public TerminalInputReader {
     inputs_.pop_front();
     return input;
   }
-  std::string_view KeyName(int keyCode) override { return keyCode == 571 ? "kUP5" : ""; }
   std::size_t Left() const { return inputs_.size(); }
   std::vector<int> timeouts;
 
@@ -183,7 +182,11 @@ class ScriptedInput : public TerminalInputReader {
 };
 
 TerminalInput Char(int ch) { return {TerminalInput::Kind::Character, ch}; }
-TerminalInput Key(int code) { return {TerminalInput::Kind::KeyCode, code}; }
+// An ncurses key code as the key source reads it.
+TerminalInput Key(int code) {
+  if (code == KEY_RESIZE) return {TerminalInput::Kind::Resize};
+  return TerminalInput::OfKey(TableKeyOfCurses(code, code == 571 ? "kUP5" : ""));
+}
 
 std::vector<TerminalInput> Chars(const std::string& text) {
   std::vector<TerminalInput> inputs;

@@ -4,7 +4,7 @@
 #include <deque>
 #include <vector>
 
-#include "terminal/terminal_keys.h"
+#include "terminal/terminal_key_decoder.h"
 #include "window/window_keys.h"
 
 namespace {
