@@ -129,13 +129,15 @@ std::unique_ptr<SauceIndex> SauceIndex::Open(const std::string& file, Access acc
     return nullptr;
   }
   api->busy_timeout(db, 1000);  // another run's transaction: told after a second
-  bool ready = false;
-  if (access == Access::ReadOnly) {
+  // Sorts and the like in memory: SQLite's temporary files would be written beside /tmp.
+  bool ready = index->Exec("PRAGMA temp_store=MEMORY");
+  if (ready && access == Access::ReadOnly) {
     ready = index->Exec("SELECT count(*) FROM files");
-  } else if (index->Exec("PRAGMA journal_mode=WAL") && index->Exec("PRAGMA synchronous=NORMAL") &&
-             index->Exec("BEGIN IMMEDIATE")) {
-    index->inRun_ = true;
-    ready = index->Exec(kSchema);
+  } else if (ready) {
+    ready = index->Exec("PRAGMA journal_mode=WAL") && index->Exec("PRAGMA synchronous=NORMAL") &&
+            index->Exec("BEGIN IMMEDIATE");
+    index->inRun_ = ready;
+    ready = ready && index->Exec(kSchema);
   }
   if (!ready) {
     problem = index->problem_;
