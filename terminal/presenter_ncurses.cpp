@@ -398,7 +398,9 @@ void CursesPresenter::UsePalette(const Palette& palette) {
 }
 
 bool CursesPresenter::PairRoomFor(int cells) {
-  if (nextExactPair_ + cells <= pairLimit_) return true;
+  // A pool too small for one screen is never started afresh: what it cannot hold shows as
+  // the nearest VGA colours (PairFor gives no pair).
+  if (pairLimit_ - firstExactPair_ < cells || nextExactPair_ + cells <= pairLimit_) return true;
   exactPairs_.clear();
   nextExactPair_ = firstExactPair_;
   return false;

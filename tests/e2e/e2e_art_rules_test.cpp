@@ -31,7 +31,9 @@ std::string CompileDirectColourTerminfo(const ScratchPack& pack) {
                  "\tRGB, colors#0x1000000, pairs#0x10000,\n"
                  "\tsetaf=\\E[%?%p1%{8}%<%t3%p1%d%e38;2;%p1%{65536}%/%d;%p1%{256}%/%{255}%&%d;%p1%{255}%&%d%;m,\n"
                  "\tsetab=\\E[%?%p1%{8}%<%t4%p1%d%e48;2;%p1%{65536}%/%d;%p1%{256}%/%{255}%&%d;%p1%{255}%&%d%;m,\n"
-                 "\tuse=xterm-256color,\n");
+                 "\tuse=xterm-256color,\n"
+                 "zulk-direct-6700|the same with 6700 pairs,\n"
+                 "\tpairs#6700, use=zulk-direct,\n");
   SessionOptions options;
   options.program = "/usr/bin/tic";
   options.workingDirectory = pack.Path();
@@ -147,6 +149,40 @@ TEST(E2eArtRules, AColouredFileIdDizShowsThroughTheDriverByF1) {
   EXPECT_EQ(s->Cell(1, 1).foreground, 14);
   EXPECT_EQ(s->Cell(1, 1).background, 1);
   EXPECT_FALSE(s->ScreenContains("\xE2\x86\x90"));  // no raw "←[" of the text viewer
+  s->Type("x");
+  EXPECT_TRUE(AtMenu(*s));
+  s->Press(Key::CtrlC);
+  EXPECT_EQ(s->WaitExit(), 255);
+}
+
+// More colour combinations than the terminal has pairs: the pool of pairs starts afresh
+// and the screen is drawn again, so every cell still shows its own colour.
+TEST(E2eArtRules, MoreExactColoursThanPairsStillShowEachCellsOwn) {
+  ScratchPack pack;
+  const std::string terminfo = CompileDirectColourTerminfo(pack);
+  ASSERT_FALSE(terminfo.empty()) << "tic could not compile the direct-colour entry";
+  auto colour = [](int line, int column) { return (line << 16) | ((column * 3) << 8) | 77; };
+  std::string art;
+  for (int line = 1; line <= 120; ++line) {
+    for (int column = 1; column <= 79; ++column) {
+      const int c = colour(line, column);
+      art += ESC + "[1;" + std::to_string(c >> 16) + ";" + std::to_string((c >> 8) & 255) + ";77tX";
+    }
+    art += "\r\n";
+  }
+  pack.WriteFile("MANY.ANS", art);
+  auto s = Launch(pack, {"MANY.ANS"}, {{"TERM", "zulk-direct-6700"}, {"TERMINFO", terminfo}});
+  ASSERT_TRUE(PassPrompt(*s));
+  ASSERT_TRUE(s->WaitForScreenText("End of File", 30000)) << s->Dump();
+  ASSERT_TRUE(s->WaitIdle());
+  // 120 lines and "End of File" below them: lines 97..120 stand in rows 1..24. Their 9480
+  // colours are more than the 6443 pairs above the attributes' 256.
+  int wrong = 0;
+  for (int row = 1; row <= 24; ++row) {
+    for (int column = 1; column <= 79; ++column)
+      wrong += s->Cell(column, row).rgbForeground != colour(row + 96, column);
+  }
+  EXPECT_EQ(wrong, 0) << s->Dump();
   s->Type("x");
   EXPECT_TRUE(AtMenu(*s));
   s->Press(Key::CtrlC);
