@@ -24,7 +24,7 @@ struct ScreenBuffer {
   std::uint64_t changeCount = 0;  // bumped by every change, so the presenter can skip idle frames
   ScreenChanges changes;          // rows changed since the presenter last took them
 
-  // Wide art: while the ANSI display shows it, the screen has `columns` (81..255) cells a
+  // Wide art: while the ANSI display shows it, the screen has `columns` (81..65,535) cells a
   // row, kept in `wideCells`; otherwise 80, in `cells`, and `wideCells` is empty.
   int columns = kScreenColumns;
   std::vector<std::uint8_t> wideCells;
@@ -41,7 +41,8 @@ struct ScreenBuffer {
   std::vector<ExactCellColors> exactColors;
 };
 
-inline constexpr int kWidestScreenColumns = 255;
+// Art documents reach 65,535 columns; ANSI art's SAUCE width stops at 255 (kSauceWidestScreen).
+inline constexpr int kWidestScreenColumns = 65535;
 
 // The one screen of the process.
 ScreenBuffer& VirtualScreen();
@@ -58,7 +59,7 @@ const ExactCellColors* ScreenRowExactColors(const ScreenBuffer& screen, int row)
 
 // The width the writers wrap and clamp at: 80, or the wide art's while it is shown.
 int ScreenColumns();
-// Sets the width (80..255; anything else is 80). The left 80 columns carry over both ways,
+// Sets the width (80..65,535; anything else is 80). The left 80 columns carry over both ways,
 // the new ones are blank, the cursor column is clamped; everything is redrawn.
 void ScreenSetColumns(int columns);
 void ScreenSetViewColumn(int column);

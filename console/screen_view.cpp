@@ -16,14 +16,18 @@ ScreenView ViewOfScreen(const ScreenBuffer& screen, int displayColumns) {
 }
 
 std::string ViewPositionTag(const ScreenBuffer& screen, const ScreenView& view) {
-  return " \x11 " + std::to_string(view.firstColumn) + "-" + std::to_string(view.firstColumn + view.columns - 1) +
-         " of " + std::to_string(screen.columns) + " \x10 ";
+  std::string tag = view.fontNote ? " own font: --window " : "";
+  if (view.panned) {
+    tag += " \x11 " + std::to_string(view.firstColumn) + "-" + std::to_string(view.firstColumn + view.columns - 1) +
+           " of " + std::to_string(screen.columns) + " \x10 ";
+  }
+  return tag;
 }
 
 void ViewRowCells(const ScreenBuffer& screen, const ScreenView& view, int row, std::uint8_t* out) {
   std::memcpy(out, ScreenRowCells(screen, row) + (view.firstColumn - 1) * 2,
               static_cast<std::size_t>(view.columns * 2));
-  if (!view.panned || row != kScreenRows) return;
+  if (!(view.panned || view.fontNote) || row != kScreenRows) return;
   const std::string tag = ViewPositionTag(screen, view);
   const int start = view.columns - static_cast<int>(tag.size());
   for (int i = 0; i < static_cast<int>(tag.size()); ++i) {
@@ -37,7 +41,7 @@ const ExactCellColors* ViewRowExactColors(const ScreenBuffer& screen, const Scre
   const ExactCellColors* colors = ScreenRowExactColors(screen, row);
   if (colors == nullptr) return nullptr;
   std::copy_n(colors + view.firstColumn - 1, view.columns, out);
-  if (view.panned && row == kScreenRows) {
+  if ((view.panned || view.fontNote) && row == kScreenRows) {
     const int tagLength = static_cast<int>(ViewPositionTag(screen, view).size());
     std::fill(out + view.columns - tagLength, out + view.columns, ExactCellColors{});
   }

@@ -15,12 +15,16 @@ struct ScreenView {
   int firstColumn = 1;  // the screen column shown leftmost
   int columns = kScreenColumns;
   bool panned = false;  // fewer columns shown than the screen has: the tag is drawn
+  // A display that draws with a font of its own (the terminal) over art that carries one:
+  // the tag says the window shows the art's font.
+  bool fontNote = false;
 };
 
 // `displayColumns`: how many columns the display has room for.
 ScreenView ViewOfScreen(const ScreenBuffer& screen, int displayColumns);
 
-// The tag, in code page 437 (" ◄ 9-88 of 132 ► "), right-aligned on row 25 of the window.
+// The tag, in code page 437 (" ◄ 9-88 of 132 ► ", and " own font: --window " before it
+// with the font note; "" for neither), right-aligned on row 25 of the window.
 std::string ViewPositionTag(const ScreenBuffer& screen, const ScreenView& view);
 inline constexpr std::uint8_t kViewTagAttribute = 0x70;  // black on light grey
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <utility>
 
+#include "art/art_formats.h"
 #include "console/names.h"
 #include "shell/archive_unpack.h"
 #include "shell/sauce_descriptions.h"
@@ -32,7 +33,7 @@ struct KindOfName {
 };
 
 // Looked at before the module formats, so .ICE stays art though a module format has that name.
-constexpr std::array<KindOfName, 21> kKindsByExtension = {{
+constexpr std::array<KindOfName, 29> kKindsByExtension = {{
     {"ANS", EntryKind::AnsiArt},  {"ICE", EntryKind::AnsiArt},  {"ASC", EntryKind::AnsiArt},
     {"ART", EntryKind::AnsiArt},  {"NFO", EntryKind::TextFile}, {"TXT", EntryKind::TextFile},
     {"DOC", EntryKind::TextFile}, {"1ST", EntryKind::TextFile}, {"ME", EntryKind::TextFile},
@@ -40,6 +41,10 @@ constexpr std::array<KindOfName, 21> kKindsByExtension = {{
     {"EXE", EntryKind::Program},  {"COM", EntryKind::Program},  {"BAT", EntryKind::Program},
     {"PCX", EntryKind::Picture},  {"GIF", EntryKind::Picture},  {"PNG", EntryKind::Picture},
     {"JPG", EntryKind::Picture},  {"JPEG", EntryKind::Picture}, {"BMP", EntryKind::Picture},
+    // Art the ANSI display shows as a document (art/art_formats.h).
+    {"XB", EntryKind::AnsiArt},   {"XBIN", EntryKind::AnsiArt}, {"BIN", EntryKind::AnsiArt},
+    {"ADF", EntryKind::AnsiArt},  {"IDF", EntryKind::AnsiArt},  {"TND", EntryKind::AnsiArt},
+    {"PCB", EntryKind::AnsiArt},  {"AVT", EntryKind::AnsiArt},
 }};
 
 }  // namespace
@@ -85,6 +90,12 @@ std::string KindAndSize(EntryKind kind, std::uint64_t size) {
       break;
   }
   return std::string(what) + ", " + ThousandsSeparated(size) + (size == 1 ? " byte" : " bytes");
+}
+
+std::string KindAndSize(std::string_view fileName, EntryKind kind, std::uint64_t size) {
+  const std::optional<ArtKind> art = kind == EntryKind::AnsiArt ? ArtKindOfName(fileName, {}) : std::nullopt;
+  if (!art) return KindAndSize(kind, size);
+  return std::string(ArtKindName(*art)) + " art, " + ThousandsSeparated(size) + (size == 1 ? " byte" : " bytes");
 }
 
 std::string ArchiveKindAndSize(std::string_view fileName, std::uint64_t size) {
@@ -149,7 +160,7 @@ std::vector<CatalogueItem> ItemsFromListing(std::vector<ListedFile> listing) {
     const std::optional<EntryKind> kind = KindOfExtension(file.name);
     if (!kind) continue;
     CatalogueItem item;
-    item.description1 = KindAndSize(*kind, file.size);
+    item.description1 = KindAndSize(file.name, *kind, file.size);
     item.fileName = std::move(file.name);
     item.kind = *kind;
     items.push_back(std::move(item));
@@ -230,7 +241,7 @@ Pack PackFromListing(const std::vector<ListedFile>& listing, const std::optional
     item.fileName = *alsoList;
     item.kind = *KindOfExtension(*alsoList);
     for (const ListedFile& file : listing) {
-      if (file.name == *alsoList) item.description1 = KindAndSize(item.kind, file.size);
+      if (file.name == *alsoList) item.description1 = KindAndSize(file.name, item.kind, file.size);
     }
     const auto at = std::lower_bound(
         items.begin(), items.end(), item.fileName,

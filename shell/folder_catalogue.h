@@ -14,7 +14,7 @@
 #include "shell/pack.h"
 
 // The kind a file of the folder gets from its extension (case-insensitive): ANSI art (.ANS
-// .ICE .ASC .ART), text (.NFO .TXT .DOC .1ST .ME .DIZ), VOC, music (.MOD and every module
+// .ICE .ASC .ART, and the documents .XB .XBIN .BIN .ADF .IDF .TND .PCB .AVT), text (.NFO .TXT .DOC .1ST .ME .DIZ), VOC, music (.MOD and every module
 // format the MOD player reads), program (.EXE .COM .BAT), picture (.PCX .GIF .PNG .JPG .JPEG
 // .BMP);
 // nullopt for the rest, which the catalogue leaves out.
@@ -22,6 +22,8 @@ std::optional<EntryKind> KindOfExtension(std::string_view fileName);
 
 // What the menu says of an item without a description of its own: "ANSI art, 12,345 bytes".
 std::string KindAndSize(EntryKind kind, std::uint64_t size);
+// The same, naming the art kinds read as documents by their extension: "XBin art, 9,048 bytes".
+std::string KindAndSize(std::string_view fileName, EntryKind kind, std::uint64_t size);
 
 // The items of a listing: first its folders and archives (marked, "folder, 51 items", "zip
 // archive, 3.2 MB"; a folder counted in the current one), then its files; hidden names (a

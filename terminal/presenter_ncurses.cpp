@@ -289,6 +289,10 @@ class CursesPresenter final : public TerminalPresenter {
   bool showsNotice_ = false;
   int layoutLines_ = 0, layoutColumns_ = 0, layoutScreenColumns_ = 0;
   ScreenView view_;
+  // A row as DrawRows builds it, as wide as the view.
+  std::vector<cchar_t> rowCells_;
+  std::vector<std::uint8_t> rowBytes_;
+  std::vector<ExactCellColors> rowExact_;
   int top_ = 0, left_ = 0;
   int cursorMode_ = -1;  // what curs_set was last asked for
 
@@ -384,7 +388,8 @@ void CursesPresenter::FillRenditions() {
   for (int ice = 0; ice < 2; ++ice) {
     for (int attribute = 0; attribute < 256; ++attribute) {
       const auto code = static_cast<std::uint8_t>(ice && !brightBackgrounds_ ? attribute & 0x7F : attribute);
-      renditions_[ice][attribute] = CursesRenditionOf(RenditionOf(code, colorMode_, ice != 0 && brightBackgrounds_, palette_));
+      renditions_[ice][attribute] =
+          CursesRenditionOf(RenditionOf(code, colorMode_, ice != 0 && brightBackgrounds_, palette_));
     }
   }
 }
@@ -426,7 +431,8 @@ void CursesPresenter::MakeCell(cchar_t& cell, std::uint8_t ch, std::uint8_t attr
 void CursesPresenter::MakeExactCell(cchar_t& cell, std::uint8_t ch, std::uint8_t attribute, ExactCellColors exact,
                                     const ScreenBuffer& screen) {
   const wchar_t text[2] = {static_cast<wchar_t>(kCp437ToUnicode[ch]), L'\0'};
-  CellRendition r = RenditionOfExact(attribute, exact, colorMode_, screen.iceColors, screen.palette, brightBackgrounds_);
+  CellRendition r =
+      RenditionOfExact(attribute, exact, colorMode_, screen.iceColors, screen.palette, brightBackgrounds_);
   if (r.pair == kPairToAllocate) {
     int pair = PairFor(r);
     if (pair == 0) {
@@ -481,6 +487,7 @@ void CursesPresenter::LayOut(const ScreenBuffer& screen) {
   showsNotice_ = LINES < kScreenRows || COLS < kScreenColumns;
   // Wide art is shown whole where it fits, else through an 80-column window.
   view_ = ViewOfScreen(screen, COLS);
+  view_.fontNote = screen.artLook.font != nullptr;  // drawn in the terminal's own font
   top_ = showsNotice_ ? 0 : (LINES - kScreenRows) / 2;
   left_ = showsNotice_ ? 0 : (COLS - view_.columns) / 2;
   BlankTerminal();
@@ -494,13 +501,19 @@ void CursesPresenter::LayOut(const ScreenBuffer& screen) {
 }
 
 void CursesPresenter::DrawRows(const ScreenBuffer& screen, std::uint32_t rows) {
-  std::array<cchar_t, kWidestScreenColumns> row;
-  std::array<std::uint8_t, kWidestScreenColumns * 2> cells;
-  std::array<ExactCellColors, kWidestScreenColumns> exactColors;
+  const auto width = static_cast<std::size_t>(view_.columns);
+  if (rowCells_.size() < width) {
+    rowCells_.resize(width);
+    rowBytes_.resize(width * 2);
+    rowExact_.resize(width);
+  }
+  cchar_t* row = rowCells_.data();
+  std::uint8_t* cells = rowBytes_.data();
+  ExactCellColors* exactColors = rowExact_.data();
   for (int y = 0; y < kScreenRows; ++y) {
     if ((rows >> y & 1u) == 0) continue;
-    ViewRowCells(screen, view_, y + 1, cells.data());
-    const ExactCellColors* exact = ViewRowExactColors(screen, view_, y + 1, exactColors.data());
+    ViewRowCells(screen, view_, y + 1, cells);
+    const ExactCellColors* exact = ViewRowExactColors(screen, view_, y + 1, exactColors);
     for (int x = 0; x < view_.columns; ++x) {
       if (exact != nullptr && exact[x].Any()) {
         MakeExactCell(row[x], cells[2 * x], cells[2 * x + 1], exact[x], screen);
@@ -508,7 +521,7 @@ void CursesPresenter::DrawRows(const ScreenBuffer& screen, std::uint32_t rows) {
         MakeCell(row[x], cells[2 * x], cells[2 * x + 1], screen.iceColors);
       }
     }
-    mvadd_wchnstr(top_ + y, left_, row.data(), view_.columns);
+    mvadd_wchnstr(top_ + y, left_, row, view_.columns);
   }
 }
 
@@ -582,11 +595,15 @@ void CursesPresenter::Present(ScreenBuffer& screen) {
   }
   // A pool of exact colours' pairs that starts afresh gives numbers that rows on the
   // terminal still show: all of them are drawn again.
-  if (!screen.exactColors.empty() && !PairRoomFor(kScreenRows * kWidestScreenColumns)) frameValid_ = false;
+  if (!screen.exactColors.empty() &&
+      !PairRoomFor(kScreenRows * std::min(screen.columns, std::max(COLS, kScreenColumns))))
+    frameValid_ = false;
   if (!showsNotice_) {
-    const ScreenView view = ViewOfScreen(screen, COLS);  // the view column moves without a new layout
+    ScreenView view = ViewOfScreen(screen, COLS);  // the view column moves without a new layout
+    view.fontNote = screen.artLook.font != nullptr;
     // A scroll would carry the position tag of panned art up with row 25: redrawn instead.
-    if (!frameValid_ || view.firstColumn != view_.firstColumn || (view.panned && changes.ScrollCount() > 0)) {
+    if (!frameValid_ || view.firstColumn != view_.firstColumn || view.fontNote != view_.fontNote ||
+        ((view.panned || view.fontNote) && changes.ScrollCount() > 0)) {
       view_ = view;
       DrawRows(screen, kAllRows);
     } else if (changes.Any()) {

@@ -13,6 +13,10 @@
 //   ansidump --ice ... / --width N ...   replay with iCE colours / at N columns, whatever
 //                            the SAUCE record says
 //   ansidump --help | --version
+//
+// XBin, BinaryText, Artworx, iCE Draw, TundraDraw, PCBoard and Avatar files (and .ANS files
+// whose SAUCE record says PCBoard or Avatar) are read as documents instead: the whole canvas
+// is printed, with its kind, size, font, palette and any exact colours.
 #include <fcntl.h>
 #include <getopt.h>
 #include <unistd.h>
@@ -29,10 +33,11 @@
 #include <string>
 #include <string_view>
 
-#include "console/ansi_driver.h"
-#include "console/ansi_parser.h"
 #include "art/ansi_replay.h"
 #include "art/art_file.h"
+#include "art/art_formats.h"
+#include "console/ansi_driver.h"
+#include "console/ansi_parser.h"
 #include "console/cp437.h"
 #include "console/program_version.h"
 #include "console/screen_buffer.h"
@@ -144,15 +149,75 @@ void PrintSauce(const char* path) {
 std::optional<int> ParseWidth(const char* text) {
   char* end = nullptr;
   const long value = std::strtol(text, &end, 10);
-  if (end == text || *end != '\0' || value < kScreenColumns || value > kWidestScreenColumns) return std::nullopt;
+  if (end == text || *end != '\0' || value < kScreenColumns || value > kSauceWidestScreen) return std::nullopt;
   return static_cast<int>(value);
+}
+
+// A document: what it is, then every row's text, its attribute map (foreground and
+// background palette entries; "--" for an exact colour) and the exact colours of the cells
+// that have them.
+int PrintDocument(const char* path, ArtKind kind) {
+  const ArtReadResult read = ReadArtFile(path, kind);
+  if (!read.document) {
+    std::fprintf(stderr, "ansidump: %s: %s\n", path, read.error.c_str());
+    return 1;
+  }
+  const ArtDocument& d = *read.document;
+  std::printf("%s, %d columns, %d rows%s%s\n", ArtKindName(d.kind), d.columns, d.Rows(),
+              d.iceColors ? ", iCE colours" : "", d.truncated ? ", cut short (the rest is blank)" : "");
+  if (d.font) {
+    std::printf("font       its own, 8x%d, %d glyphs\n", d.font->height, d.font->glyphCount);
+  } else {
+    std::printf("font       VGA 8x16\n");
+  }
+  std::printf("palette   ");
+  for (const Rgb& c : d.palette) std::printf(" %02X%02X%02X", c.r, c.g, c.b);
+  std::printf("\n");
+  for (int row = 1; row <= d.Rows(); ++row) {
+    std::string bytes;
+    for (const ArtCell& cell : d.Row(row)) bytes += static_cast<char>(cell.glyph & 0xFF);
+    std::printf("%5d|%s|\n", row, Cp437ToUtf8(bytes).c_str());
+  }
+  for (int row = 1; row <= d.Rows(); ++row) {
+    std::printf("%5d|", row);
+    for (const ArtCell& cell : d.Row(row)) {
+      const bool exact = cell.foreground.IsExact() || cell.background.IsExact();
+      if (exact) {
+        std::printf("--");
+      } else {
+        std::printf("%X%X", cell.background.PaletteIndex(), cell.foreground.PaletteIndex());
+      }
+    }
+    std::printf("|\n");
+  }
+  if (d.HasExactColors()) {
+    std::printf("exact colours (column,row foreground/background):\n");
+    for (int row = 1; row <= d.Rows(); ++row) {
+      for (int column = 1; column <= d.columns; ++column) {
+        const ArtCell cell = d.Cell(column, row);
+        if (!cell.foreground.IsExact() && !cell.background.IsExact()) continue;
+        auto text = [&](ArtColor c) {
+          char out[8];
+          if (c.IsExact()) {
+            std::snprintf(out, sizeof out, "%02X%02X%02X", c.ExactRgb().r, c.ExactRgb().g, c.ExactRgb().b);
+          } else {
+            std::snprintf(out, sizeof out, "%d", c.PaletteIndex());
+          }
+          return std::string(out);
+        };
+        std::printf("  %d,%d %s/%s\n", column, row, text(cell.foreground).c_str(), text(cell.background).c_str());
+      }
+    }
+  }
+  return 0;
 }
 
 constexpr const char* kUsage =
     "Usage: ansidump [OPTIONS] FILE\n"
     "Replays the ANSI art FILE through the viewer's ANSI driver, as the ANSI display writes\n"
     "it (line by line, up to the first Ctrl-Z), and prints the final 80x25 text, the cursor,\n"
-    "the attribute and a map of the cells' attributes.\n"
+    "the attribute and a map of the cells' attributes. XBin, BinaryText, Artworx, iCE Draw,\n"
+    "TundraDraw, PCBoard and Avatar files are read as documents and printed whole.\n"
     "\n"
     "Options:\n"
     "  -r, --raw        feed the file's bytes unchanged\n"
@@ -251,6 +316,7 @@ int main(int argc, char** argv) {
     AnsiDriverWrite(ReadBytes(path));
   } else {
     ReadBytes(path);
+    if (const std::optional<ArtKind> kind = ArtKindOfName(path, ReadSauce(path))) return PrintDocument(path, *kind);
     ReplayAnsiFile(path, overrides);
   }
   PrintScreen();

@@ -3,9 +3,13 @@
 #include "viewers/ansi_display.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "art/ansi_replay.h"
 #include "art/art_file.h"
+#include "art/art_formats.h"
+#include "art/art_screen.h"
 #include "console/ansi_driver.h"
 #include "console/dos_files.h"
 #include "console/keyboard.h"
@@ -84,12 +88,133 @@ void MissingFile(PagerMode mode) {
   ReadKey();
 }
 
+// What the display writes, a line at a time.
+class LineSource {
+ public:
+  virtual ~LineSource() = default;
+  virtual bool AtEnd() = 0;
+  // One line and CR LF, then the frame.
+  virtual void WriteNextLine() = 0;
+};
+
+// An ANSI file's lines through the driver, each whole however long.
+class AnsiFileLines : public LineSource {
+ public:
+  explicit AnsiFileLines(TextFile& file) : file_(file) {}
+  bool AtEnd() override { return file_.Eof(); }
+  void WriteNextLine() override { WriteLine(file_, block_); }
+
+ private:
+  TextFile& file_;
+  std::string block_;
+};
+
+// A document's rows, each painted on the cursor's row as if the row had been written there,
+// then CR LF (a row scrolled in is blank in 07h, as the art editors leave it).
+class DocumentRows : public LineSource {
+ public:
+  explicit DocumentRows(const ArtDocument& document) : document_(document) {}
+  bool AtEnd() override { return next_ > document_.Rows(); }
+  void WriteNextLine() override {
+    PaintArtRow(document_, next_++, CursorRow());
+    ScreenSetCursor(1, CursorRow());
+    ScreenLineFeed(0x07);
+    PresentScreenPaced();
+  }
+
+ private:
+  const ArtDocument& document_;
+  int next_ = 1;
+};
+
+// The pages or the paced scroll over `lines`, with "Pause", "End of File" and their keys.
+void RunDisplay(PagerMode mode, int speed, LineSource& lines) {
+  const int delayMs = LineDelayMs(speed);
+  std::int64_t deadlineMs = MonotonicMs();
+  PagerState state;
+  for (;;) {
+    PagerEvent event{PagerEventKind::KeyRead};
+    switch (state.phase) {
+      case PagerPhase::Showing:
+        if (mode == PagerMode::Paged && lines.AtEnd()) {
+          event.kind = PagerEventKind::AtEndOfFile;
+          break;
+        }
+        if (mode == PagerMode::Timed) WaitForLineSlot(deadlineMs, delayMs);
+        lines.WriteNextLine();
+        event.kind = PagerEventKind::LineWritten;
+        if (mode == PagerMode::Timed) {
+          event.keyWaiting = KeyPressed();
+          event.endOfFile = !event.keyWaiting && lines.AtEnd();
+        }
+        break;
+      case PagerPhase::Paused:
+      case PagerPhase::Closing:
+        event.key = ReadPromptKey();
+        break;
+      case PagerPhase::Aborted:
+        return;
+      case PagerPhase::Ended:
+        WriteStandardOutput("\r\n");
+        SetTextColor(7);
+        return;
+    }
+
+    const PagerState next = NextPagerState(mode, state, event).value();
+    if (state.phase == PagerPhase::Showing && next.phase == PagerPhase::Paused) {
+      // Once the art is over, a sequence it left unfinished must not swallow our own text;
+      // within the file, a sequence open across the pause still takes it, as ANSI.SYS did.
+      if (lines.AtEnd()) AnsiDriverDropUnfinishedSequence();
+      WriteStandardOutput("\r\nPause");
+    } else if (state.phase == PagerPhase::Paused && next.phase == PagerPhase::Showing) {
+      // The "Pause" row goes, and the next line lands on the blank spacer row above it.
+      // On the top row the move is refused and the cursor stays.
+      DeleteLine();
+      MoveCursor(1, CursorRow() - 1);
+    } else if (next.phase == PagerPhase::Closing && state.phase != PagerPhase::Closing) {
+      AnsiDriverDropUnfinishedSequence();
+      WriteStandardOutput("End of File");
+    }
+    state = next;
+  }
+}
+
+// XBin, BinaryText and the other kinds read into a document: revealed row by row on a
+// cleared screen, its own width, palette and font on the screen meanwhile. A file that
+// cannot be read as its kind gets the error box.
+void ShowDocument(PagerMode mode, const std::string& fileName, int speed, ArtKind kind) {
+  const ArtReadResult read = ReadArtFile(fileName, kind);
+  if (!read.document) {
+    MissingFile(mode);
+    return;
+  }
+  const ReopenedStandardChannels channels;
+  AnsiDriverDropUnfinishedSequence();
+  const ArtDocumentScreenMode screenMode(*read.document);
+  ScreenClear(0x07);
+  ScreenSetCursor(1, 1);
+  DocumentRows rows(*read.document);
+  RunDisplay(mode, speed, rows);
+}
+
 void ShowAnsi(PagerMode mode, const std::string& fileName, int speed) {
   // The art ends before its SAUCE record; a UTF-8 copy is read as code page 437. A file
   // that cannot be opened or read (no permission, a name with wildcards) counts as missing.
   const ArtFileInfo art = InspectArtFile(fileName);
+  if (!OrdinaryFileExists(fileName)) {
+    MissingFile(mode);
+    return;
+  }
+  // Opened through a PATH, the kinds ANSI.SYS never knew are read as what they are; a pack
+  // started as its own viewer writes every art file through the driver.
+  if (CurrentAnsiRules() == AnsiRules::ArtEditors) {
+    if (const std::optional<ArtKind> kind = ArtKindOfName(fileName, art.sauce)) {
+      ShowDocument(mode, fileName, speed, *kind);
+      return;
+    }
+  }
   TextFile file;
-  if (!OrdinaryFileExists(fileName) || file.TryOpen(fileName, art.Content()) != 0) {
+  if (file.TryOpen(fileName, art.Content()) != 0) {
     MissingFile(mode);
     return;
   }
@@ -105,59 +230,9 @@ void ShowAnsi(PagerMode mode, const std::string& fileName, int speed) {
     ScreenClear(0x07);
     ScreenSetCursor(1, 1);
   }
-
-  const int delayMs = LineDelayMs(speed);
-  std::int64_t deadlineMs = MonotonicMs();
-  std::string block;
-  PagerState state;
-  for (;;) {
-    PagerEvent event{PagerEventKind::KeyRead};
-    switch (state.phase) {
-      case PagerPhase::Showing:
-        if (mode == PagerMode::Paged && file.Eof()) {
-          event.kind = PagerEventKind::AtEndOfFile;
-          break;
-        }
-        // The whole line: art lines run far past 255 bytes between line ends.
-        if (mode == PagerMode::Timed) WaitForLineSlot(deadlineMs, delayMs);
-        WriteLine(file, block);
-        event.kind = PagerEventKind::LineWritten;
-        if (mode == PagerMode::Timed) {
-          event.keyWaiting = KeyPressed();
-          event.endOfFile = !event.keyWaiting && file.Eof();
-        }
-        break;
-      case PagerPhase::Paused:
-      case PagerPhase::Closing:
-        event.key = ReadPromptKey();
-        break;
-      case PagerPhase::Aborted:
-        file.Close();
-        return;
-      case PagerPhase::Ended:
-        WriteStandardOutput("\r\n");
-        SetTextColor(7);
-        file.Close();
-        return;
-    }
-
-    const PagerState next = NextPagerState(mode, state, event).value();
-    if (state.phase == PagerPhase::Showing && next.phase == PagerPhase::Paused) {
-      // Once the art is over, a sequence it left unfinished must not swallow our own text;
-      // within the file, a sequence open across the pause still takes it, as ANSI.SYS did.
-      if (file.Eof()) AnsiDriverDropUnfinishedSequence();
-      WriteStandardOutput("\r\nPause");
-    } else if (state.phase == PagerPhase::Paused && next.phase == PagerPhase::Showing) {
-      // The "Pause" row goes, and the next line lands on the blank spacer row above it.
-      // On the top row the move is refused and the cursor stays.
-      DeleteLine();
-      MoveCursor(1, CursorRow() - 1);
-    } else if (next.phase == PagerPhase::Closing && state.phase != PagerPhase::Closing) {
-      AnsiDriverDropUnfinishedSequence();
-      WriteStandardOutput("End of File");
-    }
-    state = next;
-  }
+  AnsiFileLines lines(file);
+  RunDisplay(mode, speed, lines);
+  file.Close();
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ class CollectionTree : public ::testing::Test {
   void SetUp() override {
     tree_.Write("1996/PACK1/ACID.ANS", Piece("Dark Tower", "Lord Nikon", "ACiD"));
     tree_.Write("1996/PACK1/README.TXT", "no record here\r\n");
-    tree_.Write("1996/PACK1/NOTES.BIN", "not a kind the viewer shows");
+    tree_.Write("1996/PACK1/NOTES.BAK", "not a kind the viewer shows");
     SauceFields commented;
     commented.title = "Said Much";
     tree_.Write("1996/PACK1/TALK.ANS", WithSauce("art", commented, {"greets to the whole scene", "second line"}));

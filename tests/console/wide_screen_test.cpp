@@ -77,7 +77,7 @@ TEST_F(WideScreenTest, WidthChangesKeepTheLeft80Columns) {
   EXPECT_EQ(Cursor(), std::pair(80, 2));  // clamped from 121
   EXPECT_EQ(VirtualScreen().viewColumn, 1);
   EXPECT_TRUE(VirtualScreen().wideCells.empty());
-  for (int width : {0, 1, 79, 256, 65535}) {
+  for (int width : {0, 1, 79, 65536}) {
     ScreenSetColumns(width);
     EXPECT_EQ(ScreenColumns(), kScreenColumns) << width;
   }

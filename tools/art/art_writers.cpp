@@ -348,3 +348,47 @@ ArtDocument MakeSampleArt(int columns, int rows, bool exact) {
   }
   return document;
 }
+
+namespace {
+
+SauceWriteFields SampleFields(const char* title, std::uint8_t dataType, std::uint8_t fileType, std::uint16_t width,
+                              std::uint16_t rows, std::uint8_t flags = 0) {
+  return {title, "Artist", "ZULK crew", dataType, fileType, width, rows, flags, "IBM VGA"};
+}
+
+}  // namespace
+
+std::vector<ArtSampleFile> MakeSampleFiles() {
+  ArtDocument xbin = MakeSampleArt(80, 40);
+  xbin.font = MakeSlantedFont(16, 256);
+  xbin.palette[1] = {0x20, 0x40, 0xFC};
+  xbin.iceColors = true;
+  // 512 glyphs: 8 foreground colours, every seventh cell from the second bank.
+  ArtDocument wideXbin = MakeSampleArt(200, 30);
+  wideXbin.font = MakeSlantedFont(8, 512);
+  for (std::size_t i = 0; i < wideXbin.cells.size(); ++i) {
+    ArtCell& cell = wideXbin.cells[i];
+    cell.foreground = ArtColor::Index(cell.foreground.PaletteIndex() & 7);
+    if (i % 7 == 0) cell.glyph = static_cast<std::uint16_t>(cell.glyph | 256);
+  }
+  ArtDocument adf = MakeSampleArt(80, 30);
+  adf.font = MakeSlantedFont(16, 256);
+  ArtDocument idf = MakeSampleArt(80, 30);
+  idf.font = MakeSlantedFont(16, 256);
+  idf.palette[4] = {0xFC, 0x80, 0x00};
+  const ArtDocument text = MakeSampleArt(80, 30);
+  return {
+      {"ZULK.XB", WithSauceRecord(WriteXBin(xbin), SampleFields("XBin with a font of its own", 6, 0, 80, 40))},
+      {"WIDE.XB", WithSauceRecord(WriteXBin(wideXbin, {.palette = false}),
+                                  SampleFields("XBin of 200 columns, 512 glyphs", 6, 0, 200, 30))},
+      {"ZULK.BIN", WithSauceRecord(WriteBinaryText(MakeSampleArt(160, 30)),
+                                   SampleFields("BinaryText of 160 columns", 5, 80, 0, 0, 1))},
+      {"ZULK.ADF", WithSauceRecord(WriteArtworx(adf), SampleFields("Artworx", 5, 40, 0, 0))},
+      {"ZULK.IDF", WithSauceRecord(WriteIceDraw(idf), SampleFields("iCE Draw", 5, 40, 0, 0))},
+      {"ZULK.TND", WithSauceRecord(WriteTundra(MakeSampleArt(80, 30, true)),
+                                   SampleFields("TundraDraw in 24-bit colour", 1, 8, 80, 30))},
+      {"ZULK.PCB", WithSauceRecord(WritePcBoard(text), SampleFields("PCBoard colour codes", 1, 4, 80, 30))},
+      {"PCBOARD.ANS", WithSauceRecord(WritePcBoard(text), SampleFields("PCBoard codes in an .ANS", 1, 4, 80, 30))},
+      {"ZULK.AVT", WithSauceRecord(WriteAvatar(text), SampleFields("Avatar/0", 1, 5, 80, 30))},
+  };
+}

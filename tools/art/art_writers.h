@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "art/art_document.h"
 
@@ -48,3 +49,13 @@ std::string WithSauceRecord(const std::string& content, const SauceWriteFields& 
 ArtDocument MakeSampleArt(int columns, int rows, bool exact = false);
 // A font of our own (the window's VGA glyphs slanted), so a file's own font shows.
 ArtFont MakeSlantedFont(int height, int glyphCount);
+
+// The sample folder: a file of every kind (XBin with a font of 256 and one of 512 glyphs and
+// 200 columns, BinaryText of 160 columns, Artworx, iCE Draw, TundraDraw in exact colours,
+// PCBoard as .PCB and as an .ANS its SAUCE record calls PCBoard, Avatar), each with a SAUCE
+// record whose title says what it is.
+struct ArtSampleFile {
+  std::string name;
+  std::string bytes;
+};
+std::vector<ArtSampleFile> MakeSampleFiles();

@@ -1,0 +1,86 @@
+// End to end in a terminal: a folder of every art kind read as a document (XBin, BinaryText,
+// Artworx, iCE Draw, TundraDraw, PCBoard, Avatar), made by our own writers: listed with their
+// SAUCE titles, each shown by `zulk FILE` row by row to its last row, paged with "Pause"
+// after 24 rows, wide ones through the window, and an own font told on row 25.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/harness/menu_steps.h"
+#include "tests/e2e/harness/terminal_session.h"
+#include "tools/art/art_writers.h"
+
+namespace {
+
+std::unique_ptr<TerminalSession> Launch(const ScratchPack& pack, std::vector<std::string> arguments) {
+  SessionOptions options;
+  options.workingDirectory = pack.Path();
+  options.arguments = std::move(arguments);
+  return std::make_unique<TerminalSession>(options);
+}
+
+void WriteSamples(const ScratchPack& pack) {
+  for (const ArtSampleFile& sample : MakeSampleFiles()) pack.WriteFile(sample.name, sample.bytes);
+}
+
+const std::string kDoubleLine = "\u2550";  // the samples' first and last rows: CDh in 1Fh
+
+}  // namespace
+
+TEST(ArtFormats, EachKindIsShownToItsLastRow) {
+  ScratchPack pack;
+  WriteSamples(pack);
+  for (const ArtSampleFile& sample : MakeSampleFiles()) {
+    SCOPED_TRACE(sample.name);
+    auto s = Launch(pack, {sample.name});
+    ASSERT_TRUE(PassPrompt(*s));
+    ASSERT_TRUE(s->WaitForScreenText("End of File")) << s->Dump();
+    // The last row of the art stands on row 24, "End of File" below it.
+    EXPECT_EQ(s->Text(1, 24, 1), kDoubleLine) << s->Dump();
+    // Palette colours as the terminal's own where the file keeps VGA's palette (the others
+    // come as exact colours); 8 foreground colours with 512 glyphs.
+    if (sample.name != "ZULK.XB" && sample.name != "ZULK.IDF" && sample.name != "ZULK.TND") {
+      EXPECT_EQ(s->Cell(1, 24).background, 1);
+      EXPECT_EQ(s->Cell(1, 24).foreground, sample.name == "WIDE.XB" ? 7 : 15);
+    }
+    EXPECT_EQ(s->Text(1, 25, 11), "End of File");
+    s->Type(" ");
+    ASSERT_TRUE(AtMenu(*s)) << s->Dump();
+    s->Press(Key::CtrlC);
+    EXPECT_EQ(s->WaitExit(), 255);
+  }
+}
+
+TEST(ArtFormats, AFolderListsThemAndShowsThemPagedAndWide) {
+  ScratchPack pack;
+  WriteSamples(pack);
+  auto s = Launch(pack, {"."});
+  ASSERT_TRUE(ReachMenu(*s));
+  // PCBOARD.ANS first; its SAUCE title and the crew as its description.
+  EXPECT_EQ(s->Text(10, 16, 12), "PCBOARD.ANS ") << s->Dump();
+  EXPECT_TRUE(s->ScreenContains("PCBoard codes in an .ANS")) << s->Dump();
+  s->Press(Key::Down);
+  EXPECT_TRUE(s->WaitForScreenText("XBin of 200 columns")) << s->Dump();
+  EXPECT_EQ(s->Text(10, 16, 12), "WIDE.XB     ");
+
+  // Paged: "Pause" after 24 rows, below a blank row as after ANSI art's 24 lines; the first
+  // row has scrolled away, the second (the sample's text) is on top.
+  s->Type("-");
+  s->Press(Key::Enter);
+  ASSERT_TRUE(s->WaitForText(1, 25, "Pause")) << s->Dump();
+  EXPECT_EQ(s->Text(3, 1, 10), " ZULK art ") << s->Dump();
+  // 200 columns through the 80-column window, its tag on row 25 with the font note.
+  EXPECT_TRUE(s->ScreenContains("own font: --window")) << s->Dump();
+  EXPECT_TRUE(s->ScreenContains("1-80 of 200")) << s->Dump();
+  s->Press(Key::Right);
+  EXPECT_TRUE(s->WaitForScreenText("9-88 of 200")) << s->Dump();
+  s->Type(" ");
+  // "End of File" at column 1 of the screen, the window from column 9.
+  ASSERT_TRUE(s->WaitForText(1, 25, "ile ")) << s->Dump();
+  s->Type(" ");
+  ASSERT_TRUE(AtMenu(*s)) << s->Dump();
+  s->Press(Key::CtrlC);
+  EXPECT_EQ(s->WaitExit(), 255);
+}
