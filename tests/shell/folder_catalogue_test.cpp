@@ -96,6 +96,9 @@ TEST(FolderCatalogue, ListingToItems) {
   EXPECT_EQ(items[2].description1, "ANSI art, 20 bytes");
   EXPECT_EQ(KindAndSize(EntryKind::ModMusic, 1), "Music module, 1 byte");
   EXPECT_EQ(KindAndSize(EntryKind::Program, 0), "Program, 0 bytes");
+  EXPECT_EQ(KindAndSize("ART.XB", EntryKind::AnsiArt, 9048), "XBin art, 9,048 bytes");
+  EXPECT_EQ(KindAndSize("art.tnd", EntryKind::AnsiArt, 1), "TundraDraw art, 1 byte");
+  EXPECT_EQ(KindAndSize("ART.ANS", EntryKind::AnsiArt, 2), "ANSI art, 2 bytes");
   EXPECT_EQ(ArchiveKindAndSize("a.zip", 3355443), "zip archive, 3.2 MB");
   EXPECT_EQ(ArchiveKindAndSize("A.LZH", 2048), "LHA archive, 2.0 KB");
   EXPECT_EQ(ArchiveKindAndSize("a.tar.gz", 10), "tar archive, 10 bytes");
@@ -105,7 +108,7 @@ TEST(FolderCatalogue, ListingToItems) {
 TEST(FolderCatalogue, AFoldersItemsAreCountedAsItsMenuWouldListThem) {
   TempDirectory dir;
   for (const char* name :
-       {"PACK/A.ANS", "PACK/B.NFO", "PACK/C.ZIP", "PACK/SUB/D.ANS", "PACK/.HIDDEN.ANS", "PACK/E.BIN"}) {
+       {"PACK/A.ANS", "PACK/B.NFO", "PACK/C.ZIP", "PACK/SUB/D.ANS", "PACK/.HIDDEN.ANS", "PACK/E.BAK"}) {
     dir.Write(name, "x");
   }
   EXPECT_EQ(CountFolderItems("PACK"), 4u);  // A.ANS, B.NFO, C.ZIP and SUB
