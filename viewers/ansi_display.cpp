@@ -189,7 +189,7 @@ void ShowDocument(PagerMode mode, const std::string& fileName, int speed, ArtKin
     return;
   }
   const ReopenedStandardChannels channels;
-  AnsiDriverDropUnfinishedSequence();
+  ResetAnsiDriver();  // "Pause" and "End of File" in 07h, whatever the last file left
   const ArtDocumentScreenMode screenMode(*read.document);
   ScreenClear(0x07);
   ScreenSetCursor(1, 1);
