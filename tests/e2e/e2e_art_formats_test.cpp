@@ -14,13 +14,6 @@
 
 namespace {
 
-std::unique_ptr<TerminalSession> Launch(const ScratchPack& pack, std::vector<std::string> arguments) {
-  SessionOptions options;
-  options.workingDirectory = pack.Path();
-  options.arguments = std::move(arguments);
-  return std::make_unique<TerminalSession>(options);
-}
-
 void WriteSamples(const ScratchPack& pack) {
   for (const ArtSampleFile& sample : MakeSampleFiles()) pack.WriteFile(sample.name, sample.bytes);
 }
