@@ -1,0 +1,417 @@
+// Graphics straight to the terminal between ncurses' refreshes, which ncurses never sees:
+// after a picture ncurses is told its screen is lost (clearok) and draws it whole again.
+#include "terminal/graphics_presenter.h"
+
+#include <curses.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "console/pixel_image.h"
+#include "console/screen_buffer.h"
+#include "console/screen_changes.h"
+#include "console/screen_view.h"
+#include "console/terminal_colors.h"
+#include "terminal/chafa_library.h"
+#include "terminal/pixel_encoders.h"
+#include "vga/vga_frame.h"
+
+namespace {
+
+constexpr std::uint32_t kFirstStripId = 100;  // kitty image ids: one per strip's first row
+
+bool InTmux() {
+  const char* tmux = std::getenv("TMUX");
+  return tmux != nullptr && *tmux != '\0';
+}
+
+// Every kitty command in `bytes` wrapped for tmux.
+std::string WrapKittyForTmux(const std::string& bytes) {
+  std::string out;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const std::size_t start = bytes.find("\x1b_G", at);
+    if (start == std::string::npos) {
+      out.append(bytes, at, std::string::npos);
+      break;
+    }
+    const std::size_t end = bytes.find("\x1b\\", start);
+    if (end == std::string::npos) {
+      out.append(bytes, at, std::string::npos);
+      break;
+    }
+    out.append(bytes, at, start - at);
+    out += TmuxPassthrough(std::string_view(bytes).substr(start, end + 2 - start));
+    at = end + 2;
+  }
+  return out;
+}
+
+std::string CursorTo(int row, int column) {  // 0-based
+  return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+}
+
+class GraphicsPresenter final : public GraphicsTerminalPresenter {
+ public:
+  GraphicsPresenter(TerminalPresenter& inner, const GraphicsRequest& request) : inner_(inner), request_(request) {}
+
+  void Start() override;
+  void Present(ScreenBuffer& screen) override;
+  void PresentPaced(ScreenBuffer& screen) override;
+  bool Active() const override { return inner_.Active(); }
+  void Suspend() override;
+  void Resume() override;
+  void ShutDown(bool keepScreen) override;
+  void HandleResize() override;
+  bool ShowsSizeNotice() const override { return inner_.ShowsSizeNotice(); }
+  void RestoreTerminalFromSignal() override { inner_.RestoreTerminalFromSignal(); }
+  bool ShowImage(const PixelImage& image) override;
+  void EndImage() override;
+  const GraphicsState& State() const override { return state_; }
+  std::uint64_t GraphicsBytesWritten() const override { return bytesWritten_; }
+
+ private:
+  void Write(const std::string& bytes);
+  bool PixelsFit() const { return LINES >= kScreenRows && COLS >= kScreenColumns; }
+  void GiveScreenBackToNcurses();
+  void PresentPixels(ScreenBuffer& screen);
+  void SendStrip(int firstRow, int lastRow);  // 0-based cell rows
+  std::string PictureBytes(const PixelImage& image, int& columns, int& rows);
+
+  TerminalPresenter& inner_;
+  GraphicsRequest request_;
+  GraphicsState state_;
+  std::uint64_t bytesWritten_ = 0;
+  bool imageShown_ = false;
+  bool tmux_ = false;
+  // Pixels: the frame the terminal shows, the layout it lies in.
+  bool pixelsValid_ = false;
+  int frameWidth_ = kFrameWidth, frameHeight_ = kFrameHeight;
+  std::vector<std::uint32_t> shown_, drawing_;
+  int top_ = 0, left_ = 0, lines_ = 0, columns_ = 0;
+};
+
+void GraphicsPresenter::Write(const std::string& bytes) {
+  const char* data = bytes.data();
+  std::size_t length = bytes.size();
+  bytesWritten_ += length;
+  while (length > 0) {
+    const ssize_t n = write(STDOUT_FILENO, data, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    data += n;
+    length -= static_cast<std::size_t>(n);
+  }
+}
+
+void GraphicsPresenter::Start() {
+  inner_.Start();
+  tmux_ = InTmux();
+  const bool ask = request_.mode == GraphicsMode::Auto || request_.pixels;
+  if (ask) {
+    std::fflush(stdout);
+    state_.terminal = AskTerminalGraphics(STDIN_FILENO, STDOUT_FILENO, kGraphicsQueryTimeoutMs, tmux_);
+    // A terminal that did not understand a query may have printed some of it: all drawn again.
+    clearok(curscr, TRUE);
+    wrefresh(stdscr);
+  }
+  state_.mode = ChooseGraphicsMode(request_.mode, state_.terminal);
+  if (state_.mode == GraphicsMode::Auto) state_.mode = GraphicsMode::Symbols;
+  const bool pixelMode = state_.mode == GraphicsMode::Kitty || state_.mode == GraphicsMode::Sixel;
+  const bool spoken = (state_.mode == GraphicsMode::Kitty && state_.terminal.kitty) ||
+                      (state_.mode == GraphicsMode::Sixel && state_.terminal.sixel) || request_.mode != GraphicsMode::Auto;
+  // Pixels need to know how large a cell is; a Sixel strip is drawn in the terminal's pixels.
+  state_.pixels = request_.pixels && pixelMode && spoken && state_.terminal.cellWidth > 0 &&
+                  state_.terminal.cellHeight > 0 && !(state_.mode == GraphicsMode::Sixel && tmux_);
+  if (state_.pixels) {
+    curs_set(0);
+    if (state_.mode == GraphicsMode::Sixel) Write("\x1b[?8452h");  // the cursor stays beside a Sixel image
+    pixelsValid_ = false;
+    Present(VirtualScreen());
+  }
+}
+
+void GraphicsPresenter::PresentPaced(ScreenBuffer& screen) {
+  if (state_.pixels) {
+    GraphicsTerminalPresenter::PresentPaced(screen);  // at most about 60 frames a second
+  } else {
+    inner_.PresentPaced(screen);
+  }
+}
+
+void GraphicsPresenter::Present(ScreenBuffer& screen) {
+  if (imageShown_) return;
+  if (!state_.pixels || !inner_.Active()) {
+    inner_.Present(screen);
+    return;
+  }
+  if (!PixelsFit()) {
+    // Too small for the 80x25 frame: the ncurses presenter's notice.
+    if (pixelsValid_) GiveScreenBackToNcurses();
+    pixelsValid_ = false;
+    inner_.Present(screen);
+    return;
+  }
+  PresentPixels(screen);
+}
+
+void GraphicsPresenter::GiveScreenBackToNcurses() {
+  if (state_.mode == GraphicsMode::Kitty) Write(tmux_ ? WrapKittyForTmux(KittyDeleteAll()) : KittyDeleteAll());
+  Write("\x1b[2J");
+  clearok(curscr, TRUE);
+}
+
+void GraphicsPresenter::PresentPixels(ScreenBuffer& screen) {
+  const bool ring = screen.pendingBells > 0;
+  screen.pendingBells = 0;
+  const ScreenChanges changes = TakeScreenChanges(screen);
+  if (lines_ != LINES || columns_ != COLS) pixelsValid_ = false;
+  const EightyColumnView view = ViewInEightyColumns(screen);
+  FrameLook look;
+  look.iceColors = screen.iceColors;
+  look.palette = screen.palette;
+  look.exactColors = view.exactColors;
+  // Blinking cells in their shown phase and the cursor lit: the terminal's key wait has no
+  // timer to change phases by.
+  look.cursorShown = screen.cursorVisible && view.cursorColumn != 0;
+  look.cursorColumn = std::max(view.cursorColumn, 1);
+  look.cursorRow = screen.cursorRow;
+  frameWidth_ = FrameWidth(look);
+  frameHeight_ = FrameHeight(look);
+  drawing_.resize(static_cast<std::size_t>(frameWidth_) * frameHeight_);
+  RenderFrame(view.cells, look, drawing_);
+  const int rowPixels = frameHeight_ / kScreenRows;
+  const std::size_t rowSize = static_cast<std::size_t>(frameWidth_) * rowPixels;
+
+  if (!pixelsValid_ || shown_.size() != drawing_.size()) {
+    lines_ = LINES;
+    columns_ = COLS;
+    top_ = (LINES - kScreenRows) / 2;
+    left_ = (COLS - kScreenColumns) / 2;
+    Write("\x1b[0m\x1b[2J");
+    if (state_.mode == GraphicsMode::Kitty) Write(tmux_ ? WrapKittyForTmux(KittyDeleteAll()) : KittyDeleteAll());
+    shown_.assign(drawing_.size(), 0xFFFFFFFFu);  // nothing matches: every row goes out
+    pixelsValid_ = true;
+  } else if (changes.ScrollCount() > 0 && state_.mode == GraphicsMode::Sixel) {
+    // The terminal's rows move up as the screen's did; Sixel pixels move with them.
+    const int first = changes.ScrollTop() - 1;
+    const int count = std::min(changes.ScrollCount(), kScreenRows - first);
+    Write("\x1b[" + std::to_string(top_ + first + 1) + ";" + std::to_string(top_ + kScreenRows) + "r" +
+          CursorTo(top_ + kScreenRows - 1, 0) + "\x1b[" + std::to_string(count) + "S\x1b[r");
+    std::move(shown_.begin() + static_cast<std::ptrdiff_t>((first + count) * rowSize), shown_.end(),
+              shown_.begin() + static_cast<std::ptrdiff_t>(first * rowSize));
+    std::fill(shown_.end() - static_cast<std::ptrdiff_t>(count * rowSize), shown_.end(), 0xFFFFFFFFu);
+  }
+  // The rows whose pixels differ, in strips of neighbouring rows.
+  int stripStart = -1;
+  for (int row = 0; row <= kScreenRows; ++row) {
+    const bool differs = row < kScreenRows && !std::equal(drawing_.begin() + static_cast<std::ptrdiff_t>(row * rowSize),
+                                                          drawing_.begin() + static_cast<std::ptrdiff_t>((row + 1) * rowSize),
+                                                          shown_.begin() + static_cast<std::ptrdiff_t>(row * rowSize));
+    if (differs && stripStart < 0) stripStart = row;
+    if (!differs && stripStart >= 0) {
+      SendStrip(stripStart, row - 1);
+      stripStart = -1;
+    }
+  }
+  shown_ = drawing_;
+  if (ring) Write("\a");
+}
+
+void GraphicsPresenter::SendStrip(int firstRow, int lastRow) {
+  const int rowPixels = frameHeight_ / kScreenRows;
+  const int rows = lastRow - firstRow + 1;
+  const std::span<const std::uint32_t> strip(
+      drawing_.data() + static_cast<std::size_t>(firstRow) * rowPixels * frameWidth_,
+      static_cast<std::size_t>(rows) * rowPixels * frameWidth_);
+  std::string bytes = CursorTo(top_ + firstRow, left_);
+  if (state_.mode == GraphicsMode::Kitty) {
+    // The frame's own pixels; the terminal scales them into the cells.
+    for (int row = firstRow + 1; row <= lastRow; ++row) bytes += KittyDelete(kFirstStripId + static_cast<std::uint32_t>(row));
+    bytes += EncodeKitty(strip, frameWidth_, rows * rowPixels, kScreenColumns, rows,
+                         kFirstStripId + static_cast<std::uint32_t>(firstRow));
+    if (tmux_) bytes = CursorTo(top_ + firstRow, left_) + WrapKittyForTmux(bytes.substr(CursorTo(top_ + firstRow, left_).size()));
+  } else {
+    // Scaled to the terminal's cells, nearest pixel.
+    const int width = kScreenColumns * state_.terminal.cellWidth;
+    const int height = rows * state_.terminal.cellHeight;
+    std::vector<std::uint32_t> scaled(static_cast<std::size_t>(width) * height);
+    const int stripHeight = rows * rowPixels;
+    for (int y = 0; y < height; ++y) {
+      const std::size_t sourceRow = static_cast<std::size_t>(std::int64_t{y} * stripHeight / height) * frameWidth_;
+      for (int x = 0; x < width; ++x) {
+        scaled[static_cast<std::size_t>(y) * width + x] =
+            strip[sourceRow + static_cast<std::size_t>(std::int64_t{x} * frameWidth_ / width)];
+      }
+    }
+    bytes += EncodeSixel(scaled, width, height, state_.terminal.sixelRegisters);
+  }
+  Write(bytes);
+}
+
+void GraphicsPresenter::Suspend() {
+  if (state_.pixels && state_.mode == GraphicsMode::Sixel) Write("\x1b[?8452l");
+  inner_.Suspend();
+}
+
+void GraphicsPresenter::Resume() {
+  inner_.Resume();
+  if (state_.pixels) {
+    curs_set(0);
+    if (state_.mode == GraphicsMode::Sixel) Write("\x1b[?8452h");
+    pixelsValid_ = false;
+    Present(VirtualScreen());
+  }
+}
+
+void GraphicsPresenter::ShutDown(bool keepScreen) {
+  if (imageShown_ && state_.mode == GraphicsMode::Kitty) Write(KittyDeleteAll());
+  if (state_.pixels) {
+    if (state_.mode == GraphicsMode::Kitty) Write(tmux_ ? WrapKittyForTmux(KittyDeleteAll()) : KittyDeleteAll());
+    if (state_.mode == GraphicsMode::Sixel) Write("\x1b[?8452l");
+    // The last frame goes out as characters: that is what stays on the terminal.
+    if (inner_.Active()) {
+      clearok(curscr, TRUE);
+      inner_.Present(VirtualScreen());
+      redrawwin(stdscr);
+    }
+  }
+  inner_.ShutDown(keepScreen);
+}
+
+void GraphicsPresenter::HandleResize() {
+  pixelsValid_ = false;
+  inner_.HandleResize();
+  if (state_.pixels && !imageShown_) Present(VirtualScreen());
+}
+
+std::string GraphicsPresenter::PictureBytes(const PixelImage& image, int& columns, int& rows) {
+  std::string why;
+  const ChafaLibrary* chafa = LoadChafa(why);
+  const GlibLibrary* glib = chafa != nullptr ? LoadGlib(why) : nullptr;
+  if (glib == nullptr) return {};
+  const int cellWidth = state_.terminal.cellWidth > 0 ? state_.terminal.cellWidth : 8;
+  const int cellHeight = state_.terminal.cellHeight > 0 ? state_.terminal.cellHeight : 16;
+  const bool symbols = state_.mode == GraphicsMode::Symbols;
+  // The largest whole scale that fits the terminal's pixels (symbols: the cells), or fit.
+  const std::int64_t roomWidth = std::int64_t{COLS} * (symbols ? 1 : cellWidth);
+  const std::int64_t roomHeight = std::int64_t{LINES} * (symbols ? 2 : cellHeight);
+  const std::int64_t scale = std::max<std::int64_t>(1, std::min(roomWidth / image.width, roomHeight / image.height));
+  const std::int64_t pixelWidth = std::min<std::int64_t>(image.width * scale, roomWidth);
+  const std::int64_t pixelHeight = std::min<std::int64_t>(image.height * scale, roomHeight);
+  gint width = symbols ? COLS : static_cast<gint>((pixelWidth + cellWidth - 1) / cellWidth);
+  gint height = symbols ? LINES : static_cast<gint>((pixelHeight + cellHeight - 1) / cellHeight);
+  width = std::clamp(width, 1, COLS);
+  height = std::clamp(height, 1, LINES);
+  chafa->calc_canvas_geometry(image.width, image.height, &width, &height,
+                              symbols ? 0.5f : static_cast<gfloat>(cellWidth) / static_cast<gfloat>(cellHeight), symbols,
+                              FALSE);
+  columns = width;
+  rows = height;
+  ChafaCanvasConfig* config = chafa->canvas_config_new();
+  chafa->canvas_config_set_geometry(config, width, height);
+  chafa->canvas_config_set_cell_geometry(config, cellWidth, cellHeight);
+  ChafaCanvasMode canvasMode = CHAFA_CANVAS_MODE_TRUECOLOR;
+  if (state_.mode == GraphicsMode::Sixel) {
+    canvasMode = state_.terminal.sixelRegisters >= 256 ? CHAFA_CANVAS_MODE_TRUECOLOR : CHAFA_CANVAS_MODE_INDEXED_16;
+  } else if (symbols) {
+    switch (ChooseColorMode(COLORS, COLOR_PAIRS)) {
+      case TerminalColorMode::Direct:
+        canvasMode = CHAFA_CANVAS_MODE_TRUECOLOR;
+        break;
+      case TerminalColorMode::Xterm256:
+        canvasMode = CHAFA_CANVAS_MODE_INDEXED_240;
+        break;
+      case TerminalColorMode::Sixteen:
+        canvasMode = CHAFA_CANVAS_MODE_INDEXED_16;
+        break;
+      case TerminalColorMode::Eight:
+        canvasMode = CHAFA_CANVAS_MODE_INDEXED_8;
+        break;
+      case TerminalColorMode::Monochrome:
+        canvasMode = CHAFA_CANVAS_MODE_FGBG;
+        break;
+    }
+  }
+  chafa->canvas_config_set_canvas_mode(config, canvasMode);
+  chafa->canvas_config_set_pixel_mode(config, state_.mode == GraphicsMode::Kitty   ? CHAFA_PIXEL_MODE_KITTY
+                                              : state_.mode == GraphicsMode::Sixel ? CHAFA_PIXEL_MODE_SIXELS
+                                                                                   : CHAFA_PIXEL_MODE_SYMBOLS);
+  ChafaSymbolMap* symbolMap = chafa->symbol_map_new();
+  chafa->symbol_map_add_by_tags(symbolMap, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE));
+  chafa->canvas_config_set_symbol_map(config, symbolMap);
+  ChafaCanvas* canvas = chafa->canvas_new(config);
+  std::vector<std::uint32_t> bgra(image.pixels.size());
+  for (std::size_t i = 0; i < bgra.size(); ++i) bgra[i] = 0xFF000000u | image.pixels[i];
+  chafa->canvas_draw_all_pixels(canvas, CHAFA_PIXEL_BGRA8_UNASSOCIATED, reinterpret_cast<const guint8*>(bgra.data()),
+                                image.width, image.height, image.width * 4);
+  ChafaTermInfo* termInfo = chafa->term_db_get_fallback_info(chafa->term_db_get_default());
+  GString* printed = chafa->canvas_print(canvas, termInfo);
+  std::string bytes(printed->str, printed->len);
+  glib->string_free(printed, TRUE);
+  chafa->term_info_unref(termInfo);
+  chafa->canvas_unref(canvas);
+  chafa->symbol_map_unref(symbolMap);
+  chafa->canvas_config_unref(config);
+  return bytes;
+}
+
+bool GraphicsPresenter::ShowImage(const PixelImage& image) {
+  if (!inner_.Active() || state_.mode == GraphicsMode::None || image.width <= 0 || image.height <= 0) return false;
+  int columns = 0, rows = 0;
+  const std::string picture = PictureBytes(image, columns, rows);
+  if (picture.empty()) return false;
+  std::string bytes;
+  if (!imageShown_) {
+    std::fflush(stdout);
+    if (state_.mode == GraphicsMode::Kitty || (state_.pixels && state_.mode == GraphicsMode::Kitty)) bytes += KittyDeleteAll();
+    bytes += "\x1b[0m\x1b[2J";
+    curs_set(0);
+  }
+  const int top = std::max((LINES - rows) / 2, 0);
+  const int left = std::max((COLS - columns) / 2, 0);
+  if (state_.mode == GraphicsMode::Symbols) {
+    // Line by line, each at the picture's left edge.
+    std::size_t at = 0;
+    for (int row = 0; at < picture.size(); ++row) {
+      std::size_t end = picture.find('\n', at);
+      if (end == std::string::npos) end = picture.size();
+      bytes += CursorTo(top + row, left) + picture.substr(at, end - at);
+      at = end + 1;
+    }
+    bytes += "\x1b[0m";
+  } else {
+    bytes += CursorTo(top, left) + picture;
+  }
+  if (tmux_ && state_.mode == GraphicsMode::Kitty) bytes = WrapKittyForTmux(bytes);
+  Write(bytes);
+  imageShown_ = true;
+  return true;
+}
+
+void GraphicsPresenter::EndImage() {
+  if (!imageShown_) return;
+  imageShown_ = false;
+  if (state_.mode == GraphicsMode::Kitty) Write(tmux_ ? WrapKittyForTmux(KittyDeleteAll()) : KittyDeleteAll());
+  Write("\x1b[0m\x1b[2J");
+  if (state_.pixels && PixelsFit()) {
+    pixelsValid_ = false;
+    Present(VirtualScreen());
+    return;
+  }
+  clearok(curscr, TRUE);
+  redrawwin(stdscr);
+  wrefresh(stdscr);
+}
+
+}  // namespace
+
+GraphicsTerminalPresenter& GraphicsPresenterOver(TerminalPresenter& inner, const GraphicsRequest& request) {
+  static GraphicsPresenter presenter(inner, request);
+  return presenter;
+}
