@@ -21,6 +21,8 @@ constexpr int kListOption = 259;
 constexpr int kFontOption = 260;
 constexpr int kLetterSpacingOption = 261;
 constexpr int kAspectOption = 262;
+constexpr int kGraphicsOption = 263;
+constexpr int kPixelsOption = 264;
 
 constexpr char kShortOptions[] = ":hV";  // ':' first: a missing value is told apart
 const option kLongOptions[] = {
@@ -33,6 +35,8 @@ const option kLongOptions[] = {
     {"font", required_argument, nullptr, kFontOption},
     {"letter-spacing", required_argument, nullptr, kLetterSpacingOption},
     {"aspect", required_argument, nullptr, kAspectOption},
+    {"graphics", required_argument, nullptr, kGraphicsOption},
+    {"pixels", no_argument, nullptr, kPixelsOption},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -132,6 +136,17 @@ ParsedCommandLine ParseCommandLine(int argc, char* const* argv) {
           return Wrong("'--aspect' is square or 4:3, not '" + QuotedArgument(optarg) + "'");
         }
         break;
+      case kGraphicsOption: {
+        const std::string_view mode = optarg;
+        if (mode != "auto" && mode != "kitty" && mode != "sixel" && mode != "symbols" && mode != "none") {
+          return Wrong("'--graphics' takes auto, kitty, sixel, symbols or none, not '" + QuotedArgument(mode) + "'");
+        }
+        parsed.options.graphics = std::string(mode);
+        break;
+      }
+      case kPixelsOption:
+        parsed.options.pixels = true;
+        break;
       case ':':
         return Wrong("option '" + QuotedArgument(OffendingOption(words, option)) + "' needs a value");
       default: {
@@ -188,6 +203,10 @@ std::string ViewerUsage() {
          "                 cells 8 or 9 pixels wide (640x400 or 720x400), whatever SAUCE says\n"
          "      --aspect square|4:3\n"
          "                 square pixels, or stretched to the 4:3 of a VGA monitor\n"
+         "      --graphics MODE  pictures in the terminal as kitty graphics, sixel, colour\n"
+         "                 block symbols or none; auto (the default) asks the terminal\n"
+         "      --pixels   draw the 80x25 screen as pixels in a terminal that speaks kitty\n"
+         "                 graphics or Sixel (else characters)\n"
          "  -h, --help     show this help and exit\n"
          "  -V, --version  show the version and exit\n"
          "\n"

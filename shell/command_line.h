@@ -20,6 +20,8 @@ struct CommandLine {
   std::optional<std::string> font;  // --font NAME|FILE
   int letterSpacing = 0;            // --letter-spacing 8|9; 0 when not given
   PixelAspect aspect = PixelAspect::Unsaid;  // --aspect square|4:3
+  std::optional<std::string> graphics;    // --graphics MODE: auto, kitty, sixel, symbols or none
+  bool pixels = false;                    // --pixels: the screen as pixels in the terminal
 };
 
 enum class CommandLineRequest { Run, Help, Version, Wrong };

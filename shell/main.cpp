@@ -46,6 +46,22 @@ void ChooseVgaLook(const CommandLine& commandLine) {
   SetVgaChoices(std::move(choices));
 }
 
+// --graphics and --pixels over ZULK_GRAPHICS's defaults.
+GraphicsRequest GraphicsRequestOf(const CommandLine& commandLine) {
+  GraphicsRequest request;
+  if (const char* value = std::getenv("ZULK_GRAPHICS"); value != nullptr) {
+    if (const auto fromEnvironment = GraphicsRequestFromEnvironment(value)) {
+      request = *fromEnvironment;
+    } else {
+      std::fprintf(stderr, "zulk: ZULK_GRAPHICS: '%s' is not auto, kitty, sixel, symbols, none or pixels\n",
+                   QuotedArgument(value).c_str());
+    }
+  }
+  if (commandLine.graphics) request.mode = GraphicsModeNamed(*commandLine.graphics).value_or(GraphicsMode::Auto);
+  if (commandLine.pixels) request.pixels = true;
+  return request;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -72,7 +88,7 @@ int main(int argc, char** argv) {
     StartWindowConsole();
     EnableScreenshotKey(AnnounceScreenshotInWindow);
   } else {
-    StartTextConsole();
+    StartTextConsole(GraphicsRequestOf(commandLine));
     EnableScreenshotKey();
   }
   StartSoundUnit();

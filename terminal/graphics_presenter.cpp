@@ -24,6 +24,8 @@
 namespace {
 
 constexpr std::uint32_t kFirstStripId = 100;  // kitty image ids: one per strip's first row
+// Cleared black, whatever the terminal's own background (the screen's is black).
+constexpr char kBlackScreen[] = "\x1b[0;40m\x1b[2J\x1b[0m";
 
 bool InTmux() {
   const char* tmux = std::getenv("TMUX");
@@ -193,7 +195,7 @@ void GraphicsPresenter::PresentPixels(ScreenBuffer& screen) {
     columns_ = COLS;
     top_ = (LINES - kScreenRows) / 2;
     left_ = (COLS - kScreenColumns) / 2;
-    Write("\x1b[0m\x1b[2J");
+    Write(kBlackScreen);
     if (state_.mode == GraphicsMode::Kitty) Write(tmux_ ? WrapKittyForTmux(KittyDeleteAll()) : KittyDeleteAll());
     shown_.assign(drawing_.size(), 0xFFFFFFFFu);  // nothing matches: every row goes out
     pixelsValid_ = true;
@@ -346,10 +348,19 @@ std::string GraphicsPresenter::PictureBytes(const PixelImage& image, int& column
   chafa->symbol_map_add_by_tags(symbolMap, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE));
   chafa->canvas_config_set_symbol_map(config, symbolMap);
   ChafaCanvas* canvas = chafa->canvas_new(config);
-  std::vector<std::uint32_t> bgra(image.pixels.size());
-  for (std::size_t i = 0; i < bgra.size(); ++i) bgra[i] = 0xFF000000u | image.pixels[i];
+  // Enlarged here by the whole scale, nearest pixel, so that chafa's smooth scaling has
+  // only the last fraction to do and the pixels stay sharp.
+  const int drawnScale = symbols ? 1 : static_cast<int>(scale);
+  const int drawnWidth = image.width * drawnScale, drawnHeight = image.height * drawnScale;
+  std::vector<std::uint32_t> bgra(static_cast<std::size_t>(drawnWidth) * drawnHeight);
+  for (int y = 0; y < drawnHeight; ++y) {
+    for (int x = 0; x < drawnWidth; ++x) {
+      bgra[static_cast<std::size_t>(y) * drawnWidth + x] =
+          0xFF000000u | image.pixels[static_cast<std::size_t>(y / drawnScale) * image.width + x / drawnScale];
+    }
+  }
   chafa->canvas_draw_all_pixels(canvas, CHAFA_PIXEL_BGRA8_UNASSOCIATED, reinterpret_cast<const guint8*>(bgra.data()),
-                                image.width, image.height, image.width * 4);
+                                drawnWidth, drawnHeight, drawnWidth * 4);
   ChafaTermInfo* termInfo = chafa->term_db_get_fallback_info(chafa->term_db_get_default());
   GString* printed = chafa->canvas_print(canvas, termInfo);
   std::string bytes(printed->str, printed->len);
@@ -370,7 +381,7 @@ bool GraphicsPresenter::ShowImage(const PixelImage& image) {
   if (!imageShown_) {
     std::fflush(stdout);
     if (state_.mode == GraphicsMode::Kitty || (state_.pixels && state_.mode == GraphicsMode::Kitty)) bytes += KittyDeleteAll();
-    bytes += "\x1b[0m\x1b[2J";
+    bytes += kBlackScreen;
     curs_set(0);
   }
   const int top = std::max((LINES - rows) / 2, 0);
@@ -398,7 +409,7 @@ void GraphicsPresenter::EndImage() {
   if (!imageShown_) return;
   imageShown_ = false;
   if (state_.mode == GraphicsMode::Kitty) Write(tmux_ ? WrapKittyForTmux(KittyDeleteAll()) : KittyDeleteAll());
-  Write("\x1b[0m\x1b[2J");
+  Write(kBlackScreen);
   if (state_.pixels && PixelsFit()) {
     pixelsValid_ = false;
     Present(VirtualScreen());

@@ -16,6 +16,7 @@
 #include "console/ending_signals.h"
 #include "console/error_log.h"
 #include "console/platform.h"
+#include "terminal/graphics_presenter.h"
 #include "terminal/presenter_ncurses.h"
 #include "console/startup.h"
 #include "terminal/terminal_keys.h"
@@ -93,7 +94,7 @@ void InstallSignalHandlers() {
 
 }  // namespace
 
-void StartTextConsole() {
+void StartTextConsole(const GraphicsRequest& graphics) {
   // The screen goes out on standard output and the keys come in on standard input: both
   // must be the terminal, checked before anything is sent to it.
   for (const auto& [fd, message] : {std::pair{STDOUT_FILENO, "zulk: standard output is not a terminal\n"},
@@ -103,7 +104,7 @@ void StartTextConsole() {
       std::exit(1);
     }
   }
-  TerminalPresenter& presenter = NcursesPresenter();
+  TerminalPresenter& presenter = GraphicsPresenterOver(NcursesPresenter(), graphics);
   g_terminalPresenter = &presenter;
   InstallSignalHandlers();
   presenter.Start();
