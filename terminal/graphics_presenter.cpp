@@ -118,6 +118,11 @@ void GraphicsPresenter::Start() {
   if (ask) {
     std::fflush(stdout);
     state_.terminal = AskTerminalGraphics(STDIN_FILENO, STDOUT_FILENO, kGraphicsQueryTimeoutMs, tmux_);
+    // Keys typed during the query are read as if it had not been: back to ncurses' queue,
+    // which gives the last one pushed first.
+    for (auto key = state_.terminal.otherInput.rbegin(); key != state_.terminal.otherInput.rend(); ++key) {
+      ungetch(static_cast<unsigned char>(*key));
+    }
     // A terminal that did not understand a query may have printed some of it: all drawn again.
     clearok(curscr, TRUE);
     wrefresh(stdscr);
@@ -126,7 +131,8 @@ void GraphicsPresenter::Start() {
   if (state_.mode == GraphicsMode::Auto) state_.mode = GraphicsMode::Symbols;
   const bool pixelMode = state_.mode == GraphicsMode::Kitty || state_.mode == GraphicsMode::Sixel;
   const bool spoken = (state_.mode == GraphicsMode::Kitty && state_.terminal.kitty) ||
-                      (state_.mode == GraphicsMode::Sixel && state_.terminal.sixel) || request_.mode != GraphicsMode::Auto;
+                      (state_.mode == GraphicsMode::Sixel && state_.terminal.sixel) ||
+                      request_.mode != GraphicsMode::Auto;
   // Pixels need to know how large a cell is; a Sixel strip is drawn in the terminal's pixels.
   state_.pixels = request_.pixels && pixelMode && spoken && state_.terminal.cellWidth > 0 &&
                   state_.terminal.cellHeight > 0 && !(state_.mode == GraphicsMode::Sixel && tmux_);
@@ -212,9 +218,10 @@ void GraphicsPresenter::PresentPixels(ScreenBuffer& screen) {
   // The rows whose pixels differ, in strips of neighbouring rows.
   int stripStart = -1;
   for (int row = 0; row <= kScreenRows; ++row) {
-    const bool differs = row < kScreenRows && !std::equal(drawing_.begin() + static_cast<std::ptrdiff_t>(row * rowSize),
-                                                          drawing_.begin() + static_cast<std::ptrdiff_t>((row + 1) * rowSize),
-                                                          shown_.begin() + static_cast<std::ptrdiff_t>(row * rowSize));
+    const bool differs =
+        row < kScreenRows && !std::equal(drawing_.begin() + static_cast<std::ptrdiff_t>(row * rowSize),
+                                         drawing_.begin() + static_cast<std::ptrdiff_t>((row + 1) * rowSize),
+                                         shown_.begin() + static_cast<std::ptrdiff_t>(row * rowSize));
     if (differs && stripStart < 0) stripStart = row;
     if (!differs && stripStart >= 0) {
       SendStrip(stripStart, row - 1);
@@ -234,10 +241,13 @@ void GraphicsPresenter::SendStrip(int firstRow, int lastRow) {
   std::string bytes = CursorTo(top_ + firstRow, left_);
   if (state_.mode == GraphicsMode::Kitty) {
     // The frame's own pixels; the terminal scales them into the cells.
-    for (int row = firstRow + 1; row <= lastRow; ++row) bytes += KittyDelete(kFirstStripId + static_cast<std::uint32_t>(row));
+    for (int row = firstRow + 1; row <= lastRow; ++row)
+      bytes += KittyDelete(kFirstStripId + static_cast<std::uint32_t>(row));
     bytes += EncodeKitty(strip, frameWidth_, rows * rowPixels, kScreenColumns, rows,
                          kFirstStripId + static_cast<std::uint32_t>(firstRow));
-    if (tmux_) bytes = CursorTo(top_ + firstRow, left_) + WrapKittyForTmux(bytes.substr(CursorTo(top_ + firstRow, left_).size()));
+    if (tmux_)
+      bytes =
+          CursorTo(top_ + firstRow, left_) + WrapKittyForTmux(bytes.substr(CursorTo(top_ + firstRow, left_).size()));
   } else {
     // Scaled to the terminal's cells, nearest pixel.
     const int width = kScreenColumns * state_.terminal.cellWidth;
@@ -311,8 +321,8 @@ std::string GraphicsPresenter::PictureBytes(const PixelImage& image, int& column
   width = std::clamp(width, 1, COLS);
   height = std::clamp(height, 1, LINES);
   chafa->calc_canvas_geometry(image.width, image.height, &width, &height,
-                              symbols ? 0.5f : static_cast<gfloat>(cellWidth) / static_cast<gfloat>(cellHeight), symbols,
-                              FALSE);
+                              symbols ? 0.5f : static_cast<gfloat>(cellWidth) / static_cast<gfloat>(cellHeight),
+                              symbols, FALSE);
   columns = width;
   rows = height;
   ChafaCanvasConfig* config = chafa->canvas_config_new();
@@ -345,7 +355,8 @@ std::string GraphicsPresenter::PictureBytes(const PixelImage& image, int& column
                                               : state_.mode == GraphicsMode::Sixel ? CHAFA_PIXEL_MODE_SIXELS
                                                                                    : CHAFA_PIXEL_MODE_SYMBOLS);
   ChafaSymbolMap* symbolMap = chafa->symbol_map_new();
-  chafa->symbol_map_add_by_tags(symbolMap, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE));
+  chafa->symbol_map_add_by_tags(symbolMap,
+                                static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE));
   chafa->canvas_config_set_symbol_map(config, symbolMap);
   ChafaCanvas* canvas = chafa->canvas_new(config);
   // Enlarged here by the whole scale, nearest pixel, so that chafa's smooth scaling has
@@ -380,7 +391,8 @@ bool GraphicsPresenter::ShowImage(const PixelImage& image) {
   std::string bytes;
   if (!imageShown_) {
     std::fflush(stdout);
-    if (state_.mode == GraphicsMode::Kitty || (state_.pixels && state_.mode == GraphicsMode::Kitty)) bytes += KittyDeleteAll();
+    if (state_.mode == GraphicsMode::Kitty || (state_.pixels && state_.mode == GraphicsMode::Kitty))
+      bytes += KittyDeleteAll();
     bytes += kBlackScreen;
     curs_set(0);
   }

@@ -22,8 +22,8 @@ constexpr char kCellSizeQuery[] = "\x1b[16t";
 constexpr char kDeviceAttributesQuery[] = "\x1b[c";
 
 // The numbers of a CSI reply "ESC [ <prefix> n;n;... <final>" starting at `at`, or nothing.
-std::optional<std::vector<int>> CsiNumbers(std::string_view text, std::size_t at, std::string_view prefix,
-                                           char final, std::size_t& end) {
+std::optional<std::vector<int>> CsiNumbers(std::string_view text, std::size_t at, std::string_view prefix, char final,
+                                           std::size_t& end) {
   if (text.compare(at, 2 + prefix.size(), std::string("\x1b[") + std::string(prefix)) != 0) return std::nullopt;
   std::vector<int> numbers{0};
   for (std::size_t i = at + 2 + prefix.size(); i < text.size(); ++i) {
@@ -108,6 +108,8 @@ bool GraphicsRepliesComplete(std::string_view replies) {
 
 TerminalGraphics ParseGraphicsReplies(std::string_view replies) {
   TerminalGraphics found;
+  std::string other;
+  std::size_t copied = 0;  // replies[copied, at) is other input
   for (std::size_t at = replies.find('\x1b'); at != std::string_view::npos; at = replies.find('\x1b', at + 1)) {
     std::size_t end = 0;
     if (replies.compare(at, 3, "\x1b_G") == 0) {
@@ -115,6 +117,7 @@ TerminalGraphics ParseGraphicsReplies(std::string_view replies) {
       if (close == std::string_view::npos) continue;
       const std::string_view body = replies.substr(at + 3, close - at - 3);
       if (body == "i=31;OK") found.kitty = true;
+      end = close + 2;
     } else if (auto da = CsiNumbers(replies, at, "?", 'c', end)) {
       found.answered = true;
       for (std::size_t i = 1; i < da->size(); ++i) {
@@ -131,9 +134,16 @@ TerminalGraphics ParseGraphicsReplies(std::string_view replies) {
         found.cellWidth = (*cell)[2];
       }
     }
+    if (end > at) {
+      other.append(replies, copied, at - copied);
+      copied = end;
+      at = end - 1;
+    }
   }
+  other.append(replies, copied, std::string_view::npos);
   // Only a terminal that answered at all is believed.
   if (!found.answered) found = TerminalGraphics{};
+  found.otherInput = std::move(other);
   return found;
 }
 

@@ -32,6 +32,8 @@ struct TerminalGraphics {
   int cellWidth = 0;        // pixels; 0 when unknown
   int cellHeight = 0;
   bool answered = false;  // the device attributes came back
+  // What came in besides the answers: keys typed meanwhile, for the keyboard to read.
+  std::string otherInput;
 };
 
 // The bytes that ask; `inTmux` wraps the kitty query in tmux's passthrough.

@@ -17,8 +17,8 @@
 
 struct ReadBackImage {
   int width = 0, height = 0;
-  std::vector<std::uint32_t> pixels;  // 0x00RRGGBB; transparent Sixel pixels 0xFF000000
-  int row = 1, column = 1;            // the cursor position it was drawn at (1-based)
+  std::vector<std::uint32_t> pixels;        // 0x00RRGGBB; transparent Sixel pixels 0xFF000000
+  int row = 1, column = 1;                  // the cursor position it was drawn at (1-based)
   std::map<std::string, std::string> keys;  // a kitty command's keys
 };
 
@@ -89,6 +89,10 @@ inline std::vector<ReadBackImage> GraphicsInOutput(std::string_view output) {
       at = end;
       continue;
     }
+    if (output.compare(at, 2, "\x1bP") != 0 && output.compare(at, 2, "\x1b_") != 0) {
+      ++at;  // another escape sequence
+      continue;
+    }
     const std::size_t close = output.find("\x1b\\", at);
     if (close == std::string_view::npos) break;
     if (output.compare(at, 2, "\x1bP") == 0 && output.substr(at, close - at).find('q') != std::string_view::npos) {
@@ -107,7 +111,8 @@ inline std::vector<ReadBackImage> GraphicsInOutput(std::string_view output) {
         if (comma == std::string_view::npos) comma = keys.size();
         const std::string_view pair = keys.substr(k, comma - k);
         const std::size_t equals = pair.find('=');
-        if (equals != std::string_view::npos) these[std::string(pair.substr(0, equals))] = std::string(pair.substr(equals + 1));
+        if (equals != std::string_view::npos)
+          these[std::string(pair.substr(0, equals))] = std::string(pair.substr(equals + 1));
         k = comma + 1;
       }
       if (these.count("a") && these["a"] == "T") {

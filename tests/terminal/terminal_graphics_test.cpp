@@ -7,10 +7,10 @@
 
 #include "console/screen_buffer.h"
 #include "console/text_console.h"
-#include "tests/support/console_fixture.h"
-#include "tests/support/graphics_readers.h"
 #include "terminal/pixel_encoders.h"
 #include "terminal/terminal_graphics.h"
+#include "tests/support/console_fixture.h"
+#include "tests/support/graphics_readers.h"
 #include "vga/vga_frame.h"
 
 namespace {
@@ -47,6 +47,9 @@ TEST(TerminalGraphics, AnswersAreReadAsTheTerminalMeantThem) {
     EXPECT_EQ(found.cellHeight, c.cellHeight) << c.what;
     EXPECT_EQ(GraphicsRepliesComplete(c.replies), c.answered) << c.what;
   }
+  // Keys typed while the terminal answered are kept for the keyboard, in order.
+  EXPECT_EQ(ParseGraphicsReplies("n\x1b_Gi=31;OK\x1b\\\x1b[Ay\x1b[?62;4c\x03").otherInput, "n\x1b[Ay\x03");
+  EXPECT_EQ(ParseGraphicsReplies("keys only").otherInput, "keys only");
   EXPECT_EQ(ChooseGraphicsMode(GraphicsMode::Auto, ParseGraphicsReplies(cases[0].replies)), GraphicsMode::Kitty);
   EXPECT_EQ(ChooseGraphicsMode(GraphicsMode::Auto, ParseGraphicsReplies(cases[1].replies)), GraphicsMode::Sixel);
   EXPECT_EQ(ChooseGraphicsMode(GraphicsMode::Auto, ParseGraphicsReplies(cases[3].replies)), GraphicsMode::Symbols);
@@ -69,10 +72,10 @@ TEST(TerminalGraphics, TheEnvironmentSetsTheDefaults) {
     std::optional<GraphicsMode> mode;  // nothing: refused
     bool pixels;
   } cases[] = {
-      {"", GraphicsMode::Auto, false},         {"pixels", GraphicsMode::Auto, true},
-      {"sixel", GraphicsMode::Sixel, false},   {"kitty,pixels", GraphicsMode::Kitty, true},
+      {"", GraphicsMode::Auto, false},           {"pixels", GraphicsMode::Auto, true},
+      {"sixel", GraphicsMode::Sixel, false},     {"kitty,pixels", GraphicsMode::Kitty, true},
       {"pixels none", GraphicsMode::None, true}, {"symbols", GraphicsMode::Symbols, false},
-      {"sixels", std::nullopt, false},         {"pixels,,auto", GraphicsMode::Auto, true},
+      {"sixels", std::nullopt, false},           {"pixels,,auto", GraphicsMode::Auto, true},
   };
   for (const auto& c : cases) {
     const auto request = GraphicsRequestFromEnvironment(c.value);
@@ -101,7 +104,8 @@ class GraphicsEncodingTest : public ConsoleTest {
 
 int WorstChannel(std::uint32_t a, std::uint32_t b) {
   int worst = 0;
-  for (int shift = 0; shift < 24; shift += 8) worst = std::max(worst, std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)));
+  for (int shift = 0; shift < 24; shift += 8)
+    worst = std::max(worst, std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)));
   return worst;
 }
 
@@ -132,12 +136,14 @@ TEST_F(GraphicsEncodingTest, SixelWithFewerRegistersThanColoursTakesTheNearest) 
   // Black and white most used; beside each, a shade of its own in the first column.
   std::vector<std::uint32_t> pixels;
   for (int y = 0; y < 12; ++y) {
-    pixels.push_back(y < 6 ? 0x101010u * static_cast<std::uint32_t>(y) : 0xFFFFFFu - 0x0A0A0Au * static_cast<std::uint32_t>(y));
+    pixels.push_back(y < 6 ? 0x101010u * static_cast<std::uint32_t>(y)
+                           : 0xFFFFFFu - 0x0A0A0Au * static_cast<std::uint32_t>(y));
     pixels.insert(pixels.end(), 9, y < 6 ? 0x000000u : 0xFFFFFFu);
   }
   const auto image = DecodeSixelImage(EncodeSixel(pixels, 10, 12, 2));
   ASSERT_TRUE(image);
-  for (int y = 0; y < 12; ++y) EXPECT_EQ(image->pixels[static_cast<std::size_t>(y) * 10], y < 6 ? 0x000000u : 0xFFFFFFu) << y;
+  for (int y = 0; y < 12; ++y)
+    EXPECT_EQ(image->pixels[static_cast<std::size_t>(y) * 10], y < 6 ? 0x000000u : 0xFFFFFFu) << y;
 }
 
 TEST_F(GraphicsEncodingTest, KittyCarriesTheRenderersPixelsExactly) {

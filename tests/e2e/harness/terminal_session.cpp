@@ -89,6 +89,8 @@ struct TerminalSession::Impl {
   VTermState* state = nullptr;
   int rows = 25;
   int columns = 80;
+  bool answersQueries = true;
+  bool feedingOutput = false;  // libvterm's own output now is an answer to the program
 
   std::string output;
   std::vector<std::string> scrollback;
@@ -120,7 +122,9 @@ struct TerminalSession::Impl {
   }
 
   static void OnOutput(const char* bytes, size_t length, void* user) {
-    static_cast<Impl*>(user)->WriteToProgram(std::string_view(bytes, length));
+    auto* self = static_cast<Impl*>(user);
+    if (self->feedingOutput && !self->answersQueries) return;
+    self->WriteToProgram(std::string_view(bytes, length));
   }
   static int OnTermProp(VTermProp prop, VTermValue* value, void* user) {
     auto* self = static_cast<Impl*>(user);
@@ -183,7 +187,9 @@ struct TerminalSession::Impl {
       const ssize_t got = read(master, buffer.data(), buffer.size());
       if (got > 0) {
         output.append(buffer.data(), static_cast<size_t>(got));
+        feedingOutput = true;
         vterm_input_write(vt, buffer.data(), static_cast<size_t>(got));
+        feedingOutput = false;
         total += static_cast<size_t>(got);
         continue;
       }
@@ -328,6 +334,9 @@ TerminalSession::TerminalSession(const SessionOptions& options) : impl_(std::mak
   winsize size{};
   size.ws_row = static_cast<unsigned short>(s.rows);
   size.ws_col = static_cast<unsigned short>(s.columns);
+  size.ws_xpixel = static_cast<unsigned short>(options.pixelWidth);
+  size.ws_ypixel = static_cast<unsigned short>(options.pixelHeight);
+  s.answersQueries = options.answersQueries;
   int slave = -1;
   if (openpty(&s.master, &slave, nullptr, nullptr, &size) != 0) {
     throw std::runtime_error(std::string("openpty: ") + std::strerror(errno));

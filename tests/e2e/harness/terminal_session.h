@@ -74,6 +74,11 @@ struct SessionOptions {
   std::map<std::string, std::string> environment;  // added to / overriding a clean set
   int rows = 25;
   int columns = 80;
+  // The window's size in pixels as the terminal reports it (0: unknown, as libvterm's).
+  int pixelWidth = 0;
+  int pixelHeight = 0;
+  // False: the terminal answers no query (device attributes and the like), as some do not.
+  bool answersQueries = true;
 };
 
 class TerminalSession {

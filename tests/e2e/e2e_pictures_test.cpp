@@ -1,0 +1,148 @@
+// Pictures and pixels in a terminal (libvterm in a pseudo-terminal, which shows no
+// graphics itself: the output is read back): the screen drawn as Sixel and as kitty images
+// is the frame renderer's picture, a terminal that answers the graphics query wrongly or not
+// at all gets characters and nothing else, and pictures drawn as colour block symbols.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "screens/screen_image.h"
+#include "tests/e2e/harness/menu_steps.h"
+#include "tests/e2e/harness/terminal_session.h"
+#include "tests/support/graphics_readers.h"
+#include "tools/pictures/picture_writers.h"
+#include "vga/vga_frame.h"
+
+namespace {
+
+constexpr std::uint32_t kNotDrawn = 0xFF000000u;
+
+// The 640x400 frame the images in `output` leave, each put at its cursor cell (8x16 cells).
+std::vector<std::uint32_t> FrameFromImages(const std::vector<ReadBackImage>& images) {
+  std::vector<std::uint32_t> frame(kFramePixels, kNotDrawn);
+  for (const ReadBackImage& image : images) {
+    const int top = (image.row - 1) * kGlyphHeight, left = (image.column - 1) * kGlyphWidth;
+    for (int y = 0; y < image.height && top + y < kFrameHeight; ++y) {
+      for (int x = 0; x < image.width && left + x < kFrameWidth; ++x) {
+        frame[static_cast<std::size_t>(top + y) * kFrameWidth + left + x] =
+            image.pixels[static_cast<std::size_t>(y) * image.width + x];
+      }
+    }
+  }
+  return frame;
+}
+
+int WorstChannel(std::uint32_t a, std::uint32_t b) {
+  if ((a | b) & kNotDrawn) return 255;
+  int worst = 0;
+  for (int shift = 0; shift < 24; shift += 8) {
+    worst = std::max(worst, std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)));
+  }
+  return worst;
+}
+
+SessionOptions PixelTerminal(const std::string& pack, const std::string& mode) {
+  SessionOptions options;
+  options.workingDirectory = pack;
+  options.arguments = {"--graphics", mode, "--pixels"};
+  options.pixelWidth = 640;  // cells of 8x16
+  options.pixelHeight = 400;
+  return options;
+}
+
+TEST(E2ePixels, TheIntroGoesOutAsTheFrameRenderersPictureInSixelAndKitty) {
+  std::vector<std::uint32_t> intro(kFramePixels);
+  RenderFrame(std::span<const std::uint8_t, kScreenCellBytes>(IntroImage.cells, kScreenCellBytes), FrameLook{}, intro);
+  for (const auto& [mode, tolerance] : {std::pair{"sixel", 2}, std::pair{"kitty", 0}}) {
+    SCOPED_TRACE(mode);
+    ScratchPack pack(DemoPackDirectory());
+    TerminalSession s(PixelTerminal(pack.Path(), mode));
+    ASSERT_TRUE(s.WaitIdle());
+    const std::vector<ReadBackImage> images = GraphicsInOutput(s.Output());
+    ASSERT_FALSE(images.empty()) << "no " << mode << " image in the output";
+    const std::vector<std::uint32_t> shown = FrameFromImages(images);
+    // Rows 1-17: the picture; the prompt comes over the rows below.
+    int wrong = 0;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(17 * kGlyphHeight * kFrameWidth); ++i) {
+      if (WorstChannel(shown[i], intro[i]) > tolerance) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0);
+    if (std::string(mode) == "sixel") {
+      // (libvterm knows no kitty commands and shows their payload as text.)
+      EXPECT_EQ(s.ScreenText().find_first_not_of(" \n"), std::string::npos) << "characters besides the pixels";
+    } else {
+      EXPECT_EQ(images[0].keys.at("c"), "80");
+    }
+  }
+}
+
+TEST(E2ePixels, ATimedDisplayScrollsTheTerminalAndSendsTheNewRowsOnly) {
+  ScratchPack pack(DemoPackDirectory());
+  TerminalSession s(PixelTerminal(pack.Path(), "sixel"));
+  s.Type("n");  // typed while the terminal is asked: kept for the prompt
+  ASSERT_TRUE(s.WaitIdle());
+  s.Type(" ");
+  ASSERT_TRUE(s.WaitIdle());
+  const std::size_t atMenu = s.Output().size();
+  s.Press(Key::Down);  // SKYLINE.ANS: more lines than the screen has
+  s.Press(Key::Enter);
+  ASSERT_TRUE(s.WaitIdle(20000));
+  const std::string display = s.Output().substr(atMenu);
+  EXPECT_NE(display.find("\x1b[1;25r\x1b[25;1H\x1b[1S\x1b[r"), std::string::npos) << "no scroll of one row";
+  // Scrolled rows are not sent again: far fewer pixels than a frame for each line.
+  std::size_t pixels = 0;
+  const std::vector<ReadBackImage> images = GraphicsInOutput(display);
+  for (const ReadBackImage& image : images) pixels += image.pixels.size();
+  EXPECT_GT(images.size(), 20u);
+  EXPECT_LT(pixels, images.size() * kFramePixels / 4);
+}
+
+TEST(E2ePixels, ATerminalThatAnswersWronglyOrNotAtAllGetsCharacters) {
+  for (const char* answer : {"", "\x1b_Gi=31;OK\x1b\\", "\x1b[?62;4"}) {
+    SCOPED_TRACE(testing::PrintToString(std::string(answer)));
+    ScratchPack pack(DemoPackDirectory());
+    SessionOptions options;
+    options.workingDirectory = pack.Path();
+    options.arguments = {"--pixels"};
+    options.pixelWidth = 640;
+    options.pixelHeight = 400;
+    options.answersQueries = false;
+    TerminalSession s(options);
+    if (*answer != '\0') s.SendRaw(answer);
+    ASSERT_TRUE(ReachMenu(s)) << s.Dump();
+    EXPECT_TRUE(GraphicsInOutput(s.Output()).empty());
+    EXPECT_EQ(s.ScreenText().find("Gi=31"), std::string::npos) << s.Dump();
+    EXPECT_EQ(s.Output().find("\x1bP0;1;0q"), std::string::npos);
+  }
+}
+
+TEST(E2ePictures, APictureInColourBlockSymbolsAndBackToTheMenu) {
+  ScratchPack pack;
+  const std::vector<std::uint8_t> png = PngFile(TestPattern(64, 32, 3));
+  pack.WriteFile("PATTERN.PNG", std::string(png.begin(), png.end()));
+  pack.WriteFile("ZULK.ANS", "art\r\n");
+  SessionOptions options;
+  options.workingDirectory = pack.Path();
+  options.arguments = {"--graphics", "symbols", "."};
+  TerminalSession s(options);
+  ASSERT_TRUE(ReachMenu(s)) << s.Dump();
+  EXPECT_TRUE(s.ScreenContains("PNG picture, 64 x 32 pixels")) << s.Dump();
+  s.Press(Key::Enter);  // PATTERN.PNG comes first
+  ASSERT_TRUE(s.WaitIdle());
+  int coloured = 0;
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      const TerminalCell cell = s.Cell(column, row);
+      if (cell.background > 0 || (cell.foreground > 0 && cell.foreground != 7)) ++coloured;
+    }
+  }
+  EXPECT_GT(coloured, 80 * 15) << s.Dump();
+  EXPECT_FALSE(s.ScreenContains("PNG picture")) << "the menu is still there\n" << s.Dump();
+  s.Type("x");
+  EXPECT_TRUE(AtMenu(s)) << s.Dump();
+  EXPECT_TRUE(s.ScreenContains("PATTERN.PNG"));
+}
+
+}  // namespace
