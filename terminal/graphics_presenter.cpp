@@ -3,6 +3,7 @@
 #include "terminal/graphics_presenter.h"
 
 #include <curses.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +20,8 @@
 #include "console/terminal_colors.h"
 #include "terminal/chafa_library.h"
 #include "terminal/pixel_encoders.h"
+#include "terminal/terminal_type.h"
+#include "vga/vga_choices.h"
 #include "vga/vga_frame.h"
 
 namespace {
@@ -112,20 +115,31 @@ void GraphicsPresenter::Write(const std::string& bytes) {
 }
 
 void GraphicsPresenter::Start() {
-  inner_.Start();
   tmux_ = InTmux();
-  const bool ask = request_.mode == GraphicsMode::Auto || request_.pixels;
+  // The Linux console speaks neither protocol and would print the kitty query as text.
+  const char* term = std::getenv("TERM");
+  const bool linuxConsole = term != nullptr && std::strncmp(term, "linux", 5) == 0;
+  // A terminal type the ncurses presenter refuses is refused before anything is sent.
+  const bool ask = (request_.mode == GraphicsMode::Auto || request_.pixels) && !linuxConsole &&
+                   LookUpTerminalType() == TerminalTypeKind::Usable;
+  // Asked before ncurses draws anything, in a raw mode of its own: a terminal that does not
+  // know the kitty query prints it as text on the line the cursor is on, which is erased
+  // right after (the terminal acts on the bytes in order).
   if (ask) {
-    std::fflush(stdout);
-    state_.terminal = AskTerminalGraphics(STDIN_FILENO, STDOUT_FILENO, kGraphicsQueryTimeoutMs, tmux_);
-    // Keys typed during the query are read as if it had not been: back to ncurses' queue,
-    // which gives the last one pushed first.
-    for (auto key = state_.terminal.otherInput.rbegin(); key != state_.terminal.otherInput.rend(); ++key) {
-      ungetch(static_cast<unsigned char>(*key));
+    termios saved{};
+    if (tcgetattr(STDIN_FILENO, &saved) == 0) {
+      termios raw = saved;
+      raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+      tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+      state_.terminal = AskTerminalGraphics(STDIN_FILENO, STDOUT_FILENO, kGraphicsQueryTimeoutMs, tmux_);
+      tcsetattr(STDIN_FILENO, TCSANOW, &saved);
     }
-    // A terminal that did not understand a query may have printed some of it: all drawn again.
-    clearok(curscr, TRUE);
-    wrefresh(stdscr);
+  }
+  inner_.Start();
+  // Keys typed during the query are read as if it had not been: back to ncurses' queue,
+  // which gives the last one pushed first.
+  for (auto key = state_.terminal.otherInput.rbegin(); key != state_.terminal.otherInput.rend(); ++key) {
+    ungetch(static_cast<unsigned char>(*key));
   }
   state_.mode = ChooseGraphicsMode(request_.mode, state_.terminal);
   if (state_.mode == GraphicsMode::Auto) state_.mode = GraphicsMode::Symbols;
@@ -181,6 +195,9 @@ void GraphicsPresenter::PresentPixels(ScreenBuffer& screen) {
   if (lines_ != LINES || columns_ != COLS) pixelsValid_ = false;
   const EightyColumnView view = ViewInEightyColumns(screen);
   FrameLook look;
+  const VgaLook vga = VgaLookFor(screen.artLook);  // the window's font and cell width
+  look.font = vga.font;
+  look.cellWidth = vga.cellWidth;
   look.iceColors = screen.iceColors;
   look.palette = screen.palette;
   look.exactColors = view.exactColors;

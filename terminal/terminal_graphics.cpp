@@ -95,7 +95,8 @@ std::optional<GraphicsRequest> GraphicsRequestFromEnvironment(std::string_view v
 
 std::string GraphicsQuery(bool inTmux) {
   std::string query = inTmux ? TmuxPassthrough(kKittyQuery) : std::string(kKittyQuery);
-  return query + kRegistersQuery + kCellSizeQuery + kDeviceAttributesQuery;
+  // From the line's start, and that line erased after: whatever a terminal printed of it goes.
+  return "\r" + query + kRegistersQuery + kCellSizeQuery + kDeviceAttributesQuery + "\r\x1b[K";
 }
 
 bool GraphicsRepliesComplete(std::string_view replies) {

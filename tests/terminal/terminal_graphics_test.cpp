@@ -59,11 +59,11 @@ TEST(TerminalGraphics, AnswersAreReadAsTheTerminalMeantThem) {
 TEST(TerminalGraphics, InsideTmuxTheKittyQueryGoesThroughThePassthrough) {
   const std::string plain = GraphicsQuery(false);
   const std::string wrapped = GraphicsQuery(true);
-  EXPECT_EQ(plain.rfind("\x1b_Gi=31,", 0), 0u);
-  EXPECT_EQ(wrapped.rfind("\x1bPtmux;\x1b\x1b_Gi=31,", 0), 0u);
+  EXPECT_EQ(plain.rfind("\r\x1b_Gi=31,", 0), 0u);
+  EXPECT_EQ(wrapped.rfind("\r\x1bPtmux;\x1b\x1b_Gi=31,", 0), 0u);
   EXPECT_NE(wrapped.find("\x1b\x1b\\\x1b\\"), std::string::npos);  // its own end doubled, then tmux's
-  EXPECT_TRUE(plain.ends_with("\x1b[c"));
-  EXPECT_TRUE(wrapped.ends_with("\x1b[c"));  // answered by tmux itself
+  EXPECT_TRUE(plain.ends_with("\x1b[c\r\x1b[K"));  // what a terminal printed of it erased
+  EXPECT_TRUE(wrapped.ends_with("\x1b[c\r\x1b[K"));  // answered by tmux itself
 }
 
 TEST(TerminalGraphics, TheEnvironmentSetsTheDefaults) {
