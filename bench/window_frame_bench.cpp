@@ -62,7 +62,9 @@ class SteppingClock : public Clock {
   std::int64_t now_ = 0;
 };
 
-// A frame with every cell changed, drawn into a window of 1x, 2x and 4x the 640x480 picture.
+// A frame with every cell changed, drawn into a window of 1x, 2x and 4x the 640x480 picture:
+// scaled by whole numbers and stretched to 4:3 through the filter (second argument 0), in
+// square pixels without it (1), or in 9-pixel cells stretched (2).
 void BM_WindowFrame(benchmark::State& state) {
   SteppingClock clock;
   SetClock(&clock);
@@ -75,14 +77,17 @@ void BM_WindowFrame(benchmark::State& state) {
   }
   const int scale = static_cast<int>(state.range(0));
   SDL_SetWindowSize(presenter.Window(), 640 * scale, 480 * scale);
+  const int look = static_cast<int>(state.range(1));
+  ScreenSetArtLook({nullptr, "", look == 2 ? 9 : 0, look == 1 ? PixelAspect::Square : PixelAspect::Unsaid});
   int seed = 0;
   for (auto _ : state) {
     FillScreen(++seed);
     presenter.Present(VirtualScreen());
   }
+  ScreenSetArtLook({});
   presenter.ShutDown(false);
   SetClock(nullptr);
 }
-BENCHMARK(BM_WindowFrame)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowFrame)->ArgsProduct({{1, 2, 4}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
