@@ -69,6 +69,10 @@ struct SauceRecord {
   bool IceColors() const;  // attribute bit 7 is a bright background, not blink
   SauceLetterSpacing LetterSpacing() const;
   SauceAspectRatio AspectRatio() const;
+  // A Character file of RIPscrip: vector graphics, whatever the file is named.
+  bool IsRipScript() const {
+    return dataType == SauceDataType::Character && fileType == static_cast<std::uint8_t>(SauceCharacterType::RipScript);
+  }
 };
 
 // Where a file's own content ends, and the record found behind it.

@@ -34,17 +34,36 @@ struct KindOfName {
 
 // Looked at before the module formats, so .ICE stays art though a module format has that name.
 constexpr std::array<KindOfName, 29> kKindsByExtension = {{
-    {"ANS", EntryKind::AnsiArt},  {"ICE", EntryKind::AnsiArt},  {"ASC", EntryKind::AnsiArt},
-    {"ART", EntryKind::AnsiArt},  {"NFO", EntryKind::TextFile}, {"TXT", EntryKind::TextFile},
-    {"DOC", EntryKind::TextFile}, {"1ST", EntryKind::TextFile}, {"ME", EntryKind::TextFile},
-    {"DIZ", EntryKind::TextFile}, {"VOC", EntryKind::VocSound}, {"MOD", EntryKind::ModMusic},
-    {"EXE", EntryKind::Program},  {"COM", EntryKind::Program},  {"BAT", EntryKind::Program},
-    {"PCX", EntryKind::Picture},  {"GIF", EntryKind::Picture},  {"PNG", EntryKind::Picture},
-    {"JPG", EntryKind::Picture},  {"JPEG", EntryKind::Picture}, {"BMP", EntryKind::Picture},
+    {"ANS", EntryKind::AnsiArt},
+    {"ICE", EntryKind::AnsiArt},
+    {"ASC", EntryKind::AnsiArt},
+    {"ART", EntryKind::AnsiArt},
+    {"NFO", EntryKind::TextFile},
+    {"TXT", EntryKind::TextFile},
+    {"DOC", EntryKind::TextFile},
+    {"1ST", EntryKind::TextFile},
+    {"ME", EntryKind::TextFile},
+    {"DIZ", EntryKind::TextFile},
+    {"VOC", EntryKind::VocSound},
+    {"MOD", EntryKind::ModMusic},
+    {"EXE", EntryKind::Program},
+    {"COM", EntryKind::Program},
+    {"BAT", EntryKind::Program},
+    {"PCX", EntryKind::Picture},
+    {"GIF", EntryKind::Picture},
+    {"PNG", EntryKind::Picture},
+    {"JPG", EntryKind::Picture},
+    {"JPEG", EntryKind::Picture},
+    {"BMP", EntryKind::Picture},
     // Art the ANSI display shows as a document (art/art_formats.h).
-    {"XB", EntryKind::AnsiArt},   {"XBIN", EntryKind::AnsiArt}, {"BIN", EntryKind::AnsiArt},
-    {"ADF", EntryKind::AnsiArt},  {"IDF", EntryKind::AnsiArt},  {"TND", EntryKind::AnsiArt},
-    {"PCB", EntryKind::AnsiArt},  {"AVT", EntryKind::AnsiArt},
+    {"XB", EntryKind::AnsiArt},
+    {"XBIN", EntryKind::AnsiArt},
+    {"BIN", EntryKind::AnsiArt},
+    {"ADF", EntryKind::AnsiArt},
+    {"IDF", EntryKind::AnsiArt},
+    {"TND", EntryKind::AnsiArt},
+    {"PCB", EntryKind::AnsiArt},
+    {"AVT", EntryKind::AnsiArt},
 }};
 
 }  // namespace
@@ -214,8 +233,10 @@ bool FolderShowsSomething(const std::string& folder, int depth) {
   return ShowsSomething(folder, depth, foldersLeft);
 }
 
-void DescribeFromSauce(CatalogueItem& item) {
-  const auto rows = SauceDescriptionRows(item.fileName);
+void DescribeFromSauce(CatalogueItem& item) { DescribeFromSauce(item, ReadSauce(item.fileName)); }
+
+void DescribeFromSauce(CatalogueItem& item, const SauceLayout& sauce) {
+  const auto rows = SauceDescriptionRows(sauce);
   if (!rows) return;
   if (!rows->first.empty()) item.description1 = rows->first;  // else the kind and size stay
   item.description2 = rows->second;
@@ -248,15 +269,20 @@ Pack PackFromListing(const std::vector<ListedFile>& listing, const std::optional
         [](const CatalogueItem& a, const std::string& name) { return NameLessNoCase(a.fileName, name); });
     items.insert(at, std::move(item));
   }
+  std::vector<CatalogueItem> shown;
+  shown.reserve(items.size());
   for (CatalogueItem& item : items) {
-    if (item.place != ItemPlace::File) continue;  // folders and archives say what they hold
-    if (item.kind == EntryKind::Picture) {
+    if (item.place == ItemPlace::File && item.kind == EntryKind::Picture) {
       DescribePicture(item);
-    } else {
-      DescribeFromSauce(item);
+    } else if (item.place == ItemPlace::File) {  // folders and archives say what they hold
+      const SauceLayout sauce = ReadSauce(item.fileName);
+      // Art by its name that its record says is RIPscrip cannot be shown: not listed.
+      if (item.kind == EntryKind::AnsiArt && sauce.record && sauce.record->IsRipScript()) continue;
+      DescribeFromSauce(item, sauce);
     }
+    shown.push_back(std::move(item));
   }
-  pack.items.Fill(std::move(items));
+  pack.items.Fill(std::move(shown));
   pack.fromListing = true;
   pack.listedInfoFiles = InfoFilesFromListing(listing);
   return pack;

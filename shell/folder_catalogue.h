@@ -9,15 +9,15 @@
 #include <string_view>
 #include <vector>
 
+#include "art/sauce.h"
 #include "console/folder_listing.h"
 #include "shell/catalogue.h"
 #include "shell/pack.h"
 
 // The kind a file of the folder gets from its extension (case-insensitive): ANSI art (.ANS
-// .ICE .ASC .ART, and the documents .XB .XBIN .BIN .ADF .IDF .TND .PCB .AVT), text (.NFO .TXT .DOC .1ST .ME .DIZ), VOC, music (.MOD and every module
-// format the MOD player reads), program (.EXE .COM .BAT), picture (.PCX .GIF .PNG .JPG .JPEG
-// .BMP);
-// nullopt for the rest, which the catalogue leaves out.
+// .ICE .ASC .ART, and the documents .XB .XBIN .BIN .ADF .IDF .TND .PCB .AVT), text (.NFO .TXT .DOC .1ST .ME .DIZ), VOC,
+// music (.MOD and every module format the MOD player reads), program (.EXE .COM .BAT), picture (.PCX .GIF .PNG .JPG
+// .JPEG .BMP); nullopt for the rest, which the catalogue leaves out.
 std::optional<EntryKind> KindOfExtension(std::string_view fileName);
 
 // What the menu says of an item without a description of its own: "ANSI art, 12,345 bytes".
@@ -71,6 +71,7 @@ bool FolderShowsSomething(const std::string& folder, int depth = 6);
 // The item's descriptions from the SAUCE record of its file, when it has one with a title,
 // author or group (title on the first row, author and group on the second).
 void DescribeFromSauce(CatalogueItem& item);
+void DescribeFromSauce(CatalogueItem& item, const SauceLayout& sauce);  // the record already read
 
 // A picture's format and size in pixels from its header ("PNG picture, 640 x 480 pixels"),
 // when the file is one.

@@ -14,7 +14,10 @@ std::string CutTo(std::string text, int columns) {
 }  // namespace
 
 std::optional<std::pair<std::string, std::string>> SauceDescriptionRows(std::string_view fileName) {
-  const SauceLayout layout = ReadSauce(fileName);
+  return SauceDescriptionRows(ReadSauce(fileName));
+}
+
+std::optional<std::pair<std::string, std::string>> SauceDescriptionRows(const SauceLayout& layout) {
   if (!layout.record) return std::nullopt;
   std::pair<std::string, std::string> rows{CutTo(SauceDescriptionLine1(*layout.record), kDescription1WindowColumns),
                                            CutTo(SauceDescriptionLine2(*layout.record), kDescription2WindowColumns)};

@@ -46,9 +46,7 @@ std::optional<std::string> KindThatCannotBeShown(std::string_view fileName) {
     if (*kind != EntryKind::AnsiArt) return std::nullopt;
     // RIPscrip saved under an art name is vector graphics, not text to draw.
     const SauceLayout sauce = ReadSauce(fileName);
-    const bool rip = sauce.record && sauce.record->dataType == SauceDataType::Character &&
-                     sauce.record->fileType == static_cast<std::uint8_t>(SauceCharacterType::RipScript);
-    if (rip) return std::string("RIPscrip graphics");
+    if (sauce.record && sauce.record->IsRipScript()) return std::string("RIPscrip graphics");
     return std::nullopt;
   }
   const std::string extension = UpperExtensionOf(fileName);

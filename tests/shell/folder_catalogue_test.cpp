@@ -184,6 +184,19 @@ TEST(FolderCatalogue, SauceGivesTheDescriptionsWhenPresent) {
   EXPECT_EQ(items[3].description2, "");
 }
 
+TEST(FolderCatalogue, ArtWhoseRecordSaysRipscripIsNotListed) {
+  TempDirectory dir;
+  SauceFields rip;
+  rip.fileType = 3;  // RIPscrip
+  dir.Write("VECTOR.ANS", WithSauce("!|1K|#|#|#", rip));
+  dir.Write("TEXT.ANS", WithSauce("art", SauceFields{}));
+  dir.Write("NOTES.NFO", WithSauce("words", rip));  // only art names are read as art
+  const Pack pack = PackFromFolder();
+  ASSERT_EQ(pack.items.EntryCount(), 2);
+  EXPECT_EQ(pack.items[1].fileName, "NOTES.NFO");
+  EXPECT_EQ(pack.items[2].fileName, "TEXT.ANS");
+}
+
 TEST(FolderCatalogue, PicturesAreDescribedByFormatAndSizeInPixels) {
   TempDirectory dir;
   const PixelImage image = TestPattern(37, 23);
