@@ -1,7 +1,6 @@
 // End to end: the font, letter spacing and aspect of art as a user meets them in F12's
 // pictures, from the art's SAUCE record and from --font, --letter-spacing and --aspect.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,27 +10,12 @@
 
 #include "tests/e2e/harness/menu_steps.h"
 #include "tests/e2e/harness/terminal_session.h"
+#include "tests/support/png_file.h"
 #include "tests/support/sauce_builder.h"
 #include "vga/font_file.h"
 #include "vga/vga_fonts.h"
 
 namespace {
-
-std::vector<std::uint32_t> ReadPng(const std::string& path, int& width, int& height) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return {};
-  image.format = PNG_FORMAT_RGB;
-  std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
-  if (png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) == 0) return {};
-  width = static_cast<int>(image.width);
-  height = static_cast<int>(image.height);
-  std::vector<std::uint32_t> pixels(rgb.size() / 3);
-  for (std::size_t i = 0; i < pixels.size(); ++i) {
-    pixels[i] = (std::uint32_t{rgb[3 * i]} << 16) | (std::uint32_t{rgb[3 * i + 1]} << 8) | rgb[3 * i + 2];
-  }
-  return pixels;
-}
 
 // Row 1 of the art, light grey on black: a line, a shade, a block and two letters.
 constexpr std::uint8_t kRowOne[] = {0xC4, 0xB0, 0xDB, 'A', 'g'};

@@ -1,7 +1,6 @@
 // F12 screenshots: the PNG holds the frame as drawn, names come from what is shown, no file
 // is ever overwritten, and the key never reaches the program.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -11,27 +10,11 @@
 #include "console/keyboard.h"
 #include "console/screen_buffer.h"
 #include "tests/support/console_fixture.h"
+#include "tests/support/png_file.h"
 #include "tests/support/temp_directory.h"
 #include "vga/screenshot.h"
 
 namespace {
-
-// The PNG's pixels as 0x00RRGGBB, read with libpng's simplified API.
-std::vector<std::uint32_t> ReadPng(const std::string& path, int& width, int& height) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return {};
-  image.format = PNG_FORMAT_RGB;
-  std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
-  if (png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) == 0) return {};
-  width = static_cast<int>(image.width);
-  height = static_cast<int>(image.height);
-  std::vector<std::uint32_t> pixels(rgb.size() / 3);
-  for (std::size_t i = 0; i < pixels.size(); ++i) {
-    pixels[i] = (std::uint32_t{rgb[3 * i]} << 16) | (std::uint32_t{rgb[3 * i + 1]} << 8) | rgb[3 * i + 2];
-  }
-  return pixels;
-}
 
 std::string FileText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
