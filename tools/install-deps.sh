@@ -9,7 +9,8 @@
 set -eu
 
 run_packages="g++ cmake ninja-build pkg-config libncurses-dev libsdl2-dev libopenmpt-dev
-libasound2-dev libarchive-dev libpng-dev libx11-dev libsqlite3-dev libsdl2-image-dev libchafa-dev"
+libasound2-dev libarchive-dev libpng-dev zlib1g-dev libx11-dev libsqlite3-dev libsdl2-image-dev
+libchafa-dev"
 package_packages="dpkg-dev file"
 test_packages="libvterm-dev googletest libgtest-dev libbenchmark-dev sox python3 groff-base
 lintian dosbox xvfb clang libclang-rt-14-dev desktop-file-utils ansilove libsixel-dev xterm"
