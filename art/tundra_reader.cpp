@@ -1,5 +1,6 @@
 // TundraDraw: a 9-byte header, then a stream of glyphs and commands that set exact colours
-// or move the cursor, on 80 columns.
+// or move the cursor, on 80 columns. A colour command is followed by its glyph and then the
+// colours (the order ansilove reads, and real files hold).
 #include <cstring>
 
 #include "art/art_byte_reader.h"
@@ -52,10 +53,13 @@ ArtReadResult ReadTundra(ArtBytes content, const ArtSauce& sauce) {
                     static_cast<int>(std::min(row, reach)) + 1);
       continue;
     }
-    if (byte == kForeground || byte == kBoth) whole = ReadColor(in, canvas.foreground);
-    if (whole && (byte == kBackground || byte == kBoth)) whole = ReadColor(in, canvas.background);
-    // A colour command is followed by the glyph it colours.
-    if (whole && (byte == kForeground || byte == kBackground || byte == kBoth)) whole = in.Byte(byte);
+    if (byte == kForeground || byte == kBackground || byte == kBoth) {
+      // A colour command: the glyph it colours, then the colour or colours.
+      const std::uint8_t command = byte;
+      whole = in.Byte(byte);
+      if (whole && (command == kForeground || command == kBoth)) whole = ReadColor(in, canvas.foreground);
+      if (whole && (command == kBackground || command == kBoth)) whole = ReadColor(in, canvas.background);
+    }
     if (whole) whole = canvas.PutGlyph(byte);
   }
   document.truncated = !whole;

@@ -27,9 +27,9 @@
 
 #include "console/cp437.h"
 #include "console/error_log.h"
+#include "console/private_folder.h"
 #include "console/screen_buffer.h"
 #include "console/screen_view.h"
-#include "console/private_folder.h"
 #include "console/terminal_colors.h"
 #include "terminal/direct_color.h"
 #include "terminal/terminal_type.h"
@@ -157,7 +157,8 @@ SCREEN* OpenTerminal() {
       SCREEN* screen = nullptr;
       if (CompileDirectColorEntry(term, terminfo)) {
         const char* saved = std::getenv("TERMINFO");
-        const std::optional<std::string> savedValue = saved != nullptr ? std::optional<std::string>(saved) : std::nullopt;
+        const std::optional<std::string> savedValue =
+            saved != nullptr ? std::optional<std::string>(saved) : std::nullopt;
         setenv("TERMINFO", terminfo.c_str(), 1);
         screen = newterm(kDirectColorTypeName, stdout, stdin);
         if (savedValue) {
@@ -510,9 +511,14 @@ void CursesPresenter::DrawRows(const ScreenBuffer& screen, std::uint32_t rows) {
   cchar_t* row = rowCells_.data();
   std::uint8_t* cells = rowBytes_.data();
   ExactCellColors* exactColors = rowExact_.data();
+  // With a font of 512 glyphs attribute bit 3 picks the glyph's half, not a bright colour.
+  const bool glyphs512 = screen.artLook.font != nullptr && screen.artLook.font->glyphCount == 512;
   for (int y = 0; y < kScreenRows; ++y) {
     if ((rows >> y & 1u) == 0) continue;
     ViewRowCells(screen, view_, y + 1, cells);
+    if (glyphs512) {
+      for (int x = 0; x < view_.columns; ++x) cells[2 * x + 1] &= 0xF7;
+    }
     const ExactCellColors* exact = ViewRowExactColors(screen, view_, y + 1, exactColors);
     for (int x = 0; x < view_.columns; ++x) {
       if (exact != nullptr && exact[x].Any()) {

@@ -344,6 +344,14 @@ TEST(ArtReaders, StreamFormatsDrawTheirCodes) {
        "ab\x1a"
        "cd",
        3, 1, ArtCell{}},
+      {"TundraDraw: a colour command, its glyph, then the colour", ArtKind::Tundra,
+       std::string("\x18TUNDRA24\x02G\x00\x12\x34\x56", 15), 1, 1,
+       ArtCell{'G', ArtColor::Exact({0x12, 0x34, 0x56}), ArtColor::Index(0)}},
+      {"TundraDraw: both colours", ArtKind::Tundra,
+       std::string("\x18TUNDRA24Q\x06H\x00\x01\x02\x03\x00\x04\x05\x06", 20), 2, 1,
+       ArtCell{'H', ArtColor::Exact({1, 2, 3}), ArtColor::Exact({4, 5, 6})}},
+      {"TundraDraw: a position from row 0, column 0", ArtKind::Tundra,
+       std::string("\x18TUNDRA24\x01\x00\x00\x00\x02\x00\x00\x00\x05P", 19), 6, 3, ArtCellOf('P', 0x07)},
       {"Avatar: ^V^A sets the attribute", ArtKind::Avatar,
        "\x16\x01\x1e"
        "a",

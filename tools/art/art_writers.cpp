@@ -207,20 +207,25 @@ std::string WriteTundra(const ArtDocument& document) {
       const auto glyph = static_cast<std::uint8_t>(cell.glyph & 0xFF);
       // A glyph that is a command byte goes behind a colour command.
       const bool commandGlyph = glyph == 1 || glyph == 2 || glyph == 4 || glyph == 6;
+      // A colour command: the command, the glyph, then the colours.
       if (newFg && newBg) {
         out += '\x06';
+        out += static_cast<char>(glyph);
         putColor(fg);
         putColor(bg);
       } else if (newFg || commandGlyph) {
         out += '\x02';
+        out += static_cast<char>(glyph);
         putColor(fg);
       } else if (newBg) {
         out += '\x04';
+        out += static_cast<char>(glyph);
         putColor(bg);
+      } else {
+        out += static_cast<char>(glyph);
       }
       foreground = fg;
       background = bg;
-      out += static_cast<char>(glyph);
     }
   }
   return out;
@@ -387,7 +392,7 @@ std::vector<ArtSampleFile> MakeSampleFiles() {
       {"ZULK.IDF", WithSauceRecord(WriteIceDraw(idf), SampleFields("iCE Draw", 5, 40, 0, 0))},
       {"ZULK.TND", WithSauceRecord(WriteTundra(MakeSampleArt(80, 30, true)),
                                    SampleFields("TundraDraw in 24-bit colour", 1, 8, 80, 30))},
-      {"ZULK.PCB", WithSauceRecord(WritePcBoard(text), SampleFields("PCBoard colour codes", 1, 4, 80, 30))},
+      {"ZULK.PCB", WithSauceRecord(WritePcBoard(text), SampleFields("PCBoard colour codes", 1, 4, 80, 30, 1))},
       {"PCBOARD.ANS", WithSauceRecord(WritePcBoard(text), SampleFields("PCBoard codes in an .ANS", 1, 4, 80, 30))},
       {"ZULK.AVT", WithSauceRecord(WriteAvatar(text), SampleFields("Avatar/0", 1, 5, 80, 30))},
   };
