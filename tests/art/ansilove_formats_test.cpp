@@ -18,6 +18,7 @@
 #include "console/screen_view.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_directory.h"
+#include "tests/support/temp_directory.h"
 #include "tools/art/art_writers.h"
 #include "vga/vga_frame.h"
 
@@ -50,7 +51,7 @@ std::vector<std::uint32_t> ReadPng(const std::string& path, int& width, int& hei
 
 TEST(AnsiloveFormats, EachSampleIsDrawnAsAnsiloveDrawsIt) {
   if (Ansilove().empty()) GTEST_SKIP() << "ansilove is not installed";
-  ScratchDirectory work("zulk-formats");
+  TempDirectory work("zulk-formats");  // ansilove's out.txt and err.txt go there
   // What ansilove is told beyond the file: it takes BinaryText's iCE colours from -i rather
   // than the SAUCE flag. Left out: Avatar, which it does not read; WIDE.XB, whose 512 glyphs
   // it draws with attribute bit 3 as a bright foreground too (the XBin description gives such
