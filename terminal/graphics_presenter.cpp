@@ -233,6 +233,7 @@ void GraphicsPresenter::PresentPixels(ScreenBuffer& screen) {
     std::fill(shown_.end() - static_cast<std::ptrdiff_t>(count * rowSize), shown_.end(), 0xFFFFFFFFu);
   }
   // The rows whose pixels differ, in strips of neighbouring rows.
+  std::vector<std::pair<int, int>> strips;
   int stripStart = -1;
   for (int row = 0; row <= kScreenRows; ++row) {
     const bool differs =
@@ -241,10 +242,29 @@ void GraphicsPresenter::PresentPixels(ScreenBuffer& screen) {
                                          shown_.begin() + static_cast<std::ptrdiff_t>(row * rowSize));
     if (differs && stripStart < 0) stripStart = row;
     if (!differs && stripStart >= 0) {
-      SendStrip(stripStart, row - 1);
+      strips.emplace_back(stripStart, row - 1);
       stripStart = -1;
     }
   }
+  // A Sixel image is drawn in bands of six pixel rows, and one whose last band reaches past
+  // the terminal's bottom line makes the terminal scroll. A strip down to that line is made
+  // a number of rows whose pixels fill whole bands, taking in rows above it (drawn again
+  // as they are); the whole frame, which cannot be, goes as two strips, the lower one last.
+  if (state_.mode == GraphicsMode::Sixel && !strips.empty() && strips.back().second == kScreenRows - 1 &&
+      top_ + kScreenRows >= LINES) {
+    int unit = 1;
+    while ((unit * state_.terminal.cellHeight) % 6 != 0) ++unit;  // 1, 2, 3 or 6 rows
+    const int rows = kScreenRows - strips.back().first;
+    const int wanted = (rows + unit - 1) / unit * unit;
+    if (wanted <= kScreenRows) {
+      strips.back().first = kScreenRows - wanted;
+    } else {
+      const int lower = kScreenRows / unit * unit;
+      strips.back() = {0, kScreenRows - lower - 1};
+      strips.emplace_back(kScreenRows - lower, kScreenRows - 1);
+    }
+  }
+  for (const auto& [first, last] : strips) SendStrip(first, last);
   shown_ = drawing_;
   if (ring) Write("\a");
 }

@@ -4,6 +4,8 @@
 // at all gets characters and nothing else, and pictures drawn as colour block symbols.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +27,7 @@ std::vector<std::uint32_t> FrameFromImages(const std::vector<ReadBackImage>& ima
   for (const ReadBackImage& image : images) {
     const int top = (image.row - 1) * kGlyphHeight, left = (image.column - 1) * kGlyphWidth;
     for (int y = 0; y < image.height && top + y < kFrameHeight; ++y) {
+      if (top + y < 0) continue;  // scrolled off the top
       for (int x = 0; x < image.width && left + x < kFrameWidth; ++x) {
         frame[static_cast<std::size_t>(top + y) * kFrameWidth + left + x] =
             image.pixels[static_cast<std::size_t>(y) * image.width + x];
@@ -78,25 +81,107 @@ TEST(E2ePixels, TheIntroGoesOutAsTheFrameRenderersPictureInSixelAndKitty) {
   }
 }
 
+// What a Sixel terminal of 80x25 cells of 8x16 shows after `output`: its scroll regions,
+// scrolls and cursor moves followed, each image drawn at the cursor; an image whose last
+// band of six pixel rows reaches below the screen scrolls the whole screen first, as xterm
+// does.
+std::vector<std::uint32_t> SixelTerminalAfter(std::string_view output) {
+  std::vector<std::uint32_t> screen(kFramePixels, kNotDrawn);
+  int top = 1, bottom = 25, row = 1, column = 1;
+  const auto scroll = [&screen](int first, int last, int count) {
+    for (int y = (first - 1) * kGlyphHeight; y < last * kGlyphHeight; ++y) {
+      const int from = y + count * kGlyphHeight;
+      for (int x = 0; x < kFrameWidth; ++x) {
+        screen[static_cast<std::size_t>(y) * kFrameWidth + x] =
+            from < last * kGlyphHeight ? screen[static_cast<std::size_t>(from) * kFrameWidth + x] : kNotDrawn;
+      }
+    }
+  };
+  for (std::size_t at = 0; at < output.size();) {
+    if (output.compare(at, 2, "\x1b[") == 0) {
+      std::size_t end = at + 2;
+      while (end < output.size() && (std::isdigit(static_cast<unsigned char>(output[end])) || output[end] == ';'))
+        ++end;
+      const std::string parameters(output.substr(at + 2, end - at - 2));
+      const char final = end < output.size() ? output[end] : '\0';
+      if (final == 'r') {
+        top = 1;
+        bottom = 25;
+        std::sscanf(parameters.c_str(), "%d;%d", &top, &bottom);
+      } else if (final == 'H') {
+        row = column = 1;
+        std::sscanf(parameters.c_str(), "%d;%d", &row, &column);
+      } else if (final == 'S') {
+        scroll(top, bottom, parameters.empty() ? 1 : std::atoi(parameters.c_str()));
+      }
+      at = end + 1;
+      continue;
+    }
+    if (output.compare(at, 2, "\x1bP") == 0) {
+      const std::size_t close = output.find("\x1b\\", at);
+      if (close == std::string_view::npos) break;
+      if (auto image = DecodeSixelImage(output.substr(at, close + 2 - at))) {
+        const int below = (row - 1) * kGlyphHeight + (image->height + 5) / 6 * 6 - kFrameHeight;
+        if (below > 0) {
+          const int rows = (below + kGlyphHeight - 1) / kGlyphHeight;
+          scroll(1, 25, rows);
+          row -= rows;
+        }
+        image->row = row;
+        image->column = column;
+        const std::vector<std::uint32_t> drawn = FrameFromImages({*image});
+        for (std::size_t i = 0; i < drawn.size(); ++i) {
+          if (drawn[i] != kNotDrawn) screen[i] = drawn[i];
+        }
+      }
+      at = close + 2;
+      continue;
+    }
+    ++at;
+  }
+  return screen;
+}
+
+// Art longer than the screen at speed 1. Sixel: the terminal's rows scroll and only the new
+// rows go out, and it ends showing what kitty, which gets every changed row whole, shows.
 TEST(E2ePixels, ATimedDisplayScrollsTheTerminalAndSendsTheNewRowsOnly) {
-  ScratchPack pack(DemoPackDirectory());
-  TerminalSession s(PixelTerminal(pack.Path(), "sixel"));
-  s.Type("n");  // typed while the terminal is asked: kept for the prompt
-  ASSERT_TRUE(s.WaitIdle());
-  s.Type(" ");
-  ASSERT_TRUE(s.WaitIdle());
-  const std::size_t atMenu = s.Output().size();
-  s.Press(Key::Down);  // SKYLINE.ANS: more lines than the screen has
-  s.Press(Key::Enter);
-  ASSERT_TRUE(s.WaitIdle(20000));
-  const std::string display = s.Output().substr(atMenu);
-  EXPECT_NE(display.find("\x1b[1;25r\x1b[25;1H\x1b[1S\x1b[r"), std::string::npos) << "no scroll of one row";
-  // Scrolled rows are not sent again: far fewer pixels than a frame for each line.
-  std::size_t pixels = 0;
-  const std::vector<ReadBackImage> images = GraphicsInOutput(display);
-  for (const ReadBackImage& image : images) pixels += image.pixels.size();
-  EXPECT_GT(images.size(), 20u);
-  EXPECT_LT(pixels, images.size() * kFramePixels / 4);
+  std::string art;
+  for (int line = 1; line <= 80; ++line) {
+    art += "\x1b[" + std::to_string(31 + line % 7) + ";4" + std::to_string(line % 8) + "m line " +
+           std::to_string(line) + " \xDB\xB2\xB1\xB0\x1b[0m\r\n";
+  }
+  std::vector<std::uint32_t> last[2];
+  for (const int kitty : {0, 1}) {
+    SCOPED_TRACE(kitty ? "kitty" : "sixel");
+    ScratchPack pack;
+    pack.WriteFile("LONG.ANS", art);
+    SessionOptions options = PixelTerminal(pack.Path(), kitty ? "kitty" : "sixel");
+    options.arguments.push_back(".");
+    TerminalSession s(options);
+    s.Type("n");  // typed while the terminal is asked: kept for the prompt
+    ASSERT_TRUE(s.WaitIdle());
+    s.Type(" ");
+    ASSERT_TRUE(s.WaitIdle());
+    const std::size_t atMenu = s.Output().size();
+    s.Press(Key::Enter);
+    ASSERT_TRUE(s.WaitIdle(20000));
+    const std::string display = s.Output().substr(atMenu);
+    const std::vector<ReadBackImage> images = GraphicsInOutput(display);
+    ASSERT_GT(images.size(), 20u);
+    if (kitty) {
+      std::vector<std::uint32_t> frame = FrameFromImages(GraphicsInOutput(s.Output()));
+      last[1] = frame;
+      continue;
+    }
+    EXPECT_NE(display.find("\x1b[1;25r\x1b[25;1H\x1b[1S\x1b[r"), std::string::npos) << "no scroll of one row";
+    std::size_t pixels = 0;
+    for (const ReadBackImage& image : images) pixels += image.pixels.size();
+    EXPECT_LT(pixels, images.size() * kFramePixels / 4) << "more than the new rows";
+    last[0] = SixelTerminalAfter(s.Output());
+  }
+  int wrong = 0;
+  for (std::size_t i = 0; i < last[0].size(); ++i) wrong += WorstChannel(last[0][i], last[1][i]) > 2;
+  EXPECT_EQ(wrong, 0) << "the scrolled Sixel screen is not the frame";
 }
 
 TEST(E2ePixels, ATerminalThatAnswersWronglyOrNotAtAllGetsCharacters) {
