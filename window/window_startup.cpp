@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/ctrl_break.h"
+#include "console/error_log.h"
 #include "console/platform.h"
 #include "console/startup.h"
 #include "window/window_keyboard.h"
@@ -31,7 +32,11 @@ void EndForLostDisplay() {
 
 void StartWindowConsole() {
   WindowPresenter& presenter = TheWindowPresenter();
+  // What the display's libraries say while they try (libwayland's complaint about
+  // XDG_RUNTIME_DIR) stays out of the one line below.
+  DivertStandardError();
   const std::optional<std::string> problem = presenter.Start("ZULK Ansi Viewer");
+  RestoreStandardError();
   if (problem) {
     std::fprintf(stderr, "zulk: --window: cannot open a window (%s)\n", problem->c_str());
     std::exit(1);

@@ -53,6 +53,14 @@ TEST(WindowWithoutDisplay, OneLineOnStandardErrorAndExitCodeOne) {
     EXPECT_TRUE(outcome.err.starts_with("zulk: --window: cannot open a window (")) << outcome.err;
     EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
   }
+  // A Wayland display that is not there, where libwayland has its own complaint to make.
+  ScopedVariable noX11("DISPLAY", nullptr);
+  ScopedVariable wayland("WAYLAND_DISPLAY", "bogus");
+  ScopedVariable noRuntime("XDG_RUNTIME_DIR", nullptr);
+  const Outcome outcome = RunProgram(zulk, std::vector<std::string>{"--window"});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_TRUE(outcome.err.starts_with("zulk: --window: cannot open a window (")) << outcome.err;
+  EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
 }
 
 }  // namespace
