@@ -19,7 +19,8 @@
   X(P, RenderClear) X(P, RenderCopy) X(P, RenderPresent) X(P, RenderReadPixels)                      \
   X(P, SetRenderTarget) X(P, CreateTexture) X(P, DestroyTexture) X(P, UpdateTexture)                 \
   X(P, StartTextInput) X(P, PollEvent) X(P, PushEvent) X(P, RegisterEvents) X(P, WaitEvent)          \
-  X(P, WaitEventTimeout) X(P, EventState) X(P, GetWindowWMInfo) X(P, SetTextureScaleMode)
+  X(P, WaitEventTimeout) X(P, EventState) X(P, GetWindowWMInfo) X(P, SetTextureScaleMode)           \
+  X(P, free) X(P, FlushEvents) X(P, PumpEvents)
 // clang-format on
 
 ZULK_LIBRARY_TABLE(SdlLibrary, ZULK_SDL_FUNCTIONS, SDL_)

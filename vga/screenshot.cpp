@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <csetjmp>
 #include <cstdio>
 #include <vector>
@@ -19,6 +20,7 @@ namespace {
 
 std::string g_subject = "zulk";
 ScreenshotAnnouncer g_announce = nullptr;
+std::string g_problem;  // why the last screenshot was not saved
 const PixelImage* g_picture = nullptr;  // shown instead of the screen
 std::string g_folder;                   // "" for the current directory
 
@@ -94,7 +96,11 @@ class FileSizeSignalIgnored {
 WriteResult WriteNewPngFile(const std::string& path, std::span<const std::uint32_t> pixels, int width, int height) {
   const FileSizeSignalIgnored fileSizeSignal;
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return errno == EEXIST ? WriteResult::NameTaken : WriteResult::Failed;
+  if (fd < 0) {
+    if (errno == EEXIST) return WriteResult::NameTaken;
+    g_problem = std::strerror(errno);  // a folder that cannot be written: Permission denied
+    return WriteResult::Failed;
+  }
   std::FILE* file = fdopen(fd, "wb");
   if (file == nullptr) {
     close(fd);
@@ -107,8 +113,12 @@ WriteResult WriteNewPngFile(const std::string& path, std::span<const std::uint32
     rgb[3 * i + 1] = static_cast<png_byte>(pixels[i] >> 8);
     rgb[3 * i + 2] = static_cast<png_byte>(pixels[i]);
   }
+  errno = 0;
   const bool written = WritePng(file, rgb, width, height);
+  const int writeError = errno;
   if (std::fclose(file) != 0 || !written) {
+    const int error = writeError != 0 ? writeError : errno;
+    g_problem = error != 0 ? std::strerror(error) : "the picture could not be written";  // a full disk, a size limit
     unlink(path.c_str());
     return WriteResult::Failed;
   }
@@ -122,6 +132,7 @@ void SetScreenshotFolder(const std::string& folder) { g_folder = folder; }
 void SetScreenshotPicture(const PixelImage* picture) { g_picture = picture; }
 
 std::optional<std::string> SaveScreenshot() {
+  g_problem.clear();
   std::vector<std::uint32_t> pixels;
   int width = kFrameWidth, height = kFrameHeight;
   if (g_picture != nullptr) {
@@ -150,8 +161,11 @@ std::optional<std::string> SaveScreenshot() {
     if (result == WriteResult::Written) return name;
     if (result == WriteResult::Failed) return std::nullopt;
   }
+  g_problem = "every name up to " + ScreenshotFileName(g_subject, kMaxAttempts) + " is taken";
   return std::nullopt;
 }
+
+const std::string& ScreenshotProblem() { return g_problem; }
 
 void EnableScreenshotKey(ScreenshotAnnouncer announce) {
   g_announce = announce;

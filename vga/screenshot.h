@@ -42,6 +42,8 @@ void SetScreenshotFolder(const std::string& folder);
 // Draws the virtual screen and writes it under the first free name in the screenshot
 // folder (never over an existing file). Returns the name, or nothing on failure.
 std::optional<std::string> SaveScreenshot();
+// Why the last SaveScreenshot saved nothing, in the system's words ("Permission denied").
+const std::string& ScreenshotProblem();
 
 // While a picture is shown instead of the screen, F12 saves it (as the display shows it:
 // the window's scaled copy) rather than the screen; nullptr: the screen again. Not owned.

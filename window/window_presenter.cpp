@@ -193,6 +193,8 @@ void WindowPresenter::PresentFrame(ScreenBuffer& screen, bool now) {
   const bool phaseChanged =
       (blinkingCells_ && look.blinkShown != shownLook_.blinkShown) || look.cursorShown != shownLook_.cursorShown ||
       (look.cursorShown && (look.cursorColumn != shownLook_.cursorColumn || look.cursorRow != shownLook_.cursorRow));
+  // The title's note on the last F12 is about the screen it was given on.
+  if (titleNoted_ && screen.changeCount != notedChangeCount_) ClearTitleNote();
   if (frameValid_ && screen.changeCount == shownChangeCount_ && !phaseChanged) return;
   // At most the VGA's 70 frames a second: a scaled frame can take longer to draw than a
   // fast scroll gives a line, and the frame held back goes out at the next wait.
@@ -322,10 +324,18 @@ void WindowPresenter::ToggleFullScreen() {
   if (state_ == State::Active && frameValid_) DrawPicture();
 }
 
-void WindowPresenter::AnnounceScreenshot(const std::optional<std::string>& savedName) {
+void WindowPresenter::AnnounceScreenshot(const std::optional<std::string>& savedName, const std::string& problem) {
   if (window_ == nullptr || Lost()) return;
-  const std::string title = title_ + (savedName ? " - saved " + *savedName : " - no screenshot saved");
+  std::string title = title_ + (savedName ? " - saved " + *savedName : " - no screenshot saved");
+  if (!savedName && !problem.empty()) title += " (" + problem + ")";
   Sdl().SetWindowTitle(window_, title.c_str());
+  titleNoted_ = true;
+  notedChangeCount_ = VirtualScreen().changeCount;
+}
+
+void WindowPresenter::ClearTitleNote() {
+  titleNoted_ = false;
+  if (window_ != nullptr && !Lost()) Sdl().SetWindowTitle(window_, title_.c_str());
 }
 
 std::optional<std::int64_t> WindowPresenter::NextTimedChangeMs() const {
@@ -339,15 +349,51 @@ std::optional<std::int64_t> WindowPresenter::NextTimedChangeMs() const {
   return next;
 }
 
+namespace {
+
+constexpr char kProgramRunsNote[] = " - a program is running in the terminal";
+
+// What the window shows while a program item has the terminal: its keys are not the
+// program's, and the viewer does not read them either.
+ScreenBuffer ProgramRunsNotice() {
+  ScreenBuffer notice;
+  notice.cursorVisible = false;
+  const char* lines[] = {"A program is running in the terminal.", "",
+                         "The viewer goes on when it ends; keys typed here are dropped."};
+  for (int i = 0; i < 3; ++i) {
+    const std::string_view line = lines[i];
+    const int row = 12 + i, column = (kScreenColumns - static_cast<int>(line.size())) / 2 + 1;
+    for (std::size_t x = 0; x < line.size(); ++x) {
+      const std::size_t at = static_cast<std::size_t>(((row - 1) * kScreenColumns + column - 1) + static_cast<int>(x)) * 2;
+      notice.cells[at] = static_cast<std::uint8_t>(line[x]);
+      notice.cells[at + 1] = i == 0 ? 0x0F : 0x07;
+    }
+  }
+  return notice;
+}
+
+}  // namespace
+
 void WindowPresenter::Suspend() {
   if (state_ != State::Active || Lost()) return;
-  PresentFrame(VirtualScreen(), true);  // the child program starts over the latest frame
+  ScreenBuffer notice = ProgramRunsNotice();
+  frameValid_ = false;
+  PresentFrame(notice, true);
+  Sdl().SetWindowTitle(window_, (title_ + kProgramRunsNote).c_str());
   state_ = State::Suspended;
 }
 
 void WindowPresenter::Resume() {
   if (state_ != State::Suspended) return;
   state_ = State::Active;
+  if (!Lost()) {
+    // Keys typed into the window while the program ran wait in the display's queue: taken in
+    // and dropped, so that none acts on the viewer now (an Escape would start its end).
+    Sdl().PumpEvents();
+    Sdl().FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
+    Sdl().SetWindowTitle(window_, title_.c_str());
+    titleNoted_ = false;
+  }
   frameValid_ = false;
   Present(VirtualScreen());
 }

@@ -64,8 +64,9 @@ class WindowPresenter : public Presenter {
   // The window or its display is gone: nothing is drawn and SDL's video is not called again.
   bool Lost() const;
   void ToggleFullScreen();
-  // Says what F12 did in the window's title ("ZULK Ansi Viewer - saved menu.png").
-  void AnnounceScreenshot(const std::optional<std::string>& savedName);
+  // Says what F12 did in the window's title ("ZULK Ansi Viewer - saved menu.png", or "- no
+  // screenshot saved (Permission denied)") until the screen changes.
+  void AnnounceScreenshot(const std::optional<std::string>& savedName, const std::string& problem = "");
   // When the picture changes by itself next (blink or cursor phase, or a frame the pacing
   // held back) on the monotonic clock (console/clock.h), or nothing when none will.
   std::optional<std::int64_t> NextTimedChangeMs() const;
@@ -109,6 +110,10 @@ class WindowPresenter : public Presenter {
   // What the screen held at the last frame, for the timed changes.
   bool blinkingCells_ = false;
   bool cursorVisible_ = false;
+  // A note on the last F12 in the title, and the screen it was given on.
+  void ClearTitleNote();
+  bool titleNoted_ = false;
+  std::uint64_t notedChangeCount_ = 0;
   // A picture shown instead of the screen.
   bool imageShown_ = false;
   SDL_Texture* imageTexture_ = nullptr;

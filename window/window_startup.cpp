@@ -10,6 +10,7 @@
 #include "console/error_log.h"
 #include "console/platform.h"
 #include "console/startup.h"
+#include "vga/screenshot.h"
 #include "window/window_keyboard.h"
 #include "window/window_presenter.h"
 
@@ -46,5 +47,5 @@ void StartWindowConsole() {
 }
 
 void AnnounceScreenshotInWindow(const std::optional<std::string>& savedName) {
-  TheWindowPresenter().AnnounceScreenshot(savedName);
+  TheWindowPresenter().AnnounceScreenshot(savedName, savedName ? "" : ScreenshotProblem());
 }

@@ -2,12 +2,16 @@
 // reference drawn here from the font and the palette alone.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "console/screen_buffer.h"
 #include "console/vga_palette.h"
+#include "tests/support/temp_directory.h"
 #include "tests/window/window_fixture.h"
+#include "vga/screenshot.h"
 #include "vga/vga_fonts.h"
+#include "window/window_startup.h"
 
 namespace {
 
@@ -142,11 +146,57 @@ TEST_F(WindowTest, ATinyOrResizedWindowKeepsDrawing) {
   }
 }
 
-TEST_F(WindowTest, TheTitleSaysWhatF12Did) {
+TEST_F(WindowTest, TheTitleSaysWhatF12DidAndWhyUntilTheScreenChanges) {
   presenter().AnnounceScreenshot("menu-2.png");
   EXPECT_STREQ(SDL_GetWindowTitle(presenter().Window()), "zulk window test - saved menu-2.png");
   presenter().AnnounceScreenshot(std::nullopt);
   EXPECT_STREQ(SDL_GetWindowTitle(presenter().Window()), "zulk window test - no screenshot saved");
+
+  // A folder F12 cannot write in: the system's reason in the title.
+  TempDirectory dir;
+  SetScreenshotFolder((dir.Path() / "gone").string());
+  AnnounceScreenshotInWindow(SaveScreenshot());
+  SetScreenshotFolder("");
+  EXPECT_STREQ(SDL_GetWindowTitle(presenter().Window()),
+               "zulk window test - no screenshot saved (No such file or directory)");
+  // A frame of the same screen keeps the note; a changed screen takes it away.
+  presenter().Present(VirtualScreen());
+  EXPECT_STREQ(SDL_GetWindowTitle(presenter().Window()),
+               "zulk window test - no screenshot saved (No such file or directory)");
+  ScreenPutCell(1, 1, 'A', 0x07);
+  clock.Advance(100);
+  presenter().Present(VirtualScreen());
+  EXPECT_STREQ(SDL_GetWindowTitle(presenter().Window()), "zulk window test");
+}
+
+// While a program item has the terminal, the window says so, and what is typed into it then
+// is dropped rather than read by the viewer afterwards.
+TEST_F(WindowTest, WhileAProgramRunsTheWindowSaysSoAndItsKeysAreDropped) {
+  ScreenPutCell(1, 1, 'A', 0x07);
+  presenter().Present(VirtualScreen());
+  const std::vector<std::uint32_t> before = presenter().ReadBackFrame();
+  presenter().Suspend();
+  EXPECT_STREQ(SDL_GetWindowTitle(presenter().Window()), "zulk window test - a program is running in the terminal");
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.sym = SDLK_ESCAPE;
+  SDL_PushEvent(&key);
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  std::strcpy(text.text.text, "q");
+  SDL_PushEvent(&text);
+  SDL_Event exposed{};
+  exposed.type = SDL_WINDOWEVENT;
+  exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+  SDL_PushEvent(&exposed);
+  presenter().Resume();
+  EXPECT_STREQ(SDL_GetWindowTitle(presenter().Window()), "zulk window test");
+  SDL_Event event;
+  int typed = 0, others = 0;
+  while (SDL_PollEvent(&event) != 0) (event.type == SDL_KEYDOWN || event.type == SDL_TEXTINPUT ? typed : others) += 1;
+  EXPECT_EQ(typed, 0);
+  EXPECT_GE(others, 1) << "other events stay";
+  EXPECT_EQ(presenter().ReadBackFrame(), before) << "the screen again after it";
 }
 
 TEST_F(WindowTest, FramesGoOutAtMostSeventyTimesASecondAndNoneIsLost) {
