@@ -73,7 +73,7 @@ TEST(FirstMinuteEndToEnd, TheSizeNoticeNamesEscapeAndEscapeOrQLeaveWithExitZero)
     SCOPED_TRACE(leave);
     auto s = Launch(pack, 24, 100);
     ASSERT_TRUE(s->WaitForScreenText("needs an 80x25 terminal")) << s->Dump();
-    EXPECT_TRUE(s->ScreenContains("Escape (or q) leaves the viewer.")) << s->Dump();
+    ASSERT_TRUE(s->WaitForScreenText("Escape (or q) leaves the viewer.")) << s->Dump();
     ASSERT_TRUE(s->WaitIdle());
     s->Type("n");  // would answer the sound card's question
     ASSERT_TRUE(s->WaitIdle());
