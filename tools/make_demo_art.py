@@ -487,8 +487,8 @@ PACK_TEXT = r"""
 
   ZULKTUNE.MOD .. Four channels of tracker groove.
 
-  FLYER.PCX ..... The party flyer. A picture for your own viewer: this
-                  one only lists it.
+  FLYER.PCX ..... The party flyer, a picture: Enter shows it, in the window
+                  and in the terminal.
 
   HELLO.EXE ..... A tiny program that says hello and returns.
 
