@@ -321,6 +321,7 @@ std::vector<std::uint8_t> GifBombFile(int width, int height, int frames) {
 bool WriteBytesToFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  // An empty file is written by opening it: fwrite may not be handed the null of an empty vector.
+  const bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   return std::fclose(file) == 0 && ok;
 }
