@@ -349,14 +349,17 @@ std::string GraphicsPresenter::PictureBytes(const PixelImage& image, int& column
   const bool symbols = state_.mode == GraphicsMode::Symbols;
   // The largest whole scale that fits the terminal's pixels (symbols: the cells), or fit.
   const std::int64_t roomWidth = std::int64_t{COLS} * (symbols ? 1 : cellWidth);
-  const std::int64_t roomHeight = std::int64_t{LINES} * (symbols ? 2 : cellHeight);
+  // Images keep off the bottom line: one reaching it may make the terminal scroll (a Sixel
+  // image's last band, the cursor set below a kitty image).
+  const int lines = symbols ? LINES : std::max(LINES - 1, 1);
+  const std::int64_t roomHeight = std::int64_t{lines} * (symbols ? 2 : cellHeight);
   const std::int64_t scale = std::max<std::int64_t>(1, std::min(roomWidth / image.width, roomHeight / image.height));
   const std::int64_t pixelWidth = std::min<std::int64_t>(image.width * scale, roomWidth);
   const std::int64_t pixelHeight = std::min<std::int64_t>(image.height * scale, roomHeight);
   gint width = symbols ? COLS : static_cast<gint>((pixelWidth + cellWidth - 1) / cellWidth);
   gint height = symbols ? LINES : static_cast<gint>((pixelHeight + cellHeight - 1) / cellHeight);
   width = std::clamp(width, 1, COLS);
-  height = std::clamp(height, 1, LINES);
+  height = std::clamp(height, 1, lines);
   chafa->calc_canvas_geometry(image.width, image.height, &width, &height,
                               symbols ? 0.5f : static_cast<gfloat>(cellWidth) / static_cast<gfloat>(cellHeight),
                               symbols, FALSE);
