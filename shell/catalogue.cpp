@@ -1,6 +1,9 @@
 // Loading "ZUL.DAT" into the catalogue, and classifying its entries by file name.
 #include "shell/catalogue.h"
 
+#include <unistd.h>
+
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +18,19 @@ namespace {
 [[noreturn]] void StopTooManyEntries() {
   ClearScreen();
   Halt(0);
+}
+
+// The entries of a reading that found its terminating record.
+CatalogueList ListOfReading(const CatalogueReading& reading) {
+  std::vector<CatalogueItem> items;
+  for (int index = 0; index < reading.entryCount; ++index) {
+    const CatalogueEntry& record = reading.records[static_cast<std::size_t>(index)];
+    items.push_back({std::string(record.fileName.View()), std::string(record.description1.View()),
+                     std::string(record.description2.View()), ClassifyEntry(record.fileName.View())});
+  }
+  CatalogueList list;
+  list.Fill(std::move(items));
+  return list;
 }
 
 }  // namespace
@@ -47,15 +63,28 @@ CatalogueList ReadCatalogueFile() {
     case CatalogueError::EndsInsideRecord:
       RunTimeError(DosError::DiskRead);  // reading ran past the end of the file
   }
-  std::vector<CatalogueItem> items;
-  for (int index = 0; index < reading.entryCount; ++index) {
-    const CatalogueEntry& record = reading.records[static_cast<std::size_t>(index)];
-    items.push_back({std::string(record.fileName.View()), std::string(record.description1.View()),
-                     std::string(record.description2.View()), ClassifyEntry(record.fileName.View())});
+  return ListOfReading(reading);
+}
+
+std::optional<CatalogueList> ReadCleanCatalogueFile(const std::string& folder) {
+  const int handle = OpenReadOnly(folder == "." ? std::string(kCatalogueFileName) : folder + "/" + std::string(kCatalogueFileName));
+  if (handle < 0) return std::nullopt;
+  std::string bytes(kCatalogueSlots * kCatalogueRecordBytes, '\0');
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t part = ::read(handle, bytes.data() + got, bytes.size() - got);
+    if (part == 0) break;
+    if (part < 0) {
+      ::close(handle);
+      return std::nullopt;
+    }
+    got += static_cast<std::size_t>(part);
   }
-  CatalogueList list;
-  list.Fill(std::move(items));
-  return list;
+  ::close(handle);
+  bytes.resize(got);
+  const CatalogueReading reading = ReadCatalogueRecords(bytes, kCatalogueSlots);
+  if (reading.error != CatalogueError::None) return std::nullopt;
+  return ListOfReading(reading);
 }
 
 void LoadCatalogue() { Catalogue = ReadCatalogueFile(); }

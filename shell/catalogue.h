@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -64,6 +65,10 @@ void RequireDataFile(std::string_view name);
 // error (100 for a short file); 14 or more entries clear the screen and end it with exit
 // code 0.
 CatalogueList ReadCatalogueFile();
+// The same without the stops, for a pack met inside another menu, of `folder` (names in it
+// resolved as DOS names are): nullopt when its "ZUL.DAT" cannot be opened or read, or is
+// not a catalogue the viewer takes (no terminating record, 14 or more entries).
+std::optional<CatalogueList> ReadCleanCatalogueFile(const std::string& folder = ".");
 // Fills `Catalogue` with ReadCatalogueFile().
 void LoadCatalogue();
 

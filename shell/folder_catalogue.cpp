@@ -27,6 +27,13 @@ std::string UpperExtension(std::string_view fileName) {
 
 bool Hidden(std::string_view name) { return name.empty() || name.front() == '.'; }
 
+// Whether `folder` holds a name "ZUL.DAT" in any case (the file is read only then).
+bool FolderHoldsCatalogue(const std::string& folder) {
+  const std::vector<ListedFile> listing = ListFolderEntries(folder, ListingDetail::NamesOnly);
+  return std::any_of(listing.begin(), listing.end(),
+                     [](const ListedFile& file) { return SameNameNoCase(file.name, kCatalogueFileName); });
+}
+
 struct KindOfName {
   std::string_view extension;
   EntryKind kind;
@@ -161,8 +168,12 @@ std::vector<CatalogueItem> ItemsFromListing(std::vector<ListedFile> listing) {
     item.fileName = file.name;
     item.shownName = "\x10" + file.name;  // the triangle that points into it
     item.place = ItemPlace::Folder;
-    const std::size_t count = CountFolderItems(file.name);
-    item.description1 = "folder, " + ThousandsSeparated(count) + (count == 1 ? " item" : " items");
+    // A pack of its own opens as its catalogue, and says so.
+    const std::optional<CatalogueList> catalogue =
+        FolderHoldsCatalogue(file.name) ? ReadCleanCatalogueFile(file.name) : std::nullopt;
+    const std::size_t count =
+        catalogue ? static_cast<std::size_t>(catalogue->EntryCount()) : CountFolderItems(file.name);
+    item.description1 = (catalogue ? "pack, " : "folder, ") + ThousandsSeparated(count) + (count == 1 ? " item" : " items");
     items.push_back(std::move(item));
   }
   for (const ListedFile& file : listing) {

@@ -84,7 +84,10 @@ void OpenFolderMenu(const std::string& folder) {
     FullRepaint = true;
     return;
   }
-  RunNestedMenu(WithParentItem(PackFromFolder()), outerFolder);
+  // A pack of its own keeps its catalogue and ZULINFO files; one whose ZUL.DAT is damaged
+  // is shown by its listing, since a menu inside a menu never ends the program.
+  std::optional<Pack> pack = PackFromCleanCatalogueFile();
+  RunNestedMenu(WithParentItem(pack ? std::move(*pack) : PackFromFolder()), outerFolder);
 }
 
 // A code page 437 rendering of UTF-8 text from the index: characters without a glyph, and

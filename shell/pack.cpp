@@ -2,10 +2,12 @@
 #include "shell/pack.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "shell/folder_catalogue.h"
 #include "shell/menu_rules.h"
 #include "shell/menu_screen.h"
+#include "shell/sauce_descriptions.h"
 
 Pack RunningPack;
 MenuSession Menu;
@@ -28,6 +30,16 @@ void Pack::RecountInfoFiles() { zulinfoFileCount = CountInfoFiles(); }
 Pack PackFromCatalogueFile() {
   Pack pack;
   pack.items = ReadCatalogueFile();
+  pack.RecountInfoFiles();
+  return pack;
+}
+
+std::optional<Pack> PackFromCleanCatalogueFile() {
+  std::optional<CatalogueList> items = ReadCleanCatalogueFile();
+  if (!items) return std::nullopt;
+  Pack pack;
+  pack.items = std::move(*items);
+  DescribeItemsFromSauce(pack.items);
   pack.RecountInfoFiles();
   return pack;
 }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,10 @@ extern MenuSession Menu;
 // The pack of "ZUL.DAT" in the current folder (LoadCatalogue's stops apply) and its ZULINFO
 // files.
 Pack PackFromCatalogueFile();
+// The same for a folder opened from a menu, without the stops: its items described from
+// SAUCE where "ZUL.DAT" leaves them without words; nullopt when the file is missing or does
+// not read cleanly (the folder is then shown by its listing).
+std::optional<Pack> PackFromCleanCatalogueFile();
 
 // What a folder over the item cap says once: "zulk: the menu lists the first 32,767 of 40,000
 // files\n"; "" for a pack under the cap.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/harness/catalogue_file.h"
 #include "tests/e2e/harness/menu_steps.h"
 #include "tests/e2e/harness/terminal_session.h"
 #include "tests/support/archive_maker.h"
@@ -117,6 +118,70 @@ TEST_F(Collection, FoldersAndArchivesAreWalkedDownAndBackUpWithThePositionKept) 
   s->Press(Key::CtrlC);
   EXPECT_EQ(s->WaitExit(), 255);
   EXPECT_TRUE(fs::is_empty(temporary_.Path())) << "every archive's copy goes";
+}
+
+// A pack met inside the collection keeps its own catalogue and info files; one whose
+// catalogue is damaged is shown by its listing instead of ending the viewer.
+TEST_F(Collection, APackInsideOpensAsItsCatalogueAndADamagedOneAsItsListing) {
+  for (const std::string folder : {"GOOD/", "BAD/"}) {
+    root_.WriteFile(folder + "A.ANS", Piece("Piece A of " + folder, "", ""));
+    root_.WriteFile(folder + "B.ANS", Piece("Piece B of " + folder, "", ""));
+  }
+  root_.WriteFile("GOOD/ZUL.DAT", CatalogueFile({{"B.ANS", "Second piece", "by us"}, {"A.ANS", "", ""}}));
+  root_.WriteFile("GOOD/ZULINFO1.DAT", "Info of the pack\r\n");
+  root_.WriteFile("BAD/ZUL.DAT", CatalogueFile({{"B.ANS", "Second piece", "by us"}}, false));
+  WriteArchive(root_.Path() + "/PACKZ.ZIP",
+               {MemberFile("ZUL.DAT", CatalogueFile({{"C.ANS", "Zipped piece", ""}})),
+                MemberFile("C.ANS", Piece("Piece C", "", "")), MemberFile("D.ANS", Piece("Piece D", "", ""))});
+
+  auto s = Launch({"."});
+  ASSERT_TRUE(ReachMenu(*s));
+  ASSERT_TRUE(Selected(*s, "►1996"));
+  s->Press(Key::Down);
+  ASSERT_TRUE(Selected(*s, "►BAD"));
+  EXPECT_EQ(s->Text(28, 17, 15), "folder, 2 items");
+  s->Press(Key::Down);
+  ASSERT_TRUE(Selected(*s, "►GOOD"));
+  EXPECT_EQ(s->Text(28, 17, 13), "pack, 2 items");
+
+  s->Press(Key::Enter);  // the catalogue's items in its order, its words, its F1
+  ASSERT_TRUE(Selected(*s, ".."));
+  s->Press(Key::Down);
+  ASSERT_TRUE(Selected(*s, "B.ANS"));
+  EXPECT_EQ(s->Text(28, 17, 12), "Second piece");
+  s->Press(Key::Down);
+  s->Press(Key::Down);  // the last item: ZULINFO1.DAT is not one
+  ASSERT_TRUE(Selected(*s, "A.ANS"));
+  s->Press(Key::Enter);
+  ASSERT_TRUE(ShowsArtAndReturns(*s, "Piece A of GOOD/"));
+  s->Press(Key::F1);
+  ASSERT_TRUE(s->WaitForScreenText("Info of the pack")) << s->Dump();
+  s->Press(Key::Escape);
+  ASSERT_TRUE(Selected(*s, "A.ANS"));
+  s->Press(Key::Escape);
+  ASSERT_TRUE(Selected(*s, "►GOOD"));
+
+  s->Press(Key::Up);
+  s->Press(Key::Enter);  // no terminating record: the folder's listing
+  ASSERT_TRUE(Selected(*s, ".."));
+  s->Press(Key::Down);
+  ASSERT_TRUE(Selected(*s, "A.ANS"));
+  s->Press(Key::Down);
+  ASSERT_TRUE(Selected(*s, "B.ANS"));
+  s->Press(Key::Escape);
+  ASSERT_TRUE(Selected(*s, "►BAD"));
+
+  for (int down = 0; down < 4; ++down) s->Press(Key::Down);
+  ASSERT_TRUE(Selected(*s, "≡PACKZ.ZIP"));
+  s->Press(Key::Enter);  // a pack zipped with its catalogue
+  ASSERT_TRUE(Selected(*s, ".."));
+  s->Press(Key::Down);
+  ASSERT_TRUE(Selected(*s, "C.ANS"));
+  EXPECT_EQ(s->Text(28, 17, 12), "Zipped piece");
+  s->Press(Key::Down);
+  ASSERT_TRUE(Selected(*s, "C.ANS")) << "D.ANS is not in its catalogue";
+  s->Press(Key::CtrlC);
+  EXPECT_EQ(s->WaitExit(), 255);
 }
 
 TEST_F(Collection, TheIndexIsSearchedFromTheCommandLineAndFromAFoldersMenu) {
