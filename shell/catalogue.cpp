@@ -3,6 +3,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <optional>
 #include <string>
 #include <utility>
@@ -66,24 +68,30 @@ CatalogueList ReadCatalogueFile() {
   return ListOfReading(reading);
 }
 
-std::optional<CatalogueList> ReadCleanCatalogueFile(const std::string& folder) {
+std::optional<CatalogueList> ReadCleanCatalogueFile(const std::string& folder, std::string* problem) {
   const int handle = OpenReadOnly(folder == "." ? std::string(kCatalogueFileName) : folder + "/" + std::string(kCatalogueFileName));
-  if (handle < 0) return std::nullopt;
+  const auto fail = [&](std::string_view why) {
+    if (problem) *problem = std::string(kCatalogueFileName) + " " + std::string(why);
+    return std::nullopt;
+  };
+  if (handle == -DosError::FileNotFound || handle == -DosError::PathNotFound) return std::nullopt;
+  if (handle < 0) return fail("cannot be read");
   std::string bytes(kCatalogueSlots * kCatalogueRecordBytes, '\0');
   std::size_t got = 0;
   while (got < bytes.size()) {
     const ssize_t part = ::read(handle, bytes.data() + got, bytes.size() - got);
     if (part == 0) break;
+    if (part < 0 && errno == EINTR) continue;
     if (part < 0) {
       ::close(handle);
-      return std::nullopt;
+      return fail("cannot be read");
     }
     got += static_cast<std::size_t>(part);
   }
   ::close(handle);
   bytes.resize(got);
   const CatalogueReading reading = ReadCatalogueRecords(bytes, kCatalogueSlots);
-  if (reading.error != CatalogueError::None) return std::nullopt;
+  if (reading.error != CatalogueError::None) return fail(CatalogueErrorText(reading.error));
   return ListOfReading(reading);
 }
 

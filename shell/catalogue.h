@@ -65,10 +65,11 @@ void RequireDataFile(std::string_view name);
 // error (100 for a short file); 14 or more entries clear the screen and end it with exit
 // code 0.
 CatalogueList ReadCatalogueFile();
-// The same without the stops, for a pack met inside another menu, of `folder` (names in it
-// resolved as DOS names are): nullopt when its "ZUL.DAT" cannot be opened or read, or is
-// not a catalogue the viewer takes (no terminating record, 14 or more entries).
-std::optional<CatalogueList> ReadCleanCatalogueFile(const std::string& folder = ".");
+// The same without the stops, for a pack opened through a PATH or from another menu, of
+// `folder` (names in it resolved as DOS names are): nullopt when it has no "ZUL.DAT", or one
+// that cannot be read or is not a catalogue the viewer takes (no terminating record, 14 or
+// more entries); then `problem`, if given, says which ("ZUL.DAT has more than 13 entries").
+std::optional<CatalogueList> ReadCleanCatalogueFile(const std::string& folder = ".", std::string* problem = nullptr);
 // Fills `Catalogue` with ReadCatalogueFile().
 void LoadCatalogue();
 

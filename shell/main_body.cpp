@@ -24,13 +24,18 @@
 namespace {
 
 // A folder named on the command line: its "ZUL.DAT" when it has one (and that lists the
-// file named, if any), else the pack of its listing.
+// file named, if any), else the pack of its listing; a damaged "ZUL.DAT" gets the listing
+// and a notice that says what is wrong with it, instead of the stops.
 Pack PackOfNamedFolder(ShellStart& start) {
   if (start.listedPack) return std::move(*start.listedPack);
   if (!OrdinaryFileExists(kCatalogueFileName)) return PackFromFolder(start.firstFile);
-  Pack pack = PackFromCatalogueFile();
-  if (!start.firstFile || FindCatalogueEntry(pack.items, *start.firstFile) != 0) return pack;
-  pack = PackFromFolder(start.firstFile);
+  std::string problem;
+  std::optional<Pack> catalogue = PackFromCleanCatalogueFile(&problem);
+  if (catalogue && (!start.firstFile || FindCatalogueEntry(catalogue->items, *start.firstFile) != 0)) {
+    return std::move(*catalogue);
+  }
+  if (!catalogue && !problem.empty()) Menu.notice = DamagedCatalogueNotice(problem);
+  Pack pack = PackFromFolder(start.firstFile);
   AddExitErrorMessage(ListingCapNote(pack));  // the terminal is in use: said at the end
   return pack;
 }

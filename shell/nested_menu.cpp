@@ -48,7 +48,7 @@ Pack WithParentItem(Pack pack) {
 // The inner menu's loop; the outer pack, position and folder (`outerFolder`, "" when the
 // inner menu works in the same one) come back after it, the display speed as the inner
 // menu left it.
-void RunNestedMenu(Pack pack, const std::string& outerFolder) {
+void RunNestedMenu(Pack pack, const std::string& outerFolder, const std::string& notice = "") {
   if (Menu.nestingLevel >= kDeepestMenu) {
     // A link to a folder above, followed again and again: each menu waits on the stack.
     if (!outerFolder.empty() && chdir(outerFolder.c_str()) != 0) {
@@ -64,6 +64,7 @@ void RunNestedMenu(Pack pack, const std::string& outerFolder) {
   Menu = MenuSession{};
   Menu.displaySpeed = outerMenu.displaySpeed;
   Menu.nestingLevel = outerMenu.nestingLevel + 1;
+  Menu.notice = notice;
   RunMenuLoop();
   const std::int16_t speed = Menu.displaySpeed;
   RunningPack = std::move(outerPack);
@@ -86,8 +87,13 @@ void OpenFolderMenu(const std::string& folder) {
   }
   // A pack of its own keeps its catalogue and ZULINFO files; one whose ZUL.DAT is damaged
   // is shown by its listing, since a menu inside a menu never ends the program.
-  std::optional<Pack> pack = PackFromCleanCatalogueFile();
-  RunNestedMenu(WithParentItem(pack ? std::move(*pack) : PackFromFolder()), outerFolder);
+  std::string problem;
+  std::optional<Pack> pack = PackFromCleanCatalogueFile(&problem);
+  if (pack) {
+    RunNestedMenu(WithParentItem(std::move(*pack)), outerFolder);
+  } else {
+    RunNestedMenu(WithParentItem(PackFromFolder()), outerFolder, problem.empty() ? "" : DamagedCatalogueNotice(problem));
+  }
 }
 
 // A code page 437 rendering of UTF-8 text from the index: characters without a glyph, and

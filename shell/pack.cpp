@@ -34,8 +34,8 @@ Pack PackFromCatalogueFile() {
   return pack;
 }
 
-std::optional<Pack> PackFromCleanCatalogueFile() {
-  std::optional<CatalogueList> items = ReadCleanCatalogueFile();
+std::optional<Pack> PackFromCleanCatalogueFile(std::string* problem) {
+  std::optional<CatalogueList> items = ReadCleanCatalogueFile(".", problem);
   if (!items) return std::nullopt;
   Pack pack;
   pack.items = std::move(*items);
@@ -43,6 +43,8 @@ std::optional<Pack> PackFromCleanCatalogueFile() {
   pack.RecountInfoFiles();
   return pack;
 }
+
+std::string DamagedCatalogueNotice(const std::string& problem) { return problem + "; files listed"; }
 
 std::string ListingCapNote(const Pack& pack) {
   const auto shown = static_cast<std::size_t>(pack.items.EntryCount());

@@ -49,10 +49,14 @@ extern MenuSession Menu;
 // The pack of "ZUL.DAT" in the current folder (LoadCatalogue's stops apply) and its ZULINFO
 // files.
 Pack PackFromCatalogueFile();
-// The same for a folder opened from a menu, without the stops: its items described from
-// SAUCE where "ZUL.DAT" leaves them without words; nullopt when the file is missing or does
-// not read cleanly (the folder is then shown by its listing).
-std::optional<Pack> PackFromCleanCatalogueFile();
+// The same for a folder opened through a PATH or from a menu, without the stops: its items
+// described from SAUCE where "ZUL.DAT" leaves them without words; nullopt when the file is
+// missing or does not read cleanly (the folder is then shown by its listing, and the
+// notice its pack gets says why).
+std::optional<Pack> PackFromCleanCatalogueFile(std::string* problem = nullptr);
+// The notice over a listing shown in place of a damaged catalogue ("ZUL.DAT has no
+// ENDFILEMARKER record; files listed"), short enough for the notice row.
+std::string DamagedCatalogueNotice(const std::string& problem);
 
 // What a folder over the item cap says once: "zulk: the menu lists the first 32,767 of 40,000
 // files\n"; "" for a pack under the cap.

@@ -162,8 +162,9 @@ TEST_F(Collection, APackInsideOpensAsItsCatalogueAndADamagedOneAsItsListing) {
   ASSERT_TRUE(Selected(*s, "►GOOD"));
 
   s->Press(Key::Up);
-  s->Press(Key::Enter);  // no terminating record: the folder's listing
+  s->Press(Key::Enter);  // no terminating record: the folder's listing, and why
   ASSERT_TRUE(Selected(*s, ".."));
+  EXPECT_TRUE(s->ScreenContains("ZUL.DAT has no ENDFILEMARKER record; files listed")) << s->Dump();
   s->Press(Key::Down);
   ASSERT_TRUE(Selected(*s, "A.ANS"));
   s->Press(Key::Down);
@@ -180,6 +181,13 @@ TEST_F(Collection, APackInsideOpensAsItsCatalogueAndADamagedOneAsItsListing) {
   EXPECT_EQ(s->Text(28, 17, 12), "Zipped piece");
   s->Press(Key::Down);
   ASSERT_TRUE(Selected(*s, "C.ANS")) << "D.ANS is not in its catalogue";
+  s->Press(Key::CtrlC);
+  EXPECT_EQ(s->WaitExit(), 255);
+
+  s = Launch({"BAD"});  // named on the command line: the same, not the start's stops
+  ASSERT_TRUE(ReachMenu(*s));
+  ASSERT_TRUE(Selected(*s, "A.ANS"));
+  EXPECT_TRUE(s->ScreenContains("ZUL.DAT has no ENDFILEMARKER record; files listed")) << s->Dump();
   s->Press(Key::CtrlC);
   EXPECT_EQ(s->WaitExit(), 255);
 }
