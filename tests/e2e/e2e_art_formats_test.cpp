@@ -1,15 +1,22 @@
 // End to end in a terminal: a folder of every art kind read as a document (XBin, BinaryText,
 // Artworx, iCE Draw, TundraDraw, PCBoard, Avatar), made by our own writers: listed with their
 // SAUCE titles, each shown by `zulk FILE` row by row to its last row, paged with "Pause"
-// after 24 rows, wide ones through the window, and an own font told on row 25.
+// after 24 rows, wide ones through the window, an own font told on row 25, and F12's picture
+// in the file's own font, palette and exact colours as ansilove draws the same rows.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/harness/menu_steps.h"
 #include "tests/e2e/harness/terminal_session.h"
+#include "tests/support/png_file.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_directory.h"
 #include "tools/art/art_writers.h"
 
 namespace {
@@ -80,4 +87,50 @@ TEST(ArtFormats, AFolderListsThemAndShowsThemPagedAndWide) {
   ASSERT_TRUE(AtMenu(*s)) << s->Dump();
   s->Press(Key::CtrlC);
   EXPECT_EQ(s->WaitExit(), 255);
+}
+
+TEST(ArtFormats, F12DrawsTheFilesOwnFontPaletteAndColoursAsAnsiloveDoes) {
+  const char* ansilove = "/usr/bin/ansilove";
+  if (!std::filesystem::exists(ansilove)) GTEST_SKIP() << "ansilove is not installed";
+  // XBin: its own font and palette; TundraDraw: exact colours (ansilove draws its last row
+  // not, so one row fewer is compared).
+  const struct {
+    const char* name;
+    int rows, ansiloveRows;
+  } cases[] = {{"ZULK.XB", 40, 40}, {"ZULK.TND", 30, 29}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchPack pack;  // of its own: both pictures would be ZULK.png
+    WriteSamples(pack);
+    auto s = Launch(pack, {c.name});
+    ASSERT_TRUE(PassPrompt(*s));
+    ASSERT_TRUE(s->WaitForText(1, 25, "End of File")) << s->Dump();
+    s->SendRaw("\x1b[24~");  // F12
+    const std::string shot = pack.Path() + "/" + std::filesystem::path(c.name).stem().string() + ".png";
+    for (int waited = 0; waited < 100 && !std::filesystem::exists(shot); ++waited) usleep(50000);
+    ASSERT_TRUE(s->WaitIdle());
+    s->Press(Key::CtrlC);
+    EXPECT_EQ(s->WaitExit(), 255);
+
+    TempDirectory work("zulk-ansilove");
+    const Outcome drawn = RunProgram(ansilove, {"-q", "-o", "reference.png", pack.Path() + "/" + c.name});
+    ASSERT_EQ(drawn.status, 0) << drawn.err;
+    int width = 0, height = 0, refWidth = 0, refHeight = 0;
+    const std::vector<std::uint32_t> pixels = ReadPng(shot, width, height);
+    const std::vector<std::uint32_t> reference = ReadPng("reference.png", refWidth, refHeight);
+    ASSERT_FALSE(pixels.empty());
+    ASSERT_EQ(width, refWidth);
+    const int cellHeight = refHeight / c.ansiloveRows;
+    ASSERT_EQ(height, 25 * cellHeight);
+    // At the end, screen rows 1..24 hold the file's last 24 rows.
+    const int firstRow = c.rows - 23;
+    int differing = 0;
+    for (int y = 0; y < (c.ansiloveRows - firstRow + 1) * cellHeight; ++y) {
+      for (int x = 0; x < width; ++x) {
+        differing += pixels[static_cast<std::size_t>(y * width + x)] !=
+                     reference[static_cast<std::size_t>(((firstRow - 1) * cellHeight + y) * width + x)];
+      }
+    }
+    EXPECT_EQ(differing, 0);
+  }
 }
