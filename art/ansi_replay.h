@@ -1,7 +1,7 @@
-// Replays an ANSI art file through the ANSI driver the way the ANSI display writes it: line
-// by line by the DOS text rules (CR ends a line, the first Ctrl-Z ends the file), each line
-// whole and followed by CR LF, with no pauses or delays. The dump tool and the tests use it
-// to get the screen a file leaves.
+// How an ANSI art file is written: line by line by the DOS text rules (CR ends a line, the
+// first Ctrl-Z ends the file), each line whole and followed by CR LF. The display loop
+// (viewers/ansi_display.h), and through it the replay of the dump tool and the tests,
+// writes with it.
 #pragma once
 
 #include <cstddef>
@@ -26,7 +26,3 @@ void WriteArtLine(TextFile& file, std::string& block, Write&& write) {
   write(std::string_view(block));
   write(std::string_view("\r\n"));
 }
-
-// Returns the number of file lines written. The screen takes the art's width and iCE
-// colours (or the overrides') and keeps them afterwards, for the caller to look at.
-long ReplayAnsiFile(const std::string& fileName, const ArtOverrides& overrides = {});

@@ -33,7 +33,6 @@
 #include <string>
 #include <string_view>
 
-#include "art/ansi_replay.h"
 #include "art/art_file.h"
 #include "art/art_formats.h"
 #include "console/ansi_driver.h"
@@ -41,6 +40,7 @@
 #include "console/cp437.h"
 #include "console/program_version.h"
 #include "console/screen_buffer.h"
+#include "viewers/ansi_display.h"
 
 namespace {
 

@@ -127,8 +127,11 @@ class DocumentRows : public LineSource {
   int next_ = 1;
 };
 
-// The pages or the paced scroll over `lines`, with "Pause", "End of File" and their keys.
-void RunDisplay(PagerMode mode, int speed, LineSource& lines) {
+// The pages or the paced scroll over `lines`, with "Pause", "End of File" and their keys. A
+// replay (timed) neither waits nor looks at keys and stops where "End of File" would come.
+// Returns the number of lines written.
+long RunDisplay(PagerMode mode, int speed, LineSource& lines, bool replay = false) {
+  long written = 0;
   const int delayMs = LineDelayMs(speed);
   std::int64_t deadlineMs = MonotonicMs();
   PagerState state;
@@ -140,11 +143,12 @@ void RunDisplay(PagerMode mode, int speed, LineSource& lines) {
           event.kind = PagerEventKind::AtEndOfFile;
           break;
         }
-        if (mode == PagerMode::Timed) WaitForLineSlot(deadlineMs, delayMs);
+        if (mode == PagerMode::Timed && !replay) WaitForLineSlot(deadlineMs, delayMs);
         lines.WriteNextLine();
+        ++written;
         event.kind = PagerEventKind::LineWritten;
         if (mode == PagerMode::Timed) {
-          event.keyWaiting = KeyPressed();
+          event.keyWaiting = !replay && KeyPressed();
           event.endOfFile = !event.keyWaiting && lines.AtEnd();
         }
         break;
@@ -153,11 +157,11 @@ void RunDisplay(PagerMode mode, int speed, LineSource& lines) {
         event.key = ReadPromptKey();
         break;
       case PagerPhase::Aborted:
-        return;
+        return written;
       case PagerPhase::Ended:
         WriteStandardOutput("\r\n");
         SetTextColor(7);
-        return;
+        return written;
     }
 
     const PagerState next = NextPagerState(mode, state, event).value();
@@ -172,6 +176,7 @@ void RunDisplay(PagerMode mode, int speed, LineSource& lines) {
       DeleteLine();
       MoveCursor(1, CursorRow() - 1);
     } else if (next.phase == PagerPhase::Closing && state.phase != PagerPhase::Closing) {
+      if (replay) return written;
       AnsiDriverDropUnfinishedSequence();
       WriteStandardOutput("End of File");
     }
@@ -197,32 +202,50 @@ void ShowDocument(PagerMode mode, const std::string& fileName, int speed, ArtKin
   RunDisplay(mode, speed, rows);
 }
 
-void ShowAnsi(PagerMode mode, const std::string& fileName, int speed) {
+// How a display runs: one of the user's two modes, or the replay.
+struct AnsiRun {
+  PagerMode mode = PagerMode::Timed;
+  int speed = 1;
+  bool replay = false;  // no delays and no keys; it stops where "End of File" would show
+  ArtOverrides overrides;
+};
+
+// Returns the number of file lines written.
+long ShowAnsi(const AnsiRun& run, const std::string& fileName) {
+  const PagerMode mode = run.mode;
   // The art ends before its SAUCE record; a UTF-8 copy is read as code page 437. A file
   // that cannot be opened or read (no permission, a name with wildcards) counts as missing.
   const ArtFileInfo art = InspectArtFile(fileName);
   if (!OrdinaryFileExists(fileName)) {
-    MissingFile(mode);
-    return;
+    if (!run.replay) MissingFile(mode);
+    return 0;
   }
   // Opened through a PATH, the kinds ANSI.SYS never knew are read as what they are; a pack
-  // started as its own viewer writes every art file through the driver.
-  if (CurrentAnsiRules() == AnsiRules::ArtEditors) {
+  // started as its own viewer writes every art file through the driver. The replay is of
+  // the bytes through the driver.
+  if (CurrentAnsiRules() == AnsiRules::ArtEditors && !run.replay) {
     if (const std::optional<ArtKind> kind = ArtKindOfName(fileName, art.sauce)) {
-      ShowDocument(mode, fileName, speed, *kind);
-      return;
+      ShowDocument(mode, fileName, run.speed, *kind);
+      return 0;
     }
   }
   TextFile file;
   if (file.TryOpen(fileName, art.Content()) != 0) {
-    MissingFile(mode);
-    return;
+    if (!run.replay) MissingFile(mode);
+    return 0;
   }
   const ReopenedStandardChannels channels;
   // What another file left half-read is not this art's beginning.
   AnsiDriverDropUnfinishedSequence();
-  // The art's own screen: its SAUCE width and iCE colours, for the time of the display.
-  const ArtScreenMode screenMode(art);
+  // The art's own screen: its SAUCE width and iCE colours, for the time of the display (a
+  // replay leaves them for its caller to look at).
+  std::optional<ArtScreenMode> screenMode;
+  if (run.replay) {
+    ScreenSetColumns(run.overrides.columns.value_or(art.ScreenColumns()));
+    ScreenSetIceColors(run.overrides.iceColors.value_or(art.IceColors()));
+  } else {
+    screenMode.emplace(art, run.overrides);
+  }
   if (CurrentAnsiRules() == AnsiRules::ArtEditors) {
     // Art made in an editor was made for a cleared screen and a driver fresh from its start,
     // not for where the menu left the cursor and the colour the last file left.
@@ -231,12 +254,17 @@ void ShowAnsi(PagerMode mode, const std::string& fileName, int speed) {
     ScreenSetCursor(1, 1);
   }
   AnsiFileLines lines(file);
-  RunDisplay(mode, speed, lines);
+  const long written = RunDisplay(mode, run.speed, lines, run.replay);
   file.Close();
+  return written;
 }
 
 }  // namespace
 
-void ShowAnsiPaged(const std::string& fileName) { ShowAnsi(PagerMode::Paged, fileName, 0); }
+void ShowAnsiPaged(const std::string& fileName) { ShowAnsi({PagerMode::Paged, 0}, fileName); }
 
-void ShowAnsiTimed(const std::string& fileName, int speed) { ShowAnsi(PagerMode::Timed, fileName, speed); }
+void ShowAnsiTimed(const std::string& fileName, int speed) { ShowAnsi({PagerMode::Timed, speed}, fileName); }
+
+long ReplayAnsiFile(const std::string& fileName, const ArtOverrides& overrides) {
+  return ShowAnsi({PagerMode::Timed, 1, true, overrides}, fileName);
+}

@@ -8,14 +8,13 @@
 #include <string>
 
 #include "console/ansi_driver.h"
-#include "art/ansi_replay.h"
 #include "console/cp437.h"
 #include "console/screen_buffer.h"
 #include "tests/e2e/harness/menu_steps.h"
 #include "tests/e2e/harness/terminal_session.h"
+#include "viewers/ansi_display.h"
 
 namespace {
-
 
 // The screen our driver leaves after the display has written `fileName` and "End of File"
 // (the art clears the screen first, so what stood there before does not matter).

@@ -26,7 +26,6 @@ namespace {
 
 std::string Art(const std::string& text) { return "\x1b[2J\x1b[1;33m" + text + "\x1b[0m\r\n"; }
 
-
 ::testing::AssertionResult GivenBack(const TerminalSession& s) {
   if (!s.Exited()) return ::testing::AssertionFailure() << "still running\n" << s.Dump();
   if (s.AltScreenActive()) return ::testing::AssertionFailure() << "left on the alternate screen\n" << s.Dump();

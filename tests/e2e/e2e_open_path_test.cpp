@@ -26,7 +26,6 @@ std::string Art(const std::string& text) { return "\x1b[2J\x1b[1;33m" + text + "
 
 std::string Numbered(int number) { return (number < 10 ? "ITEM0" : "ITEM") + std::to_string(number) + ".ANS"; }
 
-
 // The selected entry's name in row 16, as the 12-column list shows it.
 ::testing::AssertionResult Selected(TerminalSession& s, const std::string& name) {
   const std::string padded = name + std::string(12 - std::min<std::size_t>(12, name.size()), ' ');

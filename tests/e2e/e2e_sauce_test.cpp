@@ -18,7 +18,6 @@ namespace {
 
 const std::string ESC = "\x1b";
 
-
 // A pack of the given art files, listed in that order, with no descriptions of its own.
 void WritePack(const ScratchPack& pack, const std::vector<std::pair<std::string, std::string>>& files) {
   std::vector<CatalogueFileEntry> items;

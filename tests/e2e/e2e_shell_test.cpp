@@ -29,7 +29,6 @@ constexpr const char* kDatMissing = "Error in accessing DAT files -=- Exit code:
 
 using Action = SessionAction;
 
-
 // The cells at column/row as long as `expected` is (in glyphs), for comparing with it.
 std::string TextLike(const TerminalSession& s, int column, int row, std::string_view expected) {
   int glyphs = 0;

@@ -324,6 +324,36 @@ TEST_F(AnsiDisplayTest, ByTheArtEditorsRulesArtStartsOnAClearedScreen) {
   SetAnsiRules(AnsiRules::AnsiSys);
 }
 
+TEST_F(AnsiDisplayTest, TheReplayIsTheTimedDisplayUpToEndOfFile) {
+  // What the dump tool prints comes from the loop users see: the same start (a cleared
+  // screen by the editors' rules, an unfinished sequence of the last file dropped), no
+  // waits, no keys read, and nothing of its own written.
+  dir.Write("ART.ANS", "One\r\nTwo\r\n\x1b[1;33mThree");
+  for (AnsiRules rules : {AnsiRules::AnsiSys, AnsiRules::ArtEditors}) {
+    SCOPED_TRACE(rules == AnsiRules::ArtEditors ? "editors" : "ANSI.SYS");
+    SetAnsiRules(rules);
+    ScreenClear(0x07);
+    ScreenPutCell(70, 20, 'M', 0x1F);
+    ScreenSetCursor(1, 5);
+    AnsiDriverWrite(ESC + "[1;");  // a sequence the last file left open
+    keys.Push({'x'});
+    clock.sleeps.clear();
+    EXPECT_EQ(ReplayAnsiFile("ART.ANS"), 3);
+    const bool editors = rules == AnsiRules::ArtEditors;
+    const int top = editors ? 1 : 5;
+    EXPECT_EQ(ScreenText(1, top, 3), "One") << ScreenDump();
+    EXPECT_EQ(ScreenText(1, top + 2, 5), "Three");
+    EXPECT_EQ(ScreenAttr(1, top + 2), 0x0E);
+    EXPECT_EQ(ScreenRowText(top + 3).substr(0, 11), std::string(11, ' ')) << "no End of File";
+    EXPECT_EQ(ScreenChar(70, 20), editors ? ' ' : 'M');
+    EXPECT_TRUE(clock.sleeps.empty());
+    EXPECT_TRUE(KeyPressed()) << "the key is left alone";
+    ReadKey();
+    ExpectChannelsOnTheConsole();
+  }
+  SetAnsiRules(AnsiRules::AnsiSys);
+}
+
 TEST_F(AnsiDisplayTest, ByTheArtEditorsRulesALoneLfEndsALineOfThePage) {
   std::string lfLines;
   for (int i = 1; i <= 30; ++i) lfLines += "Lf " + std::to_string(i) + "\n";

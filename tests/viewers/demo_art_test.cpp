@@ -10,12 +10,12 @@
 #include <string>
 
 #include "console/ansi_driver.h"
-#include "art/ansi_replay.h"
 #include "console/screen_buffer.h"
 #include "console/text_console.h"
 #include "tests/support/console_fixture.h"
 #include "tests/support/temp_directory.h"
 #include "tests/support/tree_paths.h"
+#include "viewers/ansi_display.h"
 #include "viewers/ansi_display.h"
 
 namespace {
