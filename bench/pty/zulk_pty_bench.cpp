@@ -267,6 +267,33 @@ void MeasureTimedArt(const BenchPack& pack, const std::string& label) {
   s->Press(Key::Escape);
 }
 
+// The same with --pixels in a terminal of 8x16 cells that takes Sixel or kitty graphics:
+// what the pace costs in bytes. The screen shows no text to wait on: the display is done when
+// the viewer waits for its key.
+void MeasurePixelArt(const BenchPack& pack, const std::string& mode) {
+  SessionOptions options;
+  options.workingDirectory = pack.pack.Path();
+  options.arguments = {"--graphics", mode, "--pixels"};
+  options.pixelWidth = 640;
+  options.pixelHeight = 400;
+  TerminalSession s(options);
+  s.Type("y");
+  s.WaitIdle();
+  s.Type(" ");
+  s.WaitIdle();
+  SelectEntry(s, 2);
+  const std::size_t before = s.Output().size();
+  const auto start = Clock::now();
+  s.Press(Key::Enter);
+  s.WaitIdle(120000);
+  const double seconds = MsSince(start) / 1000.0;
+  const double total = static_cast<double>(s.Output().size() - before);
+  const double lines = static_cast<double>(std::count(pack.art.begin(), pack.art.end(), '\n'));
+  const std::string at = "timed display, speed 1, --pixels " + mode + ": ";
+  Report(at + "bytes per second", total / seconds, "B/s");
+  Report(at + "seconds per 1000 lines", seconds / lines * 1000.0, "s", "goal ~", 10.0);
+}
+
 // Paged display: the pauses answered ahead, so the art flows as fast as it can be shown.
 // Against the driver alone on the same bytes; the rate should not fall as the art grows.
 void MeasurePagedArt(bool quick) {
@@ -409,7 +436,7 @@ int main(int argc, char** argv) {
     } else if (argv[i][0] != '-') {
       sections.emplace_back(argv[i]);
     } else {
-      std::fprintf(stderr, "usage: %s [--markdown] [--quick] [menu|timed|paged|text|sound]...\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--markdown] [--quick] [menu|timed|pixels|paged|text|sound]...\n", argv[0]);
       return 2;
     }
   }
@@ -421,6 +448,10 @@ int main(int argc, char** argv) {
   if (wanted("timed")) {
     MeasureTimedArt(BenchPack(0, 10), "demo SKYLINE.ANS");
     MeasureTimedArt(pack, "60 KB mixed art");
+  }
+  if (wanted("pixels")) {
+    MeasurePixelArt(pack, "sixel");
+    MeasurePixelArt(pack, "kitty");
   }
   if (wanted("paged")) MeasurePagedArt(quick);
   if (wanted("text")) MeasureTextViewer(quick);
