@@ -131,7 +131,12 @@ void GraphicsPresenter::Start() {
       termios raw = saved;
       raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
       tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-      state_.terminal = AskTerminalGraphics(STDIN_FILENO, STDOUT_FILENO, kGraphicsQueryTimeoutMs, tmux_);
+      // The palette's entries in the same round, for the ncurses presenter.
+      PaletteAnswers palette;
+      const bool askPalette = ShouldAskForPalette();
+      state_.terminal = AskTerminalGraphics(STDIN_FILENO, STDOUT_FILENO, kGraphicsQueryTimeoutMs, tmux_,
+                                            askPalette ? &palette : nullptr);
+      inner_.UseAskedPalette(askPalette ? std::optional<PaletteAnswers>(palette) : std::nullopt);
       tcsetattr(STDIN_FILENO, TCSANOW, &saved);
     }
   }

@@ -1,7 +1,10 @@
 // The presenter: mirrors the virtual 80x25 screen onto the user's terminal with ncursesw.
-// A frame hands ncurses only the rows the screen reports changed, after scrolling the rows
-// it moved, and ncurses' refresh sends only what differs. It owns the terminal from
-// start-up to shut-down.
+// A frame draws only the rows the screen reports changed, after scrolling the rows it
+// moved, and only the cells that differ go out. On terminals that take ANSI colour codes the
+// frame writer sends them (one SGR of only what changed, terminfo's cursor motion); where
+// the terminal's 16 palette entries can be read back they show the VGA's colours for the
+// run and the cells go out as 16-colour codes. Elsewhere ncurses' refresh draws. It owns
+// the terminal from start-up to shut-down.
 #include "terminal/presenter_ncurses.h"
 
 #include <curses.h>
@@ -32,6 +35,8 @@
 #include "console/screen_view.h"
 #include "console/terminal_colors.h"
 #include "terminal/direct_color.h"
+#include "terminal/frame_writer.h"
+#include "terminal/palette_query.h"
 #include "terminal/terminal_type.h"
 
 namespace {
@@ -40,6 +45,10 @@ constexpr std::uint32_t kAllRows = (1u << kScreenRows) - 1;
 
 // Long enough for a sequence to arrive in one piece, short enough that Escape feels instant.
 constexpr int kEscapeDelayMs = 40;
+
+// How long the terminal has to answer the palette question; one that knows the device
+// attributes question ends the wait at once.
+constexpr int kPaletteAnswerMs = 300;
 
 void ForceUtf8Locale() {
   setlocale(LC_ALL, "");
@@ -223,6 +232,28 @@ struct CursesRendition {
   short pair = 0;
 };
 
+// The frame writer's pen for a rendition in `mode`.
+TerminalPen PenOf(const CellRendition& r, TerminalColorMode mode) {
+  TerminalPen pen;
+  pen.bold = r.bold;
+  pen.dim = r.dim;
+  pen.blink = r.blink;
+  pen.reverse = r.reverse;
+  switch (mode) {
+    case TerminalColorMode::Monochrome:
+      break;
+    case TerminalColorMode::Direct:
+      pen.foreground = TerminalColor::Rgb(static_cast<std::uint32_t>(r.foreground));
+      pen.background = TerminalColor::Rgb(static_cast<std::uint32_t>(r.background));
+      break;
+    default:
+      pen.foreground = TerminalColor::Index(r.foreground);
+      pen.background = TerminalColor::Index(r.background);
+      break;
+  }
+  return pen;
+}
+
 CursesRendition CursesRenditionOf(const CellRendition& r) {
   CursesRendition c;
   c.pair = static_cast<short>(r.pair);
@@ -234,6 +265,10 @@ CursesRendition CursesRenditionOf(const CellRendition& r) {
 class CursesPresenter final : public TerminalPresenter {
  public:
   void Start() override;
+  void UseAskedPalette(std::optional<PaletteAnswers> answers) override {
+    terminalPalette_ = std::move(answers);
+    paletteAsked_ = true;
+  }
   void Present(ScreenBuffer& screen) override;
   bool Active() const override { return state_ == State::Active; }
   void Suspend() override;
@@ -270,6 +305,17 @@ class CursesPresenter final : public TerminalPresenter {
   void DrawRows(const ScreenBuffer& screen, std::uint32_t rows);
   void ScrollRows(int top, int count);
   void PlaceCursor(const ScreenBuffer& screen);
+  // The frame writer's side.
+  void ChooseOutput();
+  TerminalCell CellOf(std::uint8_t ch, std::uint8_t attribute, ExactCellColors exact, const ScreenBuffer& screen) const;
+  void WriteRows(const ScreenBuffer& screen, std::uint32_t rows);
+  void SendWritten();
+  // ncurses draws its own (empty) screen once, after which what the terminal shows is the
+  // writer's to find out again: at start, after a child program and after a resize, when
+  // ncurses sends its modes again.
+  void LetNcursesRefresh();
+  // Before endwin: the pen reset and the cursor shown (endwin's move to the bottom row is absolute).
+  void HandBackFromWriter();
 
   State state_ = State::NotStarted;
   SCREEN* screen_ = nullptr;
@@ -294,8 +340,19 @@ class CursesPresenter final : public TerminalPresenter {
   std::vector<cchar_t> rowCells_;
   std::vector<std::uint8_t> rowBytes_;
   std::vector<ExactCellColors> rowExact_;
+  std::vector<TerminalCell> rowWritten_;
   int top_ = 0, left_ = 0;
   int cursorMode_ = -1;  // what curs_set was last asked for
+
+  // The frame writer, on terminals with ANSI colour codes and cursor addressing.
+  bool ownOutput_ = false;
+  FrameWriter writer_{TerminalStrings{}};
+  std::array<std::array<TerminalPen, 256>, 2> pens_{};
+  // The palette the terminal gave when asked, and whether its 16 entries are ours for the run.
+  std::optional<PaletteAnswers> terminalPalette_;
+  bool paletteOurs_ = false;
+  bool paletteAsked_ = false;
+  std::string keysTypedDuringQuestion_;
 
   // A terminal smaller than 80x25 is asked once to grow; this is its own size, given back
   // at the end if it followed.
@@ -303,7 +360,7 @@ class CursesPresenter final : public TerminalPresenter {
   int ownRows_ = 0, ownColumns_ = 0, askedRows_ = 0, askedColumns_ = 0;
 
   // For the signal-time restore: prepared at start-up, used with write() and tcsetattr() only.
-  char restoreBytes_[512] = {};
+  char restoreBytes_[1536] = {};
   char giveBackBytes_[32] = {};
   std::size_t giveBackLength_ = 0;
   std::size_t restoreLength_ = 0;
@@ -319,6 +376,7 @@ void CursesPresenter::PrepareSignalRestore() {
   bytes += Capability("sgr0");
   bytes += Capability("cnorm");
   bytes += Capability("rmcup");
+  if (paletteOurs_) bytes += PaletteRestoring(*terminalPalette_);
   restoreLength_ = std::min(bytes.size(), sizeof restoreBytes_);
   std::memcpy(restoreBytes_, bytes.data(), restoreLength_);
 }
@@ -389,14 +447,22 @@ void CursesPresenter::FillRenditions() {
   for (int ice = 0; ice < 2; ++ice) {
     for (int attribute = 0; attribute < 256; ++attribute) {
       const auto code = static_cast<std::uint8_t>(ice && !brightBackgrounds_ ? attribute & 0x7F : attribute);
-      renditions_[ice][attribute] =
-          CursesRenditionOf(RenditionOf(code, colorMode_, ice != 0 && brightBackgrounds_, palette_));
+      renditions_[ice][attribute] = CursesRenditionOf(RenditionOf(code, colorMode_, ice != 0 && brightBackgrounds_, palette_));
+      // The terminal's own entries show the screen's palette: the colour numbers as they are.
+      pens_[ice][attribute] =
+          paletteOurs_ ? PenOf(RenditionOf(code, TerminalColorMode::Sixteen, ice != 0 && brightBackgrounds_), TerminalColorMode::Sixteen)
+                       : PenOf(RenditionOf(code, colorMode_, ice != 0 && brightBackgrounds_, palette_), colorMode_);
     }
   }
 }
 
 void CursesPresenter::UsePalette(const Palette& palette) {
   palette_ = palette;
+  if (paletteOurs_) {
+    // The terminal shows the new colours in the cells it has.
+    WriteToTerminal(PaletteSetting(palette_));
+    return;
+  }
   if (colorMode_ == TerminalColorMode::Direct || colorMode_ == TerminalColorMode::Xterm256) {
     DefinePairs(colorMode_, brightBackgrounds_, palette_);
   }
@@ -453,12 +519,99 @@ void CursesPresenter::MakeExactCell(cchar_t& cell, std::uint8_t ch, std::uint8_t
 
 void CursesPresenter::SetCursorMode(int mode) {
   if (cursorMode_ == mode) return;
-  curs_set(mode);
+  if (ownOutput_) {
+    // Between the writer's bytes, not through ncurses' buffer.
+    WriteToTerminal(Capability(mode == 0 ? "civis" : "cnorm"));
+  } else {
+    curs_set(mode);
+  }
   cursorMode_ = mode;
+}
+
+void CursesPresenter::ChooseOutput() {
+  const std::string setForeground = Capability("setaf");
+  const bool margins = !tigetflag("am") || tigetflag("xenl") > 0;
+  ownOutput_ = !Capability("cup").empty() && margins &&
+               (colorMode_ == TerminalColorMode::Monochrome || setForeground.rfind("\x1b[", 0) == 0);
+  paletteOurs_ = ownOutput_ && colorMode_ != TerminalColorMode::Monochrome && terminalPalette_ &&
+                 terminalPalette_->Complete();
+  if (!ownOutput_) return;
+  TerminalStrings strings;
+  strings.cursorAddress = Capability("cup");
+  strings.columnAddress = Capability("hpa");
+  strings.scrollRegion = Capability("csr");
+  strings.scrollForward = Capability("ind");
+  strings.clearToLineEnd = Capability("el");
+  strings.clearScreen = Capability("clear");
+  strings.backColorErase = tigetflag("bce") > 0;
+  writer_ = FrameWriter(strings);
+  // The writer's colour codes need no pairs: bright backgrounds are always there.
+  if (colorMode_ != TerminalColorMode::Monochrome && colorMode_ != TerminalColorMode::Eight) brightBackgrounds_ = true;
+  if (paletteOurs_) {
+    brightBackgrounds_ = true;
+    WriteToTerminal(PaletteSetting(palette_));
+  }
+  FillRenditions();
+}
+
+TerminalCell CursesPresenter::CellOf(std::uint8_t ch, std::uint8_t attribute, ExactCellColors exact,
+                                     const ScreenBuffer& screen) const {
+  TerminalCell cell;
+  cell.glyph = kCp437ToUnicode[ch];
+  if (!exact.Any()) {
+    cell.pen = pens_[screen.iceColors ? 1 : 0][attribute];
+    return cell;
+  }
+  // Exact colours as direct colours where the terminal has them, else the nearest it has.
+  const TerminalColorMode mode =
+      paletteOurs_ && colorMode_ != TerminalColorMode::Direct && colorMode_ != TerminalColorMode::Xterm256
+          ? TerminalColorMode::Sixteen
+          : colorMode_;
+  cell.pen = PenOf(RenditionOfExact(attribute, exact, mode, screen.iceColors, screen.palette, brightBackgrounds_), mode);
+  return cell;
+}
+
+void CursesPresenter::WriteRows(const ScreenBuffer& screen, std::uint32_t rows) {
+  const auto width = static_cast<std::size_t>(view_.columns);
+  if (rowWritten_.size() < width) {
+    rowWritten_.resize(width);
+    rowBytes_.resize(width * 2);
+    rowExact_.resize(width);
+  }
+  TerminalCell* row = rowWritten_.data();
+  std::uint8_t* cells = rowBytes_.data();
+  for (int y = 0; y < kScreenRows; ++y) {
+    if ((rows >> y & 1u) == 0) continue;
+    ViewRowCells(screen, view_, y + 1, cells);
+    const ExactCellColors* exact = ViewRowExactColors(screen, view_, y + 1, rowExact_.data());
+    for (int x = 0; x < view_.columns; ++x) {
+      row[x] = CellOf(cells[2 * x], cells[2 * x + 1], exact != nullptr ? exact[x] : ExactCellColors{}, screen);
+    }
+    writer_.PutRow(top_ + y, left_, row, view_.columns);
+  }
+}
+
+void CursesPresenter::SendWritten() { WriteToTerminal(writer_.Take()); }
+
+void CursesPresenter::LetNcursesRefresh() {
+  clearok(curscr, TRUE);
+  wrefresh(stdscr);
+  writer_.Forget();
+}
+
+void CursesPresenter::HandBackFromWriter() {
+  if (!ownOutput_) return;
+  WriteToTerminal(Capability("sgr0") + Capability("cnorm"));
+  cursorMode_ = -1;
 }
 
 // Every cell of the terminal blank, light grey on black.
 void CursesPresenter::BlankTerminal() {
+  if (ownOutput_) {
+    writer_.Reset(LINES, COLS);
+    writer_.Clear(pens_[0][0x07]);
+    return;
+  }
   std::vector<cchar_t> row(static_cast<std::size_t>(std::max(COLS, 1)));
   for (cchar_t& cell : row) MakeCell(cell, ' ', 0x07);
   for (int y = 0; y < LINES; ++y) mvadd_wchnstr(y, 0, row.data(), COLS);
@@ -475,6 +628,12 @@ void CursesPresenter::DrawSizeNotice() {
     const std::string& line = lines[i];
     const int length = std::min(static_cast<int>(line.size()), COLS);
     const int column = std::max((COLS - length) / 2, 0);
+    if (ownOutput_) {
+      std::vector<TerminalCell> cells(static_cast<std::size_t>(length));
+      for (int j = 0; j < length; ++j) cells[j] = {kCp437ToUnicode[static_cast<std::uint8_t>(line[j])], pens_[0][0x0F]};
+      writer_.PutRow(firstRow + i, column, cells.data(), length);
+      continue;
+    }
     std::vector<cchar_t> cells(static_cast<std::size_t>(length));
     for (int j = 0; j < length; ++j) MakeCell(cells[j], static_cast<std::uint8_t>(line[j]), 0x0F);
     mvadd_wchnstr(firstRow + i, column, cells.data(), length);
@@ -495,13 +654,21 @@ void CursesPresenter::LayOut(const ScreenBuffer& screen) {
   if (showsNotice_) {
     DrawSizeNotice();
     SetCursorMode(0);
-    wrefresh(stdscr);
+    if (ownOutput_) {
+      SendWritten();
+    } else {
+      wrefresh(stdscr);
+    }
   }
   layoutValid_ = true;
   frameValid_ = false;
 }
 
 void CursesPresenter::DrawRows(const ScreenBuffer& screen, std::uint32_t rows) {
+  if (ownOutput_) {
+    WriteRows(screen, rows);
+    return;
+  }
   const auto width = static_cast<std::size_t>(view_.columns);
   if (rowCells_.size() < width) {
     rowCells_.resize(width);
@@ -534,6 +701,13 @@ void CursesPresenter::DrawRows(const ScreenBuffer& screen, std::uint32_t rows) {
 // Moves the frame's rows `top`..25 up by `count`, as the virtual screen did, so ncurses
 // scrolls the terminal (a line feed in a scroll region) instead of redrawing the rows.
 void CursesPresenter::ScrollRows(int top, int count) {
+  if (ownOutput_) {
+    // Without a scroll region the moved rows are drawn again, the cells that differ.
+    if (!writer_.ScrollUp(top_ + top - 1, top_ + kScreenRows - 1, count, pens_[0][0x07])) {
+      WriteRows(VirtualScreen(), kAllRows & ~((1u << (top - 1)) - 1));
+    }
+    return;
+  }
   wsetscrreg(stdscr, top_ + top - 1, top_ + kScreenRows - 1);
   scrollok(stdscr, TRUE);
   wscrl(stdscr, count);
@@ -546,7 +720,12 @@ void CursesPresenter::PlaceCursor(const ScreenBuffer& screen) {
   const int column = screen.cursorColumn - view_.firstColumn + 1;
   const bool inView = column >= 1 && column <= view_.columns;
   const int cursorRow = std::clamp(screen.cursorRow, 1, kScreenRows);
-  wmove(stdscr, top_ + cursorRow - 1, left_ + std::clamp(column, 1, view_.columns) - 1);
+  if (ownOutput_) {
+    writer_.MoveCursor(top_ + cursorRow - 1, left_ + std::clamp(column, 1, view_.columns) - 1);
+    SendWritten();
+  } else {
+    wmove(stdscr, top_ + cursorRow - 1, left_ + std::clamp(column, 1, view_.columns) - 1);
+  }
   SetCursorMode(screen.cursorVisible && inView ? 1 : 0);
 }
 
@@ -556,13 +735,20 @@ void CursesPresenter::Start() {
   for (int fd = 0; fd < 2; ++fd) haveStartupModes_[fd] = tcgetattr(fd, &startupModes_[fd]) == 0;
 
   RequireCursorAddressing();
+  // Asked before ncurses reads the keyboard; keys typed meanwhile go back to it below.
+  if (!paletteAsked_ && ShouldAskForPalette()) {
+    terminalPalette_ = AskTerminalPalette(STDIN_FILENO, STDOUT_FILENO, kPaletteAnswerMs);
+    if (terminalPalette_) keysTypedDuringQuestion_ = terminalPalette_->otherBytes;
+  }
   screen_ = OpenTerminal();
   if (screen_ == nullptr) ExitWithUnusableTerminal("");
   set_term(screen_);
+  for (auto key = keysTypedDuringQuestion_.rbegin(); key != keysTypedDuringQuestion_.rend(); ++key) {
+    ungetch(static_cast<unsigned char>(*key));
+  }
   terminalIsOurs_ = 1;
   hasAlternateScreen_ = !Capability("rmcup").empty();
   AskForFullSize();
-  PrepareSignalRestore();
 
   raw();  // Ctrl-C arrives as a byte; the keyboard turns it into a break
   noecho();
@@ -578,6 +764,9 @@ void CursesPresenter::Start() {
   scrollok(stdscr, FALSE);
   idlok(stdscr, TRUE);  // a scrolled frame goes out as a scroll of the terminal's rows
   SetUpColors();
+  ChooseOutput();
+  PrepareSignalRestore();
+  if (ownOutput_) LetNcursesRefresh();
 
   state_ = State::Active;
   DivertStandardError();  // libraries' messages would land on the screen
@@ -601,9 +790,10 @@ void CursesPresenter::Present(ScreenBuffer& screen) {
   }
   // A pool of exact colours' pairs that starts afresh gives numbers that rows on the
   // terminal still show: all of them are drawn again.
-  if (!screen.exactColors.empty() &&
-      !PairRoomFor(kScreenRows * std::min(screen.columns, std::max(COLS, kScreenColumns))))
+  if (!ownOutput_ && !screen.exactColors.empty() &&
+      !PairRoomFor(kScreenRows * std::min(screen.columns, std::max(COLS, kScreenColumns)))) {
     frameValid_ = false;
+  }
   if (!showsNotice_) {
     ScreenView view = ViewOfScreen(screen, COLS);  // the view column moves without a new layout
     view.fontNote = screen.artLook.font != nullptr;
@@ -618,7 +808,7 @@ void CursesPresenter::Present(ScreenBuffer& screen) {
     }
     if (!frameValid_ || changes.Any()) {
       PlaceCursor(screen);
-      wrefresh(stdscr);
+      if (!ownOutput_) wrefresh(stdscr);
       frameValid_ = true;
     }
   }
@@ -628,15 +818,19 @@ void CursesPresenter::Present(ScreenBuffer& screen) {
 void CursesPresenter::HandleResize() {
   if (state_ != State::Active) return;
   layoutValid_ = false;
+  // ncurses has a screen of the new size to send once (its clear); the frame follows it.
+  if (ownOutput_) LetNcursesRefresh();
   Present(VirtualScreen());
 }
 
 void CursesPresenter::Suspend() {
   if (state_ != State::Active) return;
   def_prog_mode();
+  HandBackFromWriter();
   endwin();
   RestoreStandardError();  // the child program's own
   std::fflush(stdout);
+  if (paletteOurs_) WriteToTerminal(PaletteRestoring(*terminalPalette_));
   WriteToTerminal(kPushTitle);
   terminalIsOurs_ = 0;
   state_ = State::Suspended;
@@ -647,6 +841,7 @@ void CursesPresenter::Resume() {
   // The palette and default colours by the terminal's own strings (the Linux console's
   // differ from xterm's), when it has them.
   WriteToTerminal(kChildModesReset + Capability("oc") + Capability("op") + kPopTitle);
+  if (paletteOurs_) WriteToTerminal(PaletteSetting(palette_));
   reset_prog_mode();
   terminalIsOurs_ = 1;
   DivertStandardError();
@@ -656,6 +851,7 @@ void CursesPresenter::Resume() {
   clearok(curscr, TRUE);
   layoutValid_ = false;
   cursorMode_ = -1;
+  if (ownOutput_) LetNcursesRefresh();
   Present(VirtualScreen());
 }
 
@@ -665,12 +861,14 @@ void CursesPresenter::ShutDown(bool keepScreen) {
     // Whatever was drawn since the last key read or delay (a closing message) goes out
     // first; on a terminal without an alternate screen it is what stays there.
     if (keepScreen) Present(VirtualScreen());
+    HandBackFromWriter();
     endwin();
   }
   RestoreStandardError();
   terminalIsOurs_ = 0;
   state_ = State::ShutDown;
   std::fflush(stdout);
+  if (paletteOurs_) WriteToTerminal(PaletteRestoring(*terminalPalette_));
   // Without an alternate screen that last frame is still on the terminal.
   if (keepScreen && hasAlternateScreen_) {
     const std::string text = ScreenAsColoredText(VirtualScreen(), colorMode_);

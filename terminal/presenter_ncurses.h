@@ -3,7 +3,10 @@
 // restore used by signal handlers.
 #pragma once
 
+#include <optional>
+
 #include "console/presenter.h"
+#include "terminal/palette_query.h"
 
 class TerminalPresenter : public Presenter {
  public:
@@ -11,6 +14,9 @@ class TerminalPresenter : public Presenter {
   // mode with its keypad on, colours, alternate screen. Ends the process with a message on
   // standard error when the terminal type is unusable.
   virtual void Start() = 0;
+  // The terminal's palette was asked for in another query before Start (nothing: it was
+  // not asked); Start asks no more.
+  virtual void UseAskedPalette(std::optional<PaletteAnswers> answers) { (void)answers; }
 
   // The terminal changed size: lay the screen out again and bring it up to date.
   virtual void HandleResize() = 0;

@@ -148,8 +148,8 @@ TerminalGraphics ParseGraphicsReplies(std::string_view replies) {
   return found;
 }
 
-TerminalGraphics AskTerminalGraphics(int inFd, int outFd, int timeoutMs, bool inTmux) {
-  const std::string query = GraphicsQuery(inTmux);
+TerminalGraphics AskTerminalGraphics(int inFd, int outFd, int timeoutMs, bool inTmux, PaletteAnswers* palette) {
+  const std::string query = (palette != nullptr ? PaletteEntriesQuestion() : std::string()) + GraphicsQuery(inTmux);
   std::size_t written = 0;
   while (written < query.size()) {
     const ssize_t n = write(outFd, query.data() + written, query.size() - written);
@@ -171,6 +171,10 @@ TerminalGraphics AskTerminalGraphics(int inFd, int outFd, int timeoutMs, bool in
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     replies.append(buffer, static_cast<std::size_t>(n));
+  }
+  if (palette != nullptr) {
+    replies = TakePaletteAnswers(replies, *palette);
+    palette->deviceAttributesSeen = GraphicsRepliesComplete(replies);
   }
   TerminalGraphics found = ParseGraphicsReplies(replies);
   if (found.answered && found.cellWidth == 0) {

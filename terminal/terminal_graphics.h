@@ -5,6 +5,8 @@
 // where "allow-passthrough" is on; tmux answers the device attributes itself.
 #pragma once
 
+#include "terminal/palette_query.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,7 +51,9 @@ bool GraphicsRepliesComplete(std::string_view replies);
 // Sends the query on `outFd` and reads the answers from `inFd` for at most `timeoutMs`
 // (the terminal must already be in raw mode); the cell size from the terminal's pixel size
 // where it reports one instead.
-TerminalGraphics AskTerminalGraphics(int inFd, int outFd, int timeoutMs, bool inTmux);
+// With `palette`, the palette's entries are asked in the same round (see palette_query.h).
+TerminalGraphics AskTerminalGraphics(int inFd, int outFd, int timeoutMs, bool inTmux,
+                                     PaletteAnswers* palette = nullptr);
 
 // The mode pictures and pixels use: the one asked for, or in Auto the best the terminal
 // speaks (kitty, then Sixel, else symbols).

@@ -99,6 +99,8 @@ struct TerminalSession::Impl {
   int bells = 0;
 
   bool endOfOutput = false;  // EIO: every holder of the terminal has closed it
+  bool answersPaletteQuestions = false;
+  size_t paletteScanned = 0;  // the output looked at for palette questions
   bool reaped = false;
   int exitCode = -1;
 
@@ -187,6 +189,8 @@ struct TerminalSession::Impl {
       const ssize_t got = read(master, buffer.data(), buffer.size());
       if (got > 0) {
         output.append(buffer.data(), static_cast<size_t>(got));
+        // Before the emulator's own answers (the device attributes) go back.
+        if (answersPaletteQuestions) AnswerPaletteQuestions();
         feedingOutput = true;
         vterm_input_write(vt, buffer.data(), static_cast<size_t>(got));
         feedingOutput = false;
@@ -203,6 +207,43 @@ struct TerminalSession::Impl {
     }
     if (!endOfOutput) CaptureModes();
     return total;
+  }
+
+  // Each "ESC ] 4 ; N ; ? ..." since the last look gets xterm's answer for its entries.
+  void AnswerPaletteQuestions() {
+    static constexpr const char* kXtermColors[16] = {
+        "0000/0000/0000", "cdcd/0000/0000", "0000/cdcd/0000", "cdcd/cdcd/0000", "0000/0000/eeee", "cdcd/0000/cdcd",
+        "0000/cdcd/cdcd", "e5e5/e5e5/e5e5", "7f7f/7f7f/7f7f", "ffff/0000/0000", "0000/ffff/0000", "ffff/ffff/0000",
+        "5c5c/5c5c/ffff", "ffff/0000/ffff", "0000/ffff/ffff", "ffff/ffff/ffff"};
+    for (;;) {
+      const size_t start = output.find("\x1b]4;", paletteScanned);
+      if (start == std::string::npos) {
+        paletteScanned = output.size() > 4 ? output.size() - 4 : 0;
+        return;
+      }
+      const size_t end = output.find_first_of("\a\x1b", start + 4);
+      if (end == std::string::npos) {
+        paletteScanned = start;
+        return;
+      }
+      paletteScanned = end;
+      std::string answer;
+      std::string_view body(output.data() + start + 4, end - start - 4);
+      while (!body.empty()) {
+        const size_t semicolon = body.find(';');
+        const std::string_view index = body.substr(0, semicolon);
+        std::string_view spec = semicolon == std::string_view::npos ? std::string_view() : body.substr(semicolon + 1);
+        const size_t next = spec.find(';');
+        const std::string_view value = spec.substr(0, next);
+        const int number = std::atoi(std::string(index).c_str());
+        if (value == "?" && number >= 0 && number < 16) {
+          answer += "\x1b]4;" + std::string(index) + ";rgb:" + kXtermColors[number] + "\x1b\\";
+        }
+        if (semicolon == std::string_view::npos || next == std::string_view::npos) break;
+        body = spec.substr(next + 1);
+      }
+      if (!answer.empty()) WriteToProgram(answer);
+    }
   }
 
   void WriteToProgram(std::string_view bytes) {
@@ -286,6 +327,7 @@ TerminalSession::TerminalSession(const SessionOptions& options) : impl_(std::mak
   Impl& s = *impl_;
   s.rows = options.rows;
   s.columns = options.columns;
+  s.answersPaletteQuestions = options.answersPaletteQuestions;
 
   std::string program = options.program;
   if (program.empty()) program = Getenv("ZULK_BINARY");

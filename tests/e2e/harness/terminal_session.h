@@ -79,6 +79,9 @@ struct SessionOptions {
   int pixelHeight = 0;
   // False: the terminal answers no query (device attributes and the like), as some do not.
   bool answersQueries = true;
+  // Palette questions (OSC 4 "?") answered as xterm does, with its default colours; libvterm
+  // alone answers none.
+  bool answersPaletteQuestions = false;
 };
 
 class TerminalSession {

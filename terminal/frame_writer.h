@@ -1,0 +1,86 @@
+// The bytes that bring a terminal from what it shows to a new frame, written by us rather
+// than by ncurses: ncurses sends the foreground and the background of every colour change
+// as two sequences, and resets everything when an attribute goes off. Here one SGR carries
+// only what changed; terminfo's strings still do the cursor motion, scroll region and erase.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A terminal colour: the terminal's default, an index (16-colour codes below 16, 38;5 above)
+// or 24-bit.
+struct TerminalColor {
+  enum class Kind : std::uint8_t { Default, Index, Rgb };
+  Kind kind = Kind::Default;
+  std::uint32_t value = 0;  // the index, or 0xRRGGBB
+  static TerminalColor Index(int index) { return {Kind::Index, static_cast<std::uint32_t>(index)}; }
+  static TerminalColor Rgb(std::uint32_t rgb) { return {Kind::Rgb, rgb}; }
+  bool operator==(const TerminalColor&) const = default;
+};
+
+// What one SGR sets.
+struct TerminalPen {
+  TerminalColor foreground, background;
+  bool bold = false, dim = false, blink = false, reverse = false;
+  bool operator==(const TerminalPen&) const = default;
+};
+
+struct TerminalCell {
+  char32_t glyph = U' ';
+  TerminalPen pen;
+  bool operator==(const TerminalCell&) const = default;
+};
+
+// The terminal's own strings, padding removed; empty where it has none.
+struct TerminalStrings {
+  std::string cursorAddress;  // cup
+  std::string columnAddress;  // hpa
+  std::string scrollRegion;   // csr
+  std::string scrollForward;  // ind
+  std::string clearToLineEnd;  // el
+  std::string clearScreen;    // clear
+  bool backColorErase = false;  // bce: erased cells take the pen's background
+};
+
+// The SGR that takes the terminal from `from` to `to` ("" when nothing changes): only the
+// colours and attributes that changed, or a reset and all of `to` when something goes off
+// or `fromKnown` is false.
+std::string PenChange(const TerminalPen& from, bool fromKnown, const TerminalPen& to);
+
+class FrameWriter {
+ public:
+  explicit FrameWriter(TerminalStrings strings) : strings_(std::move(strings)) {}
+
+  // A terminal of this size whose contents, pen and cursor are unknown.
+  void Reset(int rows, int columns);
+  // Something else wrote to the terminal: its contents, pen and cursor are unknown.
+  void Forget();
+  // Every cell blank with `pen`.
+  void Clear(const TerminalPen& pen);
+  // Rows `top`..`bottom` (0-based) move up by `count`, as a line feed at the bottom of a
+  // scroll region does; the rows coming in are blank with `pen` where the terminal erases
+  // with the pen's background, else unknown. False (and nothing sent) without a scroll region.
+  bool ScrollUp(int top, int bottom, int count, const TerminalPen& pen);
+  // Row `row` from column `left` shows `cells`: only the cells that differ are sent.
+  void PutRow(int row, int left, const TerminalCell* cells, int count);
+  void MoveCursor(int row, int column);
+
+  // The bytes gathered since the last call.
+  std::string Take();
+
+ private:
+  TerminalCell* Shown(int row, int column) { return &shown_[static_cast<std::size_t>(row * columns_ + column)]; }
+  bool Known(int row, int column) const { return known_[static_cast<std::size_t>(row * columns_ + column)]; }
+  void SetPen(const TerminalPen& pen);
+  void Put(int row, int column, const TerminalCell& cell);
+
+  TerminalStrings strings_;
+  int rows_ = 0, columns_ = 0;
+  std::vector<TerminalCell> shown_;
+  std::vector<bool> known_;
+  TerminalPen pen_;
+  bool penKnown_ = false;
+  int cursorRow_ = -1, cursorColumn_ = -1;  // -1: unknown
+  std::string out_;
+};
