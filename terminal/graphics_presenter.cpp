@@ -1,5 +1,5 @@
 // Graphics straight to the terminal between ncurses' refreshes, which ncurses never sees:
-// after a picture ncurses is told its screen is lost (clearok) and draws it whole again.
+// after a picture the presenter below is told its screen is lost and draws it whole again.
 #include "terminal/graphics_presenter.h"
 
 #include <curses.h>
@@ -190,7 +190,7 @@ void GraphicsPresenter::Present(ScreenBuffer& screen) {
 void GraphicsPresenter::GiveScreenBackToNcurses() {
   if (state_.mode == GraphicsMode::Kitty) Write(tmux_ ? WrapKittyForTmux(KittyDeleteAll()) : KittyDeleteAll());
   Write("\x1b[2J");
-  clearok(curscr, TRUE);
+  inner_.ForgetScreen();
 }
 
 void GraphicsPresenter::PresentPixels(ScreenBuffer& screen) {
@@ -330,7 +330,7 @@ void GraphicsPresenter::ShutDown(bool keepScreen) {
     if (state_.mode == GraphicsMode::Sixel) Write("\x1b[?8452l");
     // The last frame goes out as characters: that is what stays on the terminal.
     if (inner_.Active()) {
-      clearok(curscr, TRUE);
+      inner_.ForgetScreen();
       inner_.Present(VirtualScreen());
       redrawwin(stdscr);
     }
@@ -472,9 +472,7 @@ void GraphicsPresenter::EndImage() {
     Present(VirtualScreen());
     return;
   }
-  clearok(curscr, TRUE);
-  redrawwin(stdscr);
-  wrefresh(stdscr);
+  inner_.RedrawAll();
 }
 
 }  // namespace

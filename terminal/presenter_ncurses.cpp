@@ -275,6 +275,8 @@ class CursesPresenter final : public TerminalPresenter {
   void Resume() override;
   void ShutDown(bool keepScreen) override;
   void HandleResize() override;
+  void ForgetScreen() override;
+  void RedrawAll() override;
   bool ShowsSizeNotice() const override { return state_ == State::Active && showsNotice_; }
   void RestoreTerminalFromSignal() override;
 
@@ -813,6 +815,25 @@ void CursesPresenter::Present(ScreenBuffer& screen) {
     }
   }
   if (ring) beep();
+}
+
+void CursesPresenter::ForgetScreen() {
+  clearok(curscr, TRUE);
+  if (!ownOutput_) return;
+  writer_.Forget();
+  frameValid_ = false;
+  cursorMode_ = -1;
+}
+
+void CursesPresenter::RedrawAll() {
+  if (state_ != State::Active) return;
+  ForgetScreen();
+  if (ownOutput_) {
+    Present(VirtualScreen());
+    return;
+  }
+  redrawwin(stdscr);
+  wrefresh(stdscr);
 }
 
 void CursesPresenter::HandleResize() {

@@ -20,6 +20,10 @@ class TerminalPresenter : public Presenter {
 
   // The terminal changed size: lay the screen out again and bring it up to date.
   virtual void HandleResize() = 0;
+  // Something else drew on the terminal (a picture): what it shows is unknown, and the
+  // next frame draws every cell. RedrawAll draws them now.
+  virtual void ForgetScreen() {}
+  virtual void RedrawAll() {}
   // The terminal is smaller than 80x25 and shows the notice instead of the screen.
   virtual bool ShowsSizeNotice() const = 0;
 

@@ -95,6 +95,8 @@ TEST(TerminalOutput, AnAnsweringTerminalShowsTheVgaPaletteBy16ColourCodesAndGets
     const std::string shown = s.Output();
     const std::size_t set = shown.find(kVgaPaletteSet);
     ASSERT_NE(set, std::string::npos) << s.Dump();
+    // One round of questions at start: the palette's went with the graphics query.
+    EXPECT_EQ(shown.find("\x1b[c"), shown.rfind("\x1b[c"));
     const std::string frames = shown.substr(set);
     EXPECT_EQ(frames.find("38;5;"), std::string::npos);
     EXPECT_EQ(frames.find("48;5;"), std::string::npos);
