@@ -582,9 +582,13 @@ void CursesPresenter::WriteRows(const ScreenBuffer& screen, std::uint32_t rows) 
   }
   TerminalCell* row = rowWritten_.data();
   std::uint8_t* cells = rowBytes_.data();
+  const bool glyphs512 = screen.artLook.font != nullptr && screen.artLook.font->glyphCount == 512;
   for (int y = 0; y < kScreenRows; ++y) {
     if ((rows >> y & 1u) == 0) continue;
     ViewRowCells(screen, view_, y + 1, cells);
+    if (glyphs512) {
+      for (int x = 0; x < view_.columns; ++x) cells[2 * x + 1] &= 0xF7;  // as DrawRows: bit 3 picks the half
+    }
     const ExactCellColors* exact = ViewRowExactColors(screen, view_, y + 1, rowExact_.data());
     for (int x = 0; x < view_.columns; ++x) {
       row[x] = CellOf(cells[2 * x], cells[2 * x + 1], exact != nullptr ? exact[x] : ExactCellColors{}, screen);
