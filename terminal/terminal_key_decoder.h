@@ -1,8 +1,8 @@
-// The terminal key decoder: what xterm, VTE terminals, tmux and the Linux console send, turned
-// into DOS key codes (plain keys as their code, extended keys as 0 and the BIOS scan code;
-// the codes themselves come from console/dos_keys.h). Pure: bytes, keys of the terminal's
-// key table and time (read timeouts) in, DOS codes out. It speaks no ncurses; the key source
-// over ncurses is terminal_keys.h.
+// The pure terminal key decoder: bytes, keys of the terminal's key table and time (read
+// timeouts) in, DOS key codes out. What xterm, VTE terminals, tmux and the Linux console send
+// becomes plain keys as their code and extended keys as 0 and the BIOS scan code (the codes
+// themselves come from console/dos_keys.h). It speaks no ncurses; the key source over
+// ncurses is terminal_keys.h.
 #pragma once
 
 #include <cstdint>
