@@ -14,6 +14,8 @@
 #include <map>
 #include <memory>
 
+#include "console/message_text.h"
+
 namespace {
 
 volatile std::sig_atomic_t StopRequested = 0;
@@ -156,6 +158,16 @@ std::string AbsolutePath(const std::string& path) {
 }  // namespace
 
 int RunIndex(const std::vector<std::string>& paths, const WalkRules& rules, const std::string& indexFile) {
+  // A mistyped operand is a wrong command line, told before anything is opened: a run over
+  // what is left would drop nothing, but say all went well.
+  std::vector<std::string> roots;
+  for (const std::string& path : paths) {
+    roots.push_back(AbsolutePath(path));
+    if (roots.back().empty()) {
+      std::fprintf(stderr, "zulk: '%s': no such file or folder; nothing indexed\n", QuotedArgument(path).c_str());
+      return 2;
+    }
+  }
   std::string problem;
   // A first run that does not end well leaves no index behind, as there was none before.
   const bool existed = access(indexFile.c_str(), F_OK) == 0;
@@ -175,12 +187,7 @@ int RunIndex(const std::vector<std::string>& paths, const WalkRules& rules, cons
   const StopSignals signals;
   IndexRun run(*index, isatty(STDERR_FILENO) != 0);
   bool written = true;
-  for (const std::string& path : paths) {
-    const std::string root = AbsolutePath(path);
-    if (root.empty()) {
-      run.Problem("'" + path + "': no such file or folder");
-      continue;
-    }
+  for (const std::string& root : roots) {
     run.BeginRoot(root);
     const bool walked = WalkCollection(root, rules, run);
     if (StopRequested != 0) break;
@@ -201,8 +208,9 @@ int RunIndex(const std::vector<std::string>& paths, const WalkRules& rules, cons
     std::fprintf(stderr, "zulk: index '%s' %s; it is as it was before\n", indexFile.c_str(), failure.c_str());
     return 1;
   }
-  std::fprintf(stderr, "zulk: indexed %s in %.1f s: %zu read, %zu removed, %zu problems; %zu files in '%s'\n",
-               run.Counts().c_str(), run.Seconds(), run.read(), run.removed(), run.problems(), index->FileCount(),
+  std::fprintf(stderr, "zulk: indexed %s in %.1f s: %zu read, %zu removed, %zu problem%s; %zu files in '%s'\n",
+               run.Counts().c_str(), run.Seconds(), run.read(), run.removed(), run.problems(),
+               run.problems() == 1 ? "" : "s", index->FileCount(),
                indexFile.c_str());
   return 0;
 }

@@ -293,6 +293,12 @@ TEST_F(CollectionTree, TheViewerIndexesAndListsHitsAndMakesNoIndexWithoutIndex) 
   EXPECT_EQ(outcome.err, "zulk: index '" + indexFile_ + "': there is no index yet; make one with 'zulk --index PATH'\n");
   EXPECT_FALSE(std::filesystem::exists(cache_.Path() / "zulk"));
 
+  // A mistyped operand, even beside a good one: nothing made or written.
+  outcome = RunProgram(zulk, {"--index", tree_.Path().string(), "no-such-folder"});
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_EQ(outcome.err, "zulk: 'no-such-folder': no such file or folder; nothing indexed\n");
+  EXPECT_FALSE(std::filesystem::exists(cache_.Path() / "zulk"));
+
   outcome = RunProgram(zulk, {"--index", tree_.Path().string()});
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(outcome.out, "");
