@@ -26,6 +26,7 @@
 // Last: Xlib's macros (None, Bool, Status) would change the headers above.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 extern char** environ;
 
@@ -137,7 +138,7 @@ Window ShownWindowOf(Display* display, pid_t pid, int deadlineMs) {
         XWindowAttributes attributes{};
         const bool hasPid = XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
                                                &items, &after, &value) == Success &&
-                            value != nullptr && items == 1 && *reinterpret_cast<unsigned long*>(value) == pid;
+                            value != nullptr && items == 1 && *reinterpret_cast<unsigned long*>(value) == static_cast<unsigned long>(pid);
         if (value != nullptr) XFree(value);
         if (hasPid && XGetWindowAttributes(display, children[i], &attributes) != 0 &&
             attributes.map_state == IsViewable) {
@@ -151,6 +152,29 @@ Window ShownWindowOf(Display* display, pid_t pid, int deadlineMs) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return 0;
+}
+
+// Whether the window shows anything but black yet: the viewer draws only once its handlers
+// for a lost display are in place, so a drawn window is one that is watched.
+bool WindowDrawnWithin(Display* display, Window window, int deadlineMs) {
+  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(deadlineMs);
+  while (Clock::now() < end) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, window, &attributes) != 0 && attributes.width > 0 && attributes.height > 0) {
+      XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                                static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+      bool drawn = false;
+      if (image != nullptr) {
+        for (int y = 0; y < attributes.height && !drawn; ++y) {
+          for (int x = 0; x < attributes.width && !drawn; ++x) drawn = XGetPixel(image, x, y) != 0;
+        }
+        XDestroyImage(image);
+      }
+      if (drawn) return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
 }
 
 enum class Loss { ServerGone, ConnectionKilled, WindowDestroyed };
@@ -187,7 +211,9 @@ TEST(WindowLostDisplay, EndsAsAfterCtrlBreakWithItsFolderRemovedAndNoXlibReport)
     const Window window = ShownWindowOf(display, viewer, 10000);
     if (window == 0) kill(viewer, SIGKILL);
     ASSERT_NE(window, 0u) << "no window";
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // at the sound-card question
+    const bool drawn = WindowDrawnWithin(display, window, 20000);  // the sound-card question
+    if (!drawn) kill(viewer, SIGKILL);
+    ASSERT_TRUE(drawn) << "nothing drawn";
     ASSERT_FALSE(fs::is_empty(temporary.Path()));
     switch (loss) {
       case Loss::ServerGone:
