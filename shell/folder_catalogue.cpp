@@ -314,3 +314,10 @@ int FindCatalogueEntry(const CatalogueList& catalogue, std::string_view fileName
   }
   return 0;
 }
+
+std::string ListingCapNote(const Pack& pack) {
+  const auto shown = static_cast<std::size_t>(pack.items.EntryCount());
+  if (pack.listedFileCount <= shown) return {};
+  return "zulk: the menu lists the first " + ThousandsSeparated(shown) + " of " +
+         ThousandsSeparated(pack.listedFileCount) + " files\n";
+}

@@ -47,6 +47,10 @@ Pack PackFromListing(const std::vector<ListedFile>& listing, const std::optional
 // PackFromListing of the current folder, with its ZULINFO files counted.
 Pack PackFromFolder(const std::optional<std::string>& alsoList = std::nullopt);
 
+// What a folder over the item cap says once: "zulk: the menu lists the first 32,767 of 40,000
+// files\n"; "" for a pack under the cap.
+std::string ListingCapNote(const Pack& pack);
+
 // What the menu says of an archive: "zip archive, 3.2 MB".
 std::string ArchiveKindAndSize(std::string_view fileName, std::uint64_t size);
 // The number of items the menu of `folder` would list: its folders, archives and files of

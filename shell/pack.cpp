@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "shell/folder_catalogue.h"
 #include "shell/menu_rules.h"
 #include "shell/menu_screen.h"
 #include "shell/sauce_descriptions.h"
@@ -45,10 +44,3 @@ std::optional<Pack> PackFromCleanCatalogueFile(std::string* problem) {
 }
 
 std::string DamagedCatalogueNotice(const std::string& problem) { return problem + "; files listed"; }
-
-std::string ListingCapNote(const Pack& pack) {
-  const auto shown = static_cast<std::size_t>(pack.items.EntryCount());
-  if (pack.listedFileCount <= shown) return {};
-  return "zulk: the menu lists the first " + ThousandsSeparated(shown) + " of " +
-         ThousandsSeparated(pack.listedFileCount) + " files\n";
-}

@@ -57,7 +57,3 @@ std::optional<Pack> PackFromCleanCatalogueFile(std::string* problem = nullptr);
 // The notice over a listing shown in place of a damaged catalogue ("ZUL.DAT has no
 // ENDFILEMARKER record; files listed"), short enough for the notice row.
 std::string DamagedCatalogueNotice(const std::string& problem);
-
-// What a folder over the item cap says once: "zulk: the menu lists the first 32,767 of 40,000
-// files\n"; "" for a pack under the cap.
-std::string ListingCapNote(const Pack& pack);
