@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "console/private_folder.h"
@@ -15,6 +17,10 @@
 #include "shell/command_line.h"
 #include "shell/main_body.h"
 #include "shell/pack_place.h"
+#include "shell/window_start.h"
+#include "window/window_keyboard.h"
+#include "console/dos_files.h"
+#include "shell/catalogue_file.h"
 #include "sound/voice_unit.h"
 
 #ifdef ZULK_SANITIZE
@@ -70,13 +76,21 @@ int main(int argc, char** argv) {
   RunCollectionCommand(commandLine);  // --index, --find --list: no screen
   RemoveFoldersOfEndedRuns();  // what a run killed with SIGKILL could not remove
   ShellStart start;
-  if (commandLine.path) {
+  RememberStartFolder();
+  // The window with nothing to show (the desktop's menu, in the home folder): the demo pack.
+  std::optional<std::string> path = commandLine.path;
+  if (!path) {
+    path = WindowPathWithoutPack(commandLine.window, commandLine.findWords.has_value(),
+                                 OrdinaryFileExists(kCatalogueFileName), InstalledDemoPack());
+  }
+  const bool howToOpenArt = commandLine.window && !path && !commandLine.findWords && !OrdinaryFileExists(kCatalogueFileName);
+  if (path) {
     // F12's pictures stay where the user started, not in the pack's folder or the archive's
     // copy that goes at the end.
     std::error_code error;
     SetScreenshotFolder(std::filesystem::current_path(error).string());
     // A folder, a file or an unpacked archive: changed to before the terminal is touched.
-    const PackPlace place = EnterPackPlace(*commandLine.path);
+    const PackPlace place = EnterPackPlace(*path);
     start.pathGiven = true;
     start.firstFile = place.firstFile;
     ListFolderWithoutCatalogue(start);
@@ -87,6 +101,8 @@ int main(int argc, char** argv) {
   if (commandLine.window) {
     StartWindowConsole();
     EnableScreenshotKey(AnnounceScreenshotInWindow);
+    TheWindowKeyboard().OnDrop(OpenDroppedPath);
+    if (howToOpenArt) ShowHowToOpenArt();
   } else {
     StartTextConsole(GraphicsRequestOf(commandLine));
     EnableScreenshotKey();

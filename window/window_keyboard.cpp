@@ -95,6 +95,14 @@ void WindowKeyboard::Handle(const SDL_Event& event, std::deque<std::uint8_t>& ou
       if (!dropNextText_) AppendTextCodes(event.text.text, out);
       dropNextText_ = false;
       break;
+    case SDL_DROPFILE:
+      // SDL hands over the path's memory; folders come as files do.
+      if (event.drop.file != nullptr) {
+        const std::string path = event.drop.file;
+        Sdl().free(event.drop.file);
+        if (dropHandler_ != nullptr && !path.empty()) dropHandler_(path);
+      }
+      break;
     default:
       break;
   }

@@ -6,6 +6,8 @@
 
 #include <SDL.h>
 
+#include <string>
+
 #include "console/keyboard.h"
 #include "window/window_presenter.h"
 
@@ -17,8 +19,14 @@ class WindowKeyboard : public KeySource {
   // One event as the wait handles it (tests feed events through here or SDL's queue).
   void Handle(const SDL_Event& event, std::deque<std::uint8_t>& out, bool& breakPressed);
 
+  // What is done with a file, folder or archive dropped on the window (its path); without
+  // a handler a drop is ignored.
+  using DropHandler = void (*)(const std::string& path);
+  void OnDrop(DropHandler handler) { dropHandler_ = handler; }
+
  private:
   WindowPresenter& presenter_;
+  DropHandler dropHandler_ = nullptr;
   // The key press before gave codes of its own (Alt+X, Ctrl+X), so the text SDL may send
   // for the same press is not typed too.
   bool dropNextText_ = false;

@@ -184,6 +184,13 @@ TEST(FirstMinuteEndToEnd, TheInstallHoldsTheDemoPackAndTheDatStopNamesIt) {
   const std::string demo = prefix.Path() + "/share/zulk/demo";
   EXPECT_TRUE(std::filesystem::is_regular_file(demo + "/ZUL.DAT"));
   EXPECT_EQ(access((demo + "/HELLO.EXE").c_str(), X_OK), 0);
+  // The desktop entry with its icon and the type of ANSI art it opens.
+  EXPECT_TRUE(std::filesystem::is_regular_file(prefix.Path() + "/share/icons/hicolor/scalable/apps/zulk.svg"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(prefix.Path() + "/share/mime/packages/zulk.xml"));
+  const std::string validate = "desktop-file-validate '" + prefix.Path() + "/share/applications/zulk.desktop'";
+  if (access("/usr/bin/desktop-file-validate", X_OK) == 0) {
+    EXPECT_EQ(std::system(validate.c_str()), 0);
+  }
 
   ScratchPack empty;
   SessionOptions options;

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -76,6 +77,30 @@ TEST_F(WindowKeyboardTest, CtrlCAndClosingTheWindowAreABreak) {
   SDL_PushEvent(&close);
   Fetch(-1);
   EXPECT_TRUE(breakPressed);
+}
+
+std::vector<std::string> g_dropped;
+
+// A file, folder or archive dropped on the window goes to the drop handler by its path; it
+// types nothing, and without a handler nothing happens.
+TEST_F(WindowKeyboardTest, ADroppedPathGoesToTheDropHandler) {
+  const auto pushDrop = [](const char* path) {
+    SDL_Event event{};
+    event.type = SDL_DROPFILE;
+    event.drop.file = SDL_strdup(path);
+    SDL_PushEvent(&event);
+  };
+  pushDrop("/art/ignored.zip");
+  EXPECT_EQ(Fetch(0), std::vector<int>{});
+  g_dropped.clear();
+  keyboard.OnDrop([](const std::string& path) { g_dropped.push_back(path); });
+  pushDrop("/art/pack folder");
+  pushDrop("/art/-odd.ans");
+  PushType(SDL_DROPCOMPLETE);
+  EXPECT_EQ(Fetch(0), std::vector<int>{});
+  EXPECT_FALSE(breakPressed);
+  EXPECT_EQ(g_dropped, (std::vector<std::string>{"/art/pack folder", "/art/-odd.ans"}));
+  keyboard.OnDrop(nullptr);
 }
 
 TEST_F(WindowKeyboardTest, WaitsEndAtTheirTimeAtAKeyOrAtTheWakeDescriptor) {
