@@ -18,6 +18,7 @@
 #include "console/screen_changes.h"
 #include "console/screen_view.h"
 #include "console/terminal_colors.h"
+#include "console/timer.h"
 #include "terminal/chafa_library.h"
 #include "terminal/pixel_encoders.h"
 #include "terminal/terminal_type.h"
@@ -76,6 +77,8 @@ class GraphicsPresenter final : public GraphicsTerminalPresenter {
   bool ShowsSizeNotice() const override { return inner_.ShowsSizeNotice(); }
   void RestoreTerminalFromSignal() override { inner_.RestoreTerminalFromSignal(); }
   bool ShowImage(const PixelImage& image) override;
+  std::optional<std::int64_t> NextTimedChangeMs() const override;
+  void PresentTimedChange() override;
   void EndImage() override;
   const GraphicsState& State() const override { return state_; }
   std::uint64_t GraphicsBytesWritten() const override { return bytesWritten_; }
@@ -98,6 +101,8 @@ class GraphicsPresenter final : public GraphicsTerminalPresenter {
   bool pixelsValid_ = false;
   int frameWidth_ = kFrameWidth, frameHeight_ = kFrameHeight;
   std::vector<std::uint32_t> shown_, drawing_;
+  bool blinkingCells_ = false;  // what the last frame held: the phases change it by themselves
+  bool cursorShowing_ = false;
   int top_ = 0, left_ = 0, lines_ = 0, columns_ = 0;
 };
 
@@ -206,9 +211,13 @@ void GraphicsPresenter::PresentPixels(ScreenBuffer& screen) {
   look.iceColors = screen.iceColors;
   look.palette = screen.palette;
   look.exactColors = view.exactColors;
-  // Blinking cells in their shown phase and the cursor lit: the terminal's key wait has no
-  // timer to change phases by.
-  look.cursorShown = screen.cursorVisible && view.cursorColumn != 0;
+  // Blink and the cursor at the VGA's rate: the key wait wakes at each phase
+  // (NextTimedChangeMs).
+  const std::int64_t nowMs = MonotonicMs();
+  look.blinkShown = BlinkShownAt(nowMs);
+  cursorShowing_ = screen.cursorVisible && view.cursorColumn != 0;
+  blinkingCells_ = !screen.iceColors && ScreenHasBlinkingCells(view.cells);
+  look.cursorShown = cursorShowing_ && CursorShownAt(nowMs);
   look.cursorColumn = std::max(view.cursorColumn, 1);
   look.cursorRow = screen.cursorRow;
   frameWidth_ = FrameWidth(look);
@@ -426,6 +435,15 @@ std::string GraphicsPresenter::PictureBytes(const PixelImage& image, int& column
   chafa->symbol_map_unref(symbolMap);
   chafa->canvas_config_unref(config);
   return bytes;
+}
+
+std::optional<std::int64_t> GraphicsPresenter::NextTimedChangeMs() const {
+  if (!state_.pixels || imageShown_ || !pixelsValid_ || (!blinkingCells_ && !cursorShowing_)) return std::nullopt;
+  return NextPhaseChangeMs(MonotonicMs());
+}
+
+void GraphicsPresenter::PresentTimedChange() {
+  if (state_.pixels && inner_.Active()) Present(VirtualScreen());
 }
 
 bool GraphicsPresenter::ShowImage(const PixelImage& image) {

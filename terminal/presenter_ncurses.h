@@ -3,6 +3,7 @@
 // restore used by signal handlers.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "console/presenter.h"
@@ -26,6 +27,9 @@ class TerminalPresenter : public Presenter {
   virtual void RedrawAll() {}
   // The terminal is smaller than 80x25 and shows the notice instead of the screen.
   virtual bool ShowsSizeNotice() const = 0;
+  // The screen's timed changes (blink and cursor phases of pixels): terminal/terminal_keys.h.
+  virtual std::optional<std::int64_t> NextTimedChangeMs() const { return std::nullopt; }
+  virtual void PresentTimedChange() {}
 
   // Async-signal-safe: leaves the alternate screen, resets the rendition, shows the cursor
   // and puts the terminal modes back as they were at start-up. Does nothing while the

@@ -11,6 +11,7 @@
 
 #include "console/keyboard.h"
 #include "console/platform.h"
+#include "console/timer.h"
 
 TableKey TableKeyOfCurses(int keyCode, std::string_view name) {
   if (keyCode >= kPrivateKeyBase && keyCode < kPrivateKeyBase + 256) {
@@ -79,7 +80,8 @@ TableKey TableKeyOfCurses(int keyCode, std::string_view name) {
     default:
       break;
   }
-  if (keyCode >= KEY_F(1) && keyCode <= KEY_F(63)) return {TableKey::Kind::Function, NamedKey::Up, {}, keyCode - KEY_F0};
+  if (keyCode >= KEY_F(1) && keyCode <= KEY_F(63))
+    return {TableKey::Kind::Function, NamedKey::Up, {}, keyCode - KEY_F0};
   // terminfo extensions for modified keys: "kUP5" is Ctrl+Up, "kDC3" Alt+Del; the digit is
   // xterm's modifier parameter, 1 + (shift 1, alt 2, ctrl 4).
   static constexpr struct {
@@ -131,18 +133,39 @@ class TerminalKeySource : public KeySource {
       WaitWithoutTerminal(timeoutMs, wakeFd);
       return;
     }
-    if (timeoutMs < 0 && wakeFd < 0) {
+    if (timeoutMs < 0 && wakeFd < 0 && !display_->NextTimedChangeMs()) {
       FetchBlocking(out, breakPressed);
       return;
     }
-    // Whatever ncurses holds already, then wait for more.
-    const std::size_t before = out.size();
-    DrainAvailable(out, breakPressed);
-    if (out.size() > before || breakPressed) return;
-    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wakeFd, POLLIN, 0}};
-    const int ready = poll(fds, wakeFd >= 0 ? 2 : 1, timeoutMs);
-    if (ready <= 0) return;  // timeout, or a signal the caller looks at
-    if (fds[0].revents != 0 && DrainAvailable(out, breakPressed) == 0 && InputAtEnd()) KeyboardGone();
+    // The timeout on the real clock (a test's clock may stand still); the phases on the
+    // console's, as the presenter draws them.
+    const auto realNow = [] {
+      return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count();
+    };
+    const std::int64_t deadline = timeoutMs < 0 ? -1 : realNow() + timeoutMs;
+    for (;;) {
+      // Whatever ncurses holds already, then wait for more.
+      const std::size_t before = out.size();
+      DrainAvailable(out, breakPressed);
+      if (out.size() > before || breakPressed) return;
+      // Until input, the deadline, or the picture's next phase, which is drawn then.
+      std::int64_t wait = deadline < 0 ? -1 : std::max<std::int64_t>(deadline - realNow(), 0);
+      const std::optional<std::int64_t> change = display_->NextTimedChangeMs();
+      if (change) {
+        const std::int64_t untilChange = std::max<std::int64_t>(*change - MonotonicMs(), 1);
+        wait = wait < 0 ? untilChange : std::min(wait, untilChange);
+      }
+      pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+      const int ready = poll(fds, wakeFd >= 0 ? 2 : 1, static_cast<int>(wait));
+      if (ready < 0) return;  // a signal the caller looks at
+      if (ready > 0) {
+        if (fds[0].revents != 0 && DrainAvailable(out, breakPressed) == 0 && InputAtEnd()) KeyboardGone();
+        return;
+      }
+      if (change && MonotonicMs() >= *change) display_->PresentTimedChange();
+      if (deadline >= 0 && realNow() >= deadline) return;
+    }
   }
 
   void Poll(std::deque<std::uint8_t>& out, bool& breakPressed) override {

@@ -3,6 +3,9 @@
 // (terminal_key_decoder.h) makes DOS key codes of them.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include <string_view>
 
 #include "terminal/terminal_key_decoder.h"
@@ -40,6 +43,11 @@ class TerminalDisplay {
   virtual void HandleResize() = 0;
   // The terminal is too small and shows a notice instead of the screen.
   virtual bool ShowsSizeNotice() const = 0;
+  // When the screen's picture changes by itself next (a blink or cursor phase of the screen
+  // drawn as pixels) on the monotonic clock (console/timer.h), or nothing; a key wait wakes
+  // then for PresentTimedChange.
+  virtual std::optional<std::int64_t> NextTimedChangeMs() const { return std::nullopt; }
+  virtual void PresentTimedChange() {}
 };
 
 // The key source that reads the terminal through ncurses (valid while the presenter runs).

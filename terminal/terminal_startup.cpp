@@ -16,9 +16,9 @@
 #include "console/ending_signals.h"
 #include "console/error_log.h"
 #include "console/platform.h"
+#include "console/startup.h"
 #include "terminal/graphics_presenter.h"
 #include "terminal/presenter_ncurses.h"
-#include "console/startup.h"
 #include "terminal/terminal_keys.h"
 
 namespace {
@@ -34,6 +34,8 @@ class PresenterForKeys : public TerminalDisplay {
   bool Active() const override { return presenter_.Active(); }
   void HandleResize() override { presenter_.HandleResize(); }
   bool ShowsSizeNotice() const override { return presenter_.ShowsSizeNotice(); }
+  std::optional<std::int64_t> NextTimedChangeMs() const override { return presenter_.NextTimedChangeMs(); }
+  void PresentTimedChange() override { presenter_.PresentTimedChange(); }
 
  private:
   TerminalPresenter& presenter_;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -182,6 +183,36 @@ TEST(E2ePixels, ATimedDisplayScrollsTheTerminalAndSendsTheNewRowsOnly) {
   int wrong = 0;
   for (std::size_t i = 0; i < last[0].size(); ++i) wrong += WorstChannel(last[0][i], last[1][i]) > 2;
   EXPECT_EQ(wrong, 0) << "the scrolled Sixel screen is not the frame";
+}
+
+// Blinking text blinks at the VGA's rate as pixels too: while the viewer waits for a key, the
+// row with it goes out again at every phase, shown and hidden by turns, and nothing else.
+TEST(E2ePixels, BlinkingTextBlinksAsPixels) {
+  ScratchPack pack;
+  pack.WriteFile("BLINK.ANS", "\x1b[2;1H\x1b[5;33mblinking\x1b[0m steady\r\n");
+  SessionOptions options = PixelTerminal(pack.Path(), "sixel");
+  options.arguments.push_back(".");
+  TerminalSession s(options);
+  s.Type("n");
+  ASSERT_TRUE(s.WaitIdle());
+  s.Type(" ");
+  ASSERT_TRUE(s.WaitIdle());
+  s.Press(Key::Enter);
+  const auto takeFor = [&s](int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) s.TakeOutput(20);
+  };
+  takeFor(500);  // the display, to its key wait
+  const std::size_t before = s.Output().size();
+  takeFor(1200);  // about five phases of 229 ms
+  const std::vector<ReadBackImage> images = GraphicsInOutput(s.Output().substr(before));
+  ASSERT_GE(images.size(), 3u);
+  for (const ReadBackImage& image : images) {
+    EXPECT_EQ(image.row, 2) << "only the blinking row";
+    EXPECT_EQ(image.height, kGlyphHeight);
+  }
+  EXPECT_NE(images[0].pixels, images[1].pixels);
+  EXPECT_EQ(images[0].pixels, images[2].pixels);
 }
 
 TEST(E2ePixels, ATerminalThatAnswersWronglyOrNotAtAllGetsCharacters) {
