@@ -3,6 +3,7 @@
 // input that is no terminal, get one line and exit 1; without an alternate screen the
 // closing credits and the catalogue's stop leave the cursor where their text ends.
 #include <fcntl.h>
+#include <signal.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -210,6 +211,34 @@ TEST(FirstMinuteEndToEnd, TheInstallHoldsTheDemoPackAndTheDatStopNamesIt) {
   EXPECT_TRUE(s.ScreenContains("ZULK.ANS")) << s.Dump();
   s.Press(Key::CtrlC);
   EXPECT_EQ(s.WaitExit(), 255);
+
+  // The window started there (as the desktop's menu starts it) works in the demo pack.
+  std::string program = prefix.Path() + "/bin/zulk", window = "--window";
+  char* argv[] = {program.data(), window.data(), nullptr};
+  std::string driver = "SDL_VIDEODRIVER=offscreen", audio = "SDL_AUDIODRIVER=dummy", path = "PATH=/usr/bin:/bin";
+  char* envp[] = {driver.data(), audio.data(), path.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  const std::string here = std::filesystem::current_path().string();
+  std::filesystem::current_path(empty.Path());
+  pid_t pid = -1;
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp);
+  std::filesystem::current_path(here);
+  posix_spawn_file_actions_destroy(&actions);
+  ASSERT_EQ(spawned, 0);
+  std::error_code error;
+  std::string cwd;
+  for (int waited = 0; waited < 100 && cwd != demo; ++waited) {
+    usleep(50000);
+    cwd = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/cwd", error).string();
+  }
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_EQ(cwd, std::filesystem::canonical(demo).string());
 }
 
 // The colours the environment asks for: COLORTERM's direct colours over a 256-colour TERM
