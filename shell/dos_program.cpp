@@ -16,6 +16,7 @@
 #include "console/names.h"
 #include "console/platform.h"
 #include "console/private_folder.h"
+#include "sound/audio_output.h"
 
 namespace {
 
@@ -165,5 +166,6 @@ int RunDosProgram(const std::string& itemPath) {
   }
   const std::optional<std::string> config = WriteDosBoxConfig(work.string());
   if (!config) return DosError::AccessDenied;
+  KeepSoundServerRuntimePrivate();  // DOSBox's sound would leave libpulse's folders behind
   return RunProgramWithArguments(*dosbox, DosBoxArguments(item.string(), *config), true);
 }

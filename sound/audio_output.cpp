@@ -108,11 +108,26 @@ bool MayUseLibpulse() {
   const char* asked = std::getenv("SDL_AUDIODRIVER");
   if (asked == nullptr || *asked == '\0') return true;
   const std::string drivers = std::string(",") + asked + ",";
-  for (const char* driver : {",pulseaudio,", ",pipewire,", ",alsa,"}) {
+  for (const char* driver : {",pulseaudio,", ",pulse,", ",pipewire,", ",alsa,"}) {  // "pulse": SDL 1.2 (DOSBox)
     if (drivers.find(driver) != std::string::npos) return true;
   }
   return false;
 }
+
+void QuietAudioLibraries() {
+  static bool done = false;
+  if (done) {
+    return;
+  }
+  done = true;
+  Sdl().SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  Sdl().SetHint(SDL_HINT_APP_NAME, "ZULK Ansi Viewer");
+  Sdl().LogSetOutputFunction(DiscardSdlLog, nullptr);
+  QuietAlsa();
+  KeepSoundServerRuntimePrivate();
+}
+
+}  // namespace
 
 void KeepSoundServerRuntimePrivate() {
   if (std::getenv("XDG_RUNTIME_DIR") != nullptr || std::getenv("PULSE_RUNTIME_PATH") != nullptr) return;
@@ -135,21 +150,6 @@ void KeepSoundServerRuntimePrivate() {
   const std::optional<std::string> folder = CreatePrivateFolder(why);
   if (folder) setenv("PULSE_RUNTIME_PATH", (*folder + "/.sound-runtime").c_str(), 1);
 }
-
-void QuietAudioLibraries() {
-  static bool done = false;
-  if (done) {
-    return;
-  }
-  done = true;
-  Sdl().SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  Sdl().SetHint(SDL_HINT_APP_NAME, "ZULK Ansi Viewer");
-  Sdl().LogSetOutputFunction(DiscardSdlLog, nullptr);
-  QuietAlsa();
-  KeepSoundServerRuntimePrivate();
-}
-
-}  // namespace
 
 void FinishAudioCloses() { Closer().WaitUntilDone(); }
 

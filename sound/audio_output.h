@@ -30,6 +30,12 @@ class AudioSource {
 bool StartAudioSystem();
 void StopAudioSystem();
 
+// Without XDG_RUNTIME_DIR libpulse would leave a runtime folder in $TMPDIR and a link to it
+// in ~/.config/pulse: this points it (PULSE_RUNTIME_PATH, inherited by child programs such
+// as DOSBox) into the private folder instead, unless a sound server's folder is there
+// already. The first audio start calls it; a child program that may play sound too.
+void KeepSoundServerRuntimePrivate();
+
 // Returns once the closes that AudioOutput::CloseSoon left running (and an audio system stop
 // behind them) are done and their thread has ended.
 void FinishAudioCloses();
