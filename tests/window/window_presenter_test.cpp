@@ -1,8 +1,10 @@
 // The window draws the cells pixel for pixel as the VGA would: checked against a small
 // reference drawn here from the font and the palette alone.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "console/screen_buffer.h"
@@ -167,6 +169,14 @@ TEST_F(WindowTest, TheTitleSaysWhatF12DidAndWhyUntilTheScreenChanges) {
   clock.Advance(100);
   presenter().Present(VirtualScreen());
   EXPECT_STREQ(SDL_GetWindowTitle(presenter().Window()), "zulk window test");
+  if (geteuid() != 0) {  // root writes in a read-only folder all the same
+    std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    SetScreenshotFolder(dir.Path().string());
+    AnnounceScreenshotInWindow(SaveScreenshot());
+    SetScreenshotFolder("");
+    std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_all);
+    EXPECT_STREQ(SDL_GetWindowTitle(presenter().Window()), "zulk window test - no screenshot saved (Permission denied)");
+  }
 }
 
 // While a program item has the terminal, the window says so, and what is typed into it then
