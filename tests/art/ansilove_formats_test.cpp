@@ -4,7 +4,6 @@
 // file's own font, palette and exact colours), and the first 24 rows' pixels must be equal.
 // Avatar is left out: ansilove does not read it. Skipped where ansilove is not installed.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,38 +15,13 @@
 #include "art/art_formats.h"
 #include "art/art_screen.h"
 #include "console/screen_view.h"
+#include "tests/support/ansilove.h"
+#include "tests/support/png_file.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/temp_directory.h"
 #include "tools/art/art_writers.h"
 #include "vga/vga_frame.h"
-
-namespace {
-
-std::string Ansilove() {
-  for (const char* path : {"/usr/bin/ansilove", "/usr/local/bin/ansilove"}) {
-    if (std::filesystem::exists(path)) return path;
-  }
-  return "";
-}
-
-std::vector<std::uint32_t> ReadPng(const std::string& path, int& width, int& height) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return {};
-  image.format = PNG_FORMAT_RGB;
-  std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
-  if (png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) == 0) return {};
-  width = static_cast<int>(image.width);
-  height = static_cast<int>(image.height);
-  std::vector<std::uint32_t> pixels(rgb.size() / 3);
-  for (std::size_t i = 0; i < pixels.size(); ++i) {
-    pixels[i] = (std::uint32_t{rgb[3 * i]} << 16) | (std::uint32_t{rgb[3 * i + 1]} << 8) | rgb[3 * i + 2];
-  }
-  return pixels;
-}
-
-}  // namespace
 
 TEST(AnsiloveFormats, EachSampleIsDrawnAsAnsiloveDrawsIt) {
   if (Ansilove().empty()) GTEST_SKIP() << "ansilove is not installed";

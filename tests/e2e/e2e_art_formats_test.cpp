@@ -14,6 +14,7 @@
 
 #include "tests/e2e/harness/menu_steps.h"
 #include "tests/e2e/harness/terminal_session.h"
+#include "tests/support/ansilove.h"
 #include "tests/support/png_file.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_directory.h"
@@ -90,8 +91,8 @@ TEST(ArtFormats, AFolderListsThemAndShowsThemPagedAndWide) {
 }
 
 TEST(ArtFormats, F12DrawsTheFilesOwnFontPaletteAndColoursAsAnsiloveDoes) {
-  const char* ansilove = "/usr/bin/ansilove";
-  if (!std::filesystem::exists(ansilove)) GTEST_SKIP() << "ansilove is not installed";
+  const std::string ansilove = Ansilove();
+  if (ansilove.empty()) GTEST_SKIP() << "ansilove is not installed";
   // XBin: its own font and palette; TundraDraw: exact colours (ansilove draws its last row
   // not, so one row fewer is compared).
   const struct {

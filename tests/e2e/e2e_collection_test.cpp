@@ -36,13 +36,6 @@ std::string Piece(const std::string& text, const std::string& title, const std::
   return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult ShowsArtAndReturns(TerminalSession& s, const std::string& text) {
-  if (!s.WaitForText(1, 1, text)) return ::testing::AssertionFailure() << "no art \"" << text << "\"\n" << s.Dump();
-  if (!s.WaitForScreenText("End of File")) return ::testing::AssertionFailure() << "no end\n" << s.Dump();
-  s.Type(" ");
-  return AtMenu(s);
-}
-
 class Collection : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -26,16 +26,6 @@ namespace {
 
 std::string Art(const std::string& text) { return "\x1b[2J\x1b[1;33m" + text + "\x1b[0m\r\n"; }
 
-::testing::AssertionResult GivenBack(const TerminalSession& s) {
-  if (!s.Exited()) return ::testing::AssertionFailure() << "still running\n" << s.Dump();
-  if (s.AltScreenActive()) return ::testing::AssertionFailure() << "left on the alternate screen\n" << s.Dump();
-  if (!s.TerminalInNormalMode()) {
-    return ::testing::AssertionFailure() << "modes left as " << s.TerminalModes() << "\n" << s.Dump();
-  }
-  if (!s.CursorVisible()) return ::testing::AssertionFailure() << "cursor left hidden\n" << s.Dump();
-  return ::testing::AssertionSuccess();
-}
-
 std::size_t EntriesIn(const std::string& folder) {
   return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
 }

@@ -35,14 +35,6 @@ std::string Numbered(int number) { return (number < 10 ? "ITEM0" : "ITEM") + std
   return ::testing::AssertionSuccess();
 }
 
-// Waits for the art, then leaves it ("End of File" and a key) back to the menu.
-::testing::AssertionResult ShowsArtAndReturns(TerminalSession& s, const std::string& text) {
-  if (!s.WaitForText(1, 1, text)) return ::testing::AssertionFailure() << "no art \"" << text << "\"\n" << s.Dump();
-  if (!s.WaitForScreenText("End of File")) return ::testing::AssertionFailure() << "no end\n" << s.Dump();
-  s.Type(" ");
-  return AtMenu(s);
-}
-
 bool EmptyFolder(const std::string& path) { return fs::is_empty(path); }
 
 }  // namespace

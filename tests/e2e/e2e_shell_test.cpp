@@ -36,19 +36,6 @@ std::string TextLike(const TerminalSession& s, int column, int row, std::string_
   return s.Text(column, row, glyphs);
 }
 
-// The user's terminal after the viewer ended: normal screen, modes and cursor as before.
-::testing::AssertionResult GivenBack(const TerminalSession& s) {
-  if (!s.Exited()) return ::testing::AssertionFailure() << "still running\n" << s.Dump();
-  if (s.AltScreenActive()) {
-    return ::testing::AssertionFailure() << "left on the alternate screen\n" << s.Dump();
-  }
-  if (!s.TerminalInNormalMode()) {
-    return ::testing::AssertionFailure() << "modes left as " << s.TerminalModes() << "\n" << s.Dump();
-  }
-  if (!s.CursorVisible()) return ::testing::AssertionFailure() << "cursor left hidden\n" << s.Dump();
-  return ::testing::AssertionSuccess();
-}
-
 std::string Padded(const std::string& text, size_t width) {
   return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ansilove.h"
 #include "tests/support/png_file.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_directory.h"
@@ -18,13 +19,6 @@
 #include "vga/vga_frame.h"
 
 namespace {
-
-std::string Ansilove() {
-  for (const char* path : {"/usr/bin/ansilove", "/usr/local/bin/ansilove"}) {
-    if (std::filesystem::exists(path)) return path;
-  }
-  return "";
-}
 
 struct ReferenceFont {
   const char* ansiloveName;  // ansilove -f

@@ -1,11 +1,13 @@
 // The steps every end-to-end test takes from the viewer's start to its menu: the sound-card
 // prompt, its answer, the loading line and the key that ends it, then the menu's speed
-// indicator with the viewer waiting for a key.
+// indicator with the viewer waiting for a key. Also the way back from shown art to the menu,
+// and the user's terminal as the viewer leaves it.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "tests/e2e/harness/terminal_session.h"
 
@@ -28,3 +30,10 @@ inline void AnswerYes(TerminalSession& s) { s.Type("y"); }
 // From the start to the menu: PassPrompt, then AtMenu.
 ::testing::AssertionResult ReachMenu(TerminalSession& s, const SessionAction& answer = AnswerNo, int dx = 0,
                                      int dy = 0);
+
+// Waits for the art `text` at the top left, then leaves it ("End of File" and a key) back to
+// the menu.
+::testing::AssertionResult ShowsArtAndReturns(TerminalSession& s, const std::string& text);
+
+// The user's terminal after the viewer ended: normal screen, modes and cursor as before.
+::testing::AssertionResult GivenBack(const TerminalSession& s);
