@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-bool ArtTextCanvas::PutGlyph(std::uint16_t glyph) {
-  if (!canvas_.Put(column_, row_, {glyph, foreground, background})) return false;
+bool ArtTextCanvas::PutCell(const ArtCell& cell) {
+  if (!canvas_.Put(column_, row_, cell)) return false;
   if (++column_ > document_.columns) {
     column_ = 1;
     ++row_;

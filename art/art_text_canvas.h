@@ -1,6 +1,7 @@
 // A cursor that writes glyphs onto a document's canvas the way a terminal of the document's
 // width writes them: it wraps at the last column and a line feed below the last row makes
-// the canvas one row taller. The stream formats (TundraDraw, PCBoard, Avatar) draw through it.
+// the canvas one row taller. The stream formats (TundraDraw, PCBoard, Avatar) draw through
+// it, and the formats of stored cells lay their cells row after row with it.
 #pragma once
 
 #include "art/art_document.h"
@@ -9,9 +10,11 @@ class ArtTextCanvas {
  public:
   explicit ArtTextCanvas(ArtDocument& document) : document_(document), canvas_(document) {}
 
-  // The glyph at the cursor in the current colours; the cursor moves right, to the next
-  // row after the last column. False once the canvas is at its limit.
-  bool PutGlyph(std::uint16_t glyph);
+  // The cell at the cursor; the cursor moves right, to the next row after the last column.
+  // False once the canvas is at its limit.
+  bool PutCell(const ArtCell& cell);
+  // The glyph at the cursor in the current colours, as PutCell.
+  bool PutGlyph(std::uint16_t glyph) { return PutCell({glyph, foreground, background}); }
   void CarriageReturn() { column_ = 1; }
   void LineFeed() { ++row_; }
   // 1-based; clamped to the width and to the rows a canvas may hold.

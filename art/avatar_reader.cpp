@@ -3,12 +3,11 @@
 #include <algorithm>
 
 #include "art/art_byte_reader.h"
-#include "art/art_readers.h"
 #include "art/art_text_canvas.h"
+#include "art/bbs_text.h"
 
 namespace {
 
-constexpr int kColumns = 80;
 constexpr std::uint8_t kClear = 12;    // ^L
 constexpr std::uint8_t kRepeat = 25;   // ^Y glyph count
 constexpr std::uint8_t kCommand = 22;  // ^V
@@ -18,11 +17,7 @@ constexpr std::uint8_t kDefaultAttribute = 3;  // what ^L sets
 }  // namespace
 
 ArtReadResult ReadAvatar(ArtBytes content, const ArtSauce& sauce) {
-  ArtDocument document;
-  document.kind = ArtKind::Avatar;
-  document.columns = kColumns;
-  document.iceColors = sauce && sauce->IceColors();
-  document.sauce = sauce;
+  ArtDocument document = BbsTextDocument(ArtKind::Avatar, sauce);
   ArtTextCanvas canvas(document);
   ArtByteReader in(content);
   bool ok = true;
@@ -93,7 +88,5 @@ ArtReadResult ReadAvatar(ArtBytes content, const ArtSauce& sauce) {
         ok = canvas.PutGlyph(byte);
     }
   }
-  document.truncated = !ok;
-  if (document.Rows() == 0) return {{}, "the Avatar file draws nothing"};
-  return {std::move(document), {}};
+  return BbsTextResult(std::move(document), !ok);
 }

@@ -47,7 +47,7 @@ ArtReadResult ReadIceDraw(ArtBytes content, const ArtSauce& sauce) {
 
   // A pair (1, 0) starts a run: a count, then the pair repeated.
   ArtByteReader in(cells);
-  CellPairWriter writer(document);
+  ArtTextCanvas canvas(document);
   std::uint8_t character = 0, attribute = 0;
   bool whole = true;
   while (whole && in.Left() >= 2) {
@@ -62,7 +62,7 @@ ArtReadResult ReadIceDraw(ArtBytes content, const ArtSauce& sauce) {
       }
       count = repeat;
     }
-    for (int i = 0; i < count && whole; ++i) whole = writer.Put(character, attribute);
+    for (int i = 0; i < count && whole; ++i) whole = canvas.PutCell(ArtCellOf(character, attribute));
   }
   document.truncated = !tailFound || !whole || !in.AtEnd();
   if (document.Rows() == 0) return {{}, "the iCE Draw file holds no cells"};

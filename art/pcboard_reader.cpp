@@ -5,14 +5,13 @@
 #include <cctype>
 #include <string_view>
 
-#include "art/art_readers.h"
 #include "art/art_text_canvas.h"
+#include "art/bbs_text.h"
 #include "console/ansi_parser.h"
 #include "console/vga_palette.h"
 
 namespace {
 
-constexpr int kColumns = 80;
 constexpr std::uint8_t kCtrlZ = 0x1A;
 
 int HexDigit(char c) {
@@ -120,18 +119,12 @@ class PcBoardPainter : public AnsiParserEvents {
 }  // namespace
 
 ArtReadResult ReadPcBoard(ArtBytes content, const ArtSauce& sauce) {
-  ArtDocument document;
-  document.kind = ArtKind::PcBoard;
-  document.columns = kColumns;
-  document.iceColors = sauce && sauce->IceColors();
-  document.sauce = sauce;
+  ArtDocument document = BbsTextDocument(ArtKind::PcBoard, sauce);
   ArtTextCanvas canvas(document);
   PcBoardPainter painter(canvas);
   AnsiParser parser(painter);
   // The first Ctrl-Z ends the text, as DOS reads it.
   const auto end = std::find(content.begin(), content.end(), kCtrlZ);
   parser.Feed(content.first(static_cast<std::size_t>(end - content.begin())));
-  document.truncated = painter.full;
-  if (document.Rows() == 0) return {{}, "the PCBoard file draws nothing"};
-  return {std::move(document), {}};
+  return BbsTextResult(std::move(document), painter.full);
 }

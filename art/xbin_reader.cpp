@@ -4,6 +4,7 @@
 
 #include "art/art_byte_reader.h"
 #include "art/art_readers.h"
+#include "art/art_text_canvas.h"
 
 namespace {
 
@@ -16,31 +17,25 @@ constexpr std::uint8_t kFont512Flag = 16;
 // Cells go onto the canvas in reading order, row after row.
 class CellSink {
  public:
-  CellSink(ArtDocument& document, bool font512) : canvas_(document), document_(document), font512_(font512) {}
+  CellSink(ArtDocument& document, bool font512) : canvas_(document), font512_(font512) {}
   // False once the canvas is full or at the limit.
   bool Put(std::uint8_t character, std::uint8_t attribute) {
-    if (row_ > height_) return false;
+    if (Full()) return false;
     ArtCell cell = ArtCellOf(character, attribute);
     if (font512_) {
       // Attribute bit 3 picks the second 256 glyphs; the foreground has 8 colours.
       cell.glyph = static_cast<std::uint16_t>(character | (attribute & 8) << 5);
       cell.foreground = ArtColor::Index(attribute & 7);
     }
-    if (!canvas_.Put(column_, row_, cell)) return false;
-    if (++column_ > document_.columns) {
-      column_ = 1;
-      ++row_;
-    }
-    return true;
+    return canvas_.PutCell(cell);
   }
-  bool Full() const { return row_ > height_; }
+  bool Full() const { return canvas_.Row() > height_; }
   void SetHeight(int height) { height_ = height; }
 
  private:
-  ArtCanvas canvas_;
-  ArtDocument& document_;
+  ArtTextCanvas canvas_;
   bool font512_;
-  int column_ = 1, row_ = 1, height_ = 0;
+  int height_ = 0;
 };
 
 }  // namespace
