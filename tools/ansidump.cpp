@@ -17,9 +17,7 @@
 // XBin, BinaryText, Artworx, iCE Draw, TundraDraw, PCBoard and Avatar files (and .ANS files
 // whose SAUCE record says PCBoard or Avatar) are read as documents instead: the whole canvas
 // is printed, with its kind, size, font, palette and any exact colours.
-#include <fcntl.h>
 #include <getopt.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -40,6 +38,7 @@
 #include "console/cp437.h"
 #include "console/program_version.h"
 #include "console/screen_buffer.h"
+#include "tools/tool_io.h"
 #include "viewers/ansi_display.h"
 
 namespace {
@@ -48,22 +47,7 @@ namespace {
 // run-time error report of the replay.
 std::string ReadBytes(const char* path) {
   std::string bytes;
-  const int fd = open(path, O_RDONLY | O_CLOEXEC);
-  int error = fd < 0 ? errno : 0;
-  if (fd >= 0) {
-    char buffer[65536];
-    ssize_t got;
-    while ((got = read(fd, buffer, sizeof buffer)) != 0) {
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) {
-        error = errno;  // a folder: EISDIR
-        break;
-      }
-      bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-    close(fd);
-  }
-  if (error != 0) {
+  if (const int error = ReadWholeFile(path, bytes); error != 0) {
     std::fprintf(stderr, "ansidump: cannot read %s: %s\n", path, std::strerror(error));
     std::exit(1);
   }
@@ -228,13 +212,6 @@ constexpr const char* kUsage =
     "  -w, --width=N    replay at N columns (80 to 255) whatever the record says\n"
     "  -h, --help       show this help and exit\n"
     "  -V, --version    show the version and exit\n";
-
-// Prints `text` to standard output and returns the exit status: 0, or 1 when it could not be
-// written.
-int PrintText(std::string_view text) {
-  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
-  return written && std::fflush(stdout) == 0 ? 0 : 1;
-}
 
 }  // namespace
 

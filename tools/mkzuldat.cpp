@@ -7,9 +7,7 @@
 // Lines starting with '#' and blank lines are ignored. After the colon one blank is
 // dropped; everything else up to the line end is kept as written. Text is converted to code
 // page 437; a character that has no CP437 code is an error.
-#include <fcntl.h>
 #include <getopt.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -26,6 +24,7 @@
 #include "console/cp437.h"
 #include "console/program_version.h"
 #include "shell/catalogue_file.h"
+#include "tools/tool_io.h"
 
 namespace {
 
@@ -156,30 +155,16 @@ bool ParseList(std::istream& in, const std::string& listName, std::vector<Entry>
 }
 
 // The whole file, or nullopt after saying why it cannot be read (the system's reason).
-std::optional<std::string> ReadWholeFile(const std::string& name) {
+std::optional<std::string> ReadFileOrSayWhy(const std::string& name) {
   std::string bytes;
-  const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  int error = fd < 0 ? errno : 0;
-  if (fd >= 0) {
-    char buffer[65536];
-    ssize_t got;
-    while ((got = read(fd, buffer, sizeof buffer)) != 0) {
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) {
-        error = errno;  // a folder: EISDIR
-        break;
-      }
-      bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-    close(fd);
-  }
+  const int error = ReadWholeFile(name.c_str(), bytes);
   if (error == 0) return bytes;
   std::cerr << "mkzuldat: cannot read " << name << ": " << std::strerror(error) << "\n";
   return std::nullopt;
 }
 
 int Build(const std::string& listName, const std::string& outputName) {
-  const std::optional<std::string> list = ReadWholeFile(listName);
+  const std::optional<std::string> list = ReadFileOrSayWhy(listName);
   if (!list) return 1;
   std::istringstream in(*list);
   std::vector<Entry> entries;
@@ -207,7 +192,7 @@ int Build(const std::string& listName, const std::string& outputName) {
 std::string SlotText(const ShortString& slot) { return Cp437ToUtf8(slot.View()); }
 
 int Dump(const std::string& catalogueName) {
-  const std::optional<std::string> file = ReadWholeFile(catalogueName);
+  const std::optional<std::string> file = ReadFileOrSayWhy(catalogueName);
   if (!file) return 1;
   const std::string& bytes = *file;
   // Every entry, however many: the list shows what the file holds, the viewer's limits aside.
@@ -224,13 +209,6 @@ int Dump(const std::string& catalogueName) {
     return 1;
   }
   return 0;
-}
-
-// Prints `text` to standard output and returns the exit status: 0, or 1 when it could not be
-// written.
-int PrintText(std::string_view text) {
-  std::cout << text << std::flush;
-  return std::cout ? 0 : 1;
 }
 
 int WrongUsage() {
