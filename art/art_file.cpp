@@ -78,7 +78,9 @@ ScreenArtLook ArtFileInfo::ArtLook() const {
 ArtScreenMode::ArtScreenMode(const ArtFileInfo& art, const ArtOverrides& overrides) {
   ScreenSetColumns(overrides.columns.value_or(art.ScreenColumns()));
   ScreenSetIceColors(overrides.iceColors.value_or(art.IceColors()));
-  ScreenSetArtLook(art.ArtLook());
+  ScreenArtLook look = art.ArtLook();
+  ScreenSetRows(overrides.rows.value_or(TextRowsOfFontName(look.fontName)));
+  ScreenSetArtLook(std::move(look));
 }
 
 ArtScreenMode::~ArtScreenMode() {
@@ -86,4 +88,5 @@ ArtScreenMode::~ArtScreenMode() {
   ScreenSetIceColors(false);
   ScreenSetPalette(kVgaPalette);  // a palette the art brought goes with it
   ScreenSetColumns(kScreenColumns);
+  ScreenSetRows(kScreenRows);
 }

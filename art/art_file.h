@@ -26,11 +26,13 @@ struct ArtFileInfo {
 struct ArtOverrides {
   std::optional<int> columns;
   std::optional<bool> iceColors;
+  std::optional<int> rows;  // the text mode of the font the user chose
 };
 
-// The art's screen for the time of its display: width, iCE colours and the look for pixel
-// displays set on the virtual screen; 80 columns, blink, the VGA palette and the VGA's look
-// again when it goes, on every way out.
+// The art's screen for the time of its display: width, iCE colours, the look for pixel
+// displays and the rows of its font's text mode (50 for "IBM VGA50") set on the virtual
+// screen; 80x25, blink, the VGA palette and the VGA's look again when it goes, on every way
+// out.
 class ArtScreenMode {
  public:
   ArtScreenMode(const ArtFileInfo& art, const ArtOverrides& overrides = {});

@@ -37,11 +37,14 @@ ScreenArtLook ArtLookOf(const ArtDocument& document) {
   return look;
 }
 
-ArtDocumentScreenMode::ArtDocumentScreenMode(const ArtDocument& document) {
+ArtDocumentScreenMode::ArtDocumentScreenMode(const ArtDocument& document, std::optional<int> rows) {
   ScreenSetColumns(std::max(document.columns, kScreenColumns));
   ScreenSetIceColors(document.iceColors);
   ScreenSetPalette(document.palette);
-  ScreenSetArtLook(ArtLookOf(document));
+  ScreenArtLook look = ArtLookOf(document);
+  // A font of its own is drawn whatever the rest says: the rows stay those of its 80x25.
+  ScreenSetRows(look.font ? kScreenRows : rows.value_or(TextRowsOfFontName(look.fontName)));
+  ScreenSetArtLook(std::move(look));
 }
 
 ArtDocumentScreenMode::~ArtDocumentScreenMode() {
@@ -49,6 +52,7 @@ ArtDocumentScreenMode::~ArtDocumentScreenMode() {
   ScreenSetPalette(kVgaPalette);
   ScreenSetIceColors(false);
   ScreenSetColumns(kScreenColumns);
+  ScreenSetRows(kScreenRows);
 }
 
 void PaintArtRow(const ArtDocument& document, int row, int screenRow) {

@@ -3,6 +3,8 @@
 // the screen's rows, as the display reveals them.
 #pragma once
 
+#include <optional>
+
 #include "art/art_document.h"
 #include "console/screen_font.h"
 
@@ -11,16 +13,18 @@
 ScreenArtLook ArtLookOf(const ArtDocument& document);
 
 // For the time of a display: the document's width (80 at least), iCE flag, palette and
-// look on the screen; 80 columns, blink, VGA's palette and no look again when it goes.
+// look on the screen, and the rows of its font's text mode (`rows` when the user chose a
+// font; 25 under a font of its own); 80x25, blink, VGA's palette and no look again when it
+// goes.
 class ArtDocumentScreenMode {
  public:
-  explicit ArtDocumentScreenMode(const ArtDocument& document);
+  explicit ArtDocumentScreenMode(const ArtDocument& document, std::optional<int> rows = {});
   ~ArtDocumentScreenMode();
   ArtDocumentScreenMode(const ArtDocumentScreenMode&) = delete;
   ArtDocumentScreenMode& operator=(const ArtDocumentScreenMode&) = delete;
 };
 
-// Document row `row` (1..Rows()) onto screen row `screenRow` (1..25), from column 1: glyphs
+// Document row `row` (1..Rows()) onto screen row `screenRow` (1..rows), from column 1: glyphs
 // of a 512-glyph font by attribute bit 3, exact colours as exact colours. Columns past the
 // document's width are left as they are.
 void PaintArtRow(const ArtDocument& document, int row, int screenRow);

@@ -91,7 +91,7 @@ void Control(std::uint8_t byte) {
 int Count(const AnsiControlSequence& sequence) { return std::max<int>(1, sequence.Parameter(0)); }
 
 void CursorUp(const AnsiControlSequence& s) { ScreenSetCursor(Column(), std::max(1, Row() - Count(s))); }
-void CursorDown(const AnsiControlSequence& s) { ScreenSetCursor(Column(), std::min(kScreenRows, Row() + Count(s))); }
+void CursorDown(const AnsiControlSequence& s) { ScreenSetCursor(Column(), std::min(ScreenRowCount(), Row() + Count(s))); }
 void CursorForward(const AnsiControlSequence& s) {
   ScreenSetCursor(std::min(ScreenColumns(), Column() + Count(s)), Row());
 }
@@ -100,7 +100,7 @@ void CursorBack(const AnsiControlSequence& s) { ScreenSetCursor(std::max(1, Colu
 void CursorPosition(const AnsiControlSequence& s) {
   const int row = std::max<int>(1, s.Parameter(0));
   const int column = std::clamp<int>(s.Parameter(1), 1, ScreenColumns());
-  if (row > kScreenRows) return;  // ANSI.SYS ignores the whole move
+  if (row > ScreenRowCount()) return;  // ANSI.SYS ignores the whole move
   ScreenSetCursor(column, row);
 }
 

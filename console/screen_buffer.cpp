@@ -16,15 +16,15 @@ ScreenBuffer MakeBlankScreen() {
   return screen;
 }
 
-// The cells in use: the 80x25 block, or the wide art's.
+// The cells in use: the 80x25 block, or the wide or tall art's.
 std::uint8_t* Cells(ScreenBuffer& screen) {
   return screen.wideCells.empty() ? screen.cells.data() : screen.wideCells.data();
 }
 int RowBytes(const ScreenBuffer& screen) { return screen.columns * 2; }
-int CellBytes(const ScreenBuffer& screen) { return RowBytes(screen) * kScreenRows; }
+int CellBytes(const ScreenBuffer& screen) { return RowBytes(screen) * screen.rows; }
 int Offset(const ScreenBuffer& screen, int column, int row) { return (row - 1) * RowBytes(screen) + (column - 1) * 2; }
 
-int CellCount(const ScreenBuffer& screen) { return screen.columns * kScreenRows; }
+int CellCount(const ScreenBuffer& screen) { return screen.columns * screen.rows; }
 
 // The exact colours' layer, made (all none) when a cell first needs it.
 ExactCellColors* ExactLayer(ScreenBuffer& screen) {
@@ -60,7 +60,7 @@ ScreenBuffer& VirtualScreen() {
 
 ScreenChanges TakeScreenChanges(ScreenBuffer& screen) {
   const ScreenChanges changes = screen.changes;
-  screen.changes = {};
+  screen.changes = ScreenChanges(screen.rows);
   return changes;
 }
 
@@ -76,28 +76,32 @@ const ExactCellColors* ScreenRowExactColors(const ScreenBuffer& screen, int row)
 
 int ScreenColumns() { return VirtualScreen().columns; }
 
-void ScreenSetColumns(int columns) {
-  if (columns <= kScreenColumns || columns > kWidestScreenColumns) columns = kScreenColumns;
+namespace {
+
+// The screen `columns` x `rows` from now: the top left carries over, the rest is blank.
+void Reshape(int columns, int rows) {
   ScreenBuffer& screen = VirtualScreen();
-  if (columns == screen.columns) return;
-  std::vector<std::uint8_t> next(static_cast<std::size_t>(columns * 2 * kScreenRows));
+  if (columns == screen.columns && rows == screen.rows) return;
+  std::vector<std::uint8_t> next(static_cast<std::size_t>(columns) * 2 * static_cast<std::size_t>(rows));
   for (std::size_t i = 0; i < next.size(); i += 2) {
     next[i] = ' ';
     next[i + 1] = 0x07;
   }
   const int keptBytes = std::min(columns, screen.columns) * 2;
-  for (int row = 1; row <= kScreenRows; ++row) {
-    std::memcpy(next.data() + (row - 1) * columns * 2, ScreenRowCells(screen, row),
+  const int keptRows = std::min(rows, screen.rows);
+  for (int row = 1; row <= keptRows; ++row) {
+    std::memcpy(next.data() + static_cast<std::size_t>(row - 1) * columns * 2, ScreenRowCells(screen, row),
                 static_cast<std::size_t>(keptBytes));
   }
   if (!screen.exactColors.empty()) {
-    std::vector<ExactCellColors> nextExact(static_cast<std::size_t>(columns * kScreenRows));
-    for (int row = 1; row <= kScreenRows; ++row) {
-      std::copy_n(ScreenRowExactColors(screen, row), keptBytes / 2, nextExact.begin() + (row - 1) * columns);
+    std::vector<ExactCellColors> nextExact(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
+    for (int row = 1; row <= keptRows; ++row) {
+      std::copy_n(ScreenRowExactColors(screen, row), keptBytes / 2,
+                  nextExact.begin() + static_cast<std::ptrdiff_t>(row - 1) * columns);
     }
     screen.exactColors = std::move(nextExact);
   }
-  if (columns == kScreenColumns) {
+  if (columns == kScreenColumns && rows == kScreenRows) {
     std::memcpy(screen.cells.data(), next.data(), kScreenCellBytes);
     screen.wideCells.clear();
     screen.wideCells.shrink_to_fit();
@@ -105,9 +109,26 @@ void ScreenSetColumns(int columns) {
     screen.wideCells = std::move(next);
   }
   screen.columns = columns;
+  screen.rows = rows;
   screen.cursorColumn = std::min(screen.cursorColumn, columns);
+  screen.cursorRow = std::min(screen.cursorRow, rows);
   screen.viewColumn = 1;
+  screen.changes = ScreenChanges(rows);
   Changed(screen);
+}
+
+}  // namespace
+
+void ScreenSetColumns(int columns) {
+  if (columns <= kScreenColumns || columns > kWidestScreenColumns) columns = kScreenColumns;
+  Reshape(columns, VirtualScreen().rows);
+}
+
+int ScreenRowCount() { return VirtualScreen().rows; }
+
+void ScreenSetRows(int rows) {
+  if (rows <= kScreenRows || rows > kTallestScreenRows) rows = kScreenRows;
+  Reshape(VirtualScreen().columns, rows);
 }
 
 void ScreenSetViewColumn(int column) {
@@ -216,8 +237,8 @@ void ScreenSetCursor(int column, int row) {
 }
 
 void ScreenCopyCells(const std::uint8_t* cells4000) {
-  // Pictures are 80x25: the screen goes back to that width first.
-  ScreenSetColumns(kScreenColumns);
+  // Pictures are 80x25: the screen goes back to that size first.
+  Reshape(kScreenColumns, kScreenRows);
   std::memcpy(VirtualScreen().cells.data(), cells4000, kScreenCellBytes);
   VirtualScreen().exactColors.clear();
   VirtualScreen().changes.MarkAll();
@@ -238,7 +259,7 @@ void ScreenRingBell() {
 
 void ScreenLineFeed(std::uint8_t fillAttr) {
   const auto& screen = VirtualScreen();
-  if (screen.cursorRow >= kScreenRows) {
+  if (screen.cursorRow >= screen.rows) {
     ScreenScrollUp(fillAttr);
   } else {
     ScreenSetCursor(screen.cursorColumn, screen.cursorRow + 1);

@@ -1,5 +1,6 @@
 // The virtual 80x25 colour text screen: 4000 bytes of character/attribute cells laid out
-// like colour text video memory, plus the hardware cursor. Everything that draws (the text
+// like colour text video memory, plus the hardware cursor (wider or taller only while art
+// asks for it). Everything that draws (the text
 // console, picture copies, the ANSI driver) acts on this one buffer; the presenter mirrors it.
 #pragma once
 
@@ -18,15 +19,17 @@ struct ScreenBuffer {
   // (bits 0-3 foreground, 4-6 background, 7 blink).
   std::array<std::uint8_t, kScreenCellBytes> cells{};
   int cursorColumn = 1;  // 1..80
-  int cursorRow = 1;     // 1..25
+  int cursorRow = 1;     // 1..rows
   bool cursorVisible = true;
   unsigned pendingBells = 0;      // bells rung since the presenter last looked
   std::uint64_t changeCount = 0;  // bumped by every change, so the presenter can skip idle frames
   ScreenChanges changes;          // rows changed since the presenter last took them
 
-  // Wide art: while the ANSI display shows it, the screen has `columns` (81..65,535) cells a
-  // row, kept in `wideCells`; otherwise 80, in `cells`, and `wideCells` is empty.
+  // Wide or tall art: while the ANSI display shows it, the screen has `columns` (81..65,535)
+  // cells a row or `rows` (26..50: the VGA's 80x50 and the EGA's 80x43 text modes) rows,
+  // kept in `wideCells`; otherwise 80x25, in `cells`, and `wideCells` is empty.
   int columns = kScreenColumns;
+  int rows = kScreenRows;
   std::vector<std::uint8_t> wideCells;
   // The first column a presenter narrower than `columns` shows; it keeps it in range.
   int viewColumn = 1;
@@ -43,6 +46,7 @@ struct ScreenBuffer {
 
 // Art documents reach 65,535 columns; ANSI art's SAUCE width stops at 255 (kSauceWidestScreen).
 inline constexpr int kWidestScreenColumns = 65535;
+inline constexpr int kTallestScreenRows = 50;
 
 // The one screen of the process.
 ScreenBuffer& VirtualScreen();
@@ -51,7 +55,7 @@ ScreenBuffer& VirtualScreen();
 // starts afresh.
 ScreenChanges TakeScreenChanges(ScreenBuffer& screen);
 
-// The cells of a row (1..25) of whatever width the screen has.
+// The cells of a row (1..rows) of whatever width the screen has.
 const std::uint8_t* ScreenRowCells(const ScreenBuffer& screen, int row);
 
 // The exact colours of a row's cells, or nullptr when the screen has none.
@@ -62,6 +66,10 @@ int ScreenColumns();
 // Sets the width (80..65,535; anything else is 80). The left 80 columns carry over both ways,
 // the new ones are blank, the cursor column is clamped; everything is redrawn.
 void ScreenSetColumns(int columns);
+// The number of rows (25..50; anything else is 25), kept as the width is: the top rows
+// carry over both ways, the cursor row is clamped, everything is redrawn.
+int ScreenRowCount();
+void ScreenSetRows(int rows);
 void ScreenSetViewColumn(int column);
 void ScreenSetIceColors(bool on);
 void ScreenSetArtLook(ScreenArtLook look);
@@ -76,13 +84,13 @@ ExactCellColors CellExactColors(int column, int row);
 // cursor unless they say so.
 void ScreenPutCell(int column, int row, std::uint8_t ch, std::uint8_t attr);
 void ScreenPutCell(int column, int row, std::uint8_t ch, std::uint8_t attr, ExactCellColors exact);
-void ScreenScrollUp(std::uint8_t fillAttr);                           // rows 2..25 move up, row 25 blank
+void ScreenScrollUp(std::uint8_t fillAttr);                           // rows 2.. move up, the last blank
 void ScreenClear(std::uint8_t fillAttr, ExactCellColors fillExact = {});  // all cells blank, cursor unchanged
-void ScreenDeleteRow(int row, std::uint8_t fillAttr);                 // rows below move up, row 25 blank
+void ScreenDeleteRow(int row, std::uint8_t fillAttr);                 // rows below move up, the last blank
 void ScreenClearRowFrom(int column, int row, std::uint8_t fillAttr,
                         ExactCellColors fillExact = {});  // to the last column
 void ScreenSetCursor(int column, int row);                            // clamps nothing: callers validate
-void ScreenCopyCells(const std::uint8_t* cells4000);                  // whole-screen block copy
+void ScreenCopyCells(const std::uint8_t* cells4000);                  // whole-screen block copy (80x25)
 void ScreenSetCursorVisible(bool visible);
 void ScreenRingBell();
 

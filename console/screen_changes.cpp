@@ -8,16 +8,16 @@
 namespace {
 
 // Bits of rows `first`..`last`.
-std::uint32_t RowMask(int first, int last) {
+std::uint64_t RowMask(int first, int last) {
   if (first > last) return 0;
-  const std::uint32_t upToLast = last >= 32 ? ~0u : (1u << last) - 1;
-  return upToLast & ~((1u << (first - 1)) - 1);
+  const std::uint64_t upToLast = last >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << last) - 1;
+  return upToLast & ~((std::uint64_t{1} << (first - 1)) - 1);
 }
 
 }  // namespace
 
 void ScreenChanges::MarkRow(int row) {
-  dirtyRows_ |= 1u << (row - 1);
+  dirtyRows_ |= std::uint64_t{1} << (row - 1);
   DropScrollIfOverdrawn();
 }
 
@@ -26,11 +26,11 @@ void ScreenChanges::MarkRows(int firstRow, int lastRow) {
   DropScrollIfOverdrawn();
 }
 
-void ScreenChanges::MarkAll() { MarkRows(1, kScreenRows); }
+void ScreenChanges::MarkAll() { MarkRows(1, rows_); }
 
 void ScreenChanges::DropScrollIfOverdrawn() {
   // Moving rows that are all redrawn afterwards is wasted work.
-  const std::uint32_t region = RowMask(scrollTop_, kScreenRows);
+  const std::uint64_t region = RowMask(scrollTop_, rows_);
   if (scrollCount_ != 0 && (dirtyRows_ & region) == region) {
     scrollCount_ = 0;
     scrollTop_ = 1;
@@ -38,14 +38,14 @@ void ScreenChanges::DropScrollIfOverdrawn() {
 }
 
 void ScreenChanges::RecordScroll(int top) {
-  const std::uint32_t region = RowMask(top, kScreenRows);
-  if (top == kScreenRows || (scrollCount_ != 0 && top != scrollTop_) || (dirtyRows_ & region) == region) {
-    MarkRows(top, kScreenRows);
+  const std::uint64_t region = RowMask(top, rows_);
+  if (top == rows_ || (scrollCount_ != 0 && top != scrollTop_) || (dirtyRows_ & region) == region) {
+    MarkRows(top, rows_);
     return;
   }
   // Marks inside the region follow their rows up; the one on the top row leaves the screen.
-  const std::uint32_t moved = ((dirtyRows_ & region) >> 1) & region;
-  dirtyRows_ = (dirtyRows_ & ~region) | moved | RowMask(kScreenRows, kScreenRows);
+  const std::uint64_t moved = ((dirtyRows_ & region) >> 1) & region;
+  dirtyRows_ = (dirtyRows_ & ~region) | moved | RowMask(rows_, rows_);
   scrollTop_ = top;
   ++scrollCount_;
   DropScrollIfOverdrawn();  // after a region's height of scrolls, every row in it is new

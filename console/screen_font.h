@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A bitmap font: 8 pixels wide, 1-32 rows high, 256 glyphs, or 512 where attribute bit 3
@@ -43,3 +44,16 @@ struct ScreenArtLook {
 
   bool operator==(const ScreenArtLook&) const = default;
 };
+
+// The rows of the text mode a font's name belongs to: 50 for the VGA's 8x8 ("IBM VGA50",
+// its code pages too), 43 for the EGA's ("IBM EGA43"), 25 for every other. Case and blanks
+// do not count, as in SAUCE records.
+inline int TextRowsOfFontName(std::string_view name) {
+  std::string squeezed;
+  for (const char c : name) {
+    if (c != ' ') squeezed += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  }
+  if (squeezed.starts_with("IBMVGA50")) return 50;
+  if (squeezed.starts_with("IBMEGA43")) return 43;
+  return 25;
+}

@@ -4,8 +4,22 @@
 #include <algorithm>
 #include <cstring>
 
-ScreenView ViewOfScreen(const ScreenBuffer& screen, int displayColumns) {
+namespace {
+
+bool ShowsTag(const ScreenView& view) { return view.panned || view.rowsCut || view.fontNote; }
+int BottomRow(const ScreenView& view) { return view.firstRow + view.rows - 1; }
+
+}  // namespace
+
+ScreenView ViewOfScreen(const ScreenBuffer& screen, int displayColumns, int displayRows) {
   ScreenView view;
+  view.rows = screen.rows;
+  if (screen.rows > kScreenRows && displayRows < screen.rows) {
+    // The rows around the cursor, so what is being written is in sight.
+    view.rows = std::max(displayRows, kScreenRows);
+    view.firstRow = std::clamp(screen.cursorRow - view.rows / 2, 1, screen.rows - view.rows + 1);
+    view.rowsCut = true;
+  }
   if (screen.columns <= kScreenColumns || displayColumns >= screen.columns) {
     view.columns = screen.columns;
     return view;
@@ -21,13 +35,17 @@ std::string ViewPositionTag(const ScreenBuffer& screen, const ScreenView& view) 
     tag += " \x11 " + std::to_string(view.firstColumn) + "-" + std::to_string(view.firstColumn + view.columns - 1) +
            " of " + std::to_string(screen.columns) + " \x10 ";
   }
+  if (view.rowsCut) {
+    tag += " \x1E " + std::to_string(view.firstRow) + "-" + std::to_string(BottomRow(view)) + " of " +
+           std::to_string(screen.rows) + " \x1F ";
+  }
   return tag;
 }
 
 void ViewRowCells(const ScreenBuffer& screen, const ScreenView& view, int row, std::uint8_t* out) {
   std::memcpy(out, ScreenRowCells(screen, row) + (view.firstColumn - 1) * 2,
               static_cast<std::size_t>(view.columns * 2));
-  if (!(view.panned || view.fontNote) || row != kScreenRows) return;
+  if (!ShowsTag(view) || row != BottomRow(view)) return;
   const std::string tag = ViewPositionTag(screen, view);
   const int start = view.columns - static_cast<int>(tag.size());
   for (int i = 0; i < static_cast<int>(tag.size()); ++i) {
@@ -41,7 +59,7 @@ const ExactCellColors* ViewRowExactColors(const ScreenBuffer& screen, const Scre
   const ExactCellColors* colors = ScreenRowExactColors(screen, row);
   if (colors == nullptr) return nullptr;
   std::copy_n(colors + view.firstColumn - 1, view.columns, out);
-  if ((view.panned || view.fontNote) && row == kScreenRows) {
+  if (ShowsTag(view) && row == BottomRow(view)) {
     const int tagLength = static_cast<int>(ViewPositionTag(screen, view).size());
     std::fill(out + view.columns - tagLength, out + view.columns, ExactCellColors{});
   }
@@ -51,10 +69,12 @@ const ExactCellColors* ViewRowExactColors(const ScreenBuffer& screen, const Scre
 EightyColumnView ViewInEightyColumns(const ScreenBuffer& screen) {
   EightyColumnView shown;
   const ScreenView view = ViewOfScreen(screen, kScreenColumns);
-  for (int row = 1; row <= kScreenRows; ++row) ViewRowCells(screen, view, row, shown.cells.data() + CellOffset(1, row));
+  shown.rows = screen.rows;
+  shown.cells.resize(static_cast<std::size_t>(kScreenColumns * 2 * screen.rows));
+  for (int row = 1; row <= screen.rows; ++row) ViewRowCells(screen, view, row, shown.cells.data() + CellOffset(1, row));
   if (!screen.exactColors.empty()) {
-    shown.exactColors.resize(kScreenColumns * kScreenRows);
-    for (int row = 1; row <= kScreenRows; ++row) {
+    shown.exactColors.resize(static_cast<std::size_t>(kScreenColumns * screen.rows));
+    for (int row = 1; row <= screen.rows; ++row) {
       ViewRowExactColors(screen, view, row, shown.exactColors.data() + (row - 1) * kScreenColumns);
     }
   }

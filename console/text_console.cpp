@@ -35,7 +35,7 @@ void WriteOne(std::uint8_t code) {
 }  // namespace
 
 void MoveCursor(int column, int row) {
-  if (column < 1 || column > kScreenColumns || row < 1 || row > kScreenRows) return;
+  if (column < 1 || column > kScreenColumns || row < 1 || row > ScreenRowCount()) return;
   ScreenSetCursor(column, row);
 }
 

@@ -10,6 +10,7 @@
 #include "console/private_folder.h"
 #include "terminal/terminal_startup.h"
 #include "vga/font_file.h"
+#include "vga/vga_fonts.h"
 #include "vga/screenshot.h"
 #include "vga/vga_choices.h"
 #include "window/window_startup.h"
@@ -42,6 +43,8 @@ void ChooseVgaLook(const CommandLine& commandLine) {
   if (commandLine.font) {
     std::string why;
     choices.font = FontByNameOrFile(*commandLine.font, why);
+    // Named, the VGA's 8x8 brings its 80x50 screen (and the EGA's its 80x43); a file does not.
+    if (FontForSauceName(*commandLine.font) != nullptr) choices.textRows = TextRowsOfFontName(*commandLine.font);
     if (choices.font == nullptr) {
       std::fprintf(stderr, "zulk: --font: %s\n", QuotedArgument(why).c_str());
       std::exit(2);

@@ -41,7 +41,7 @@
 
 namespace {
 
-constexpr std::uint32_t kAllRows = (1u << kScreenRows) - 1;
+constexpr std::uint64_t kAllRows = ~std::uint64_t{0};  // bit n: screen row n + 1
 
 // Long enough for a sequence to arrive in one piece, short enough that Escape feels instant.
 constexpr int kEscapeDelayMs = 40;
@@ -304,13 +304,13 @@ class CursesPresenter final : public TerminalPresenter {
   void DrawSizeNotice();
   void LayOut(const ScreenBuffer& screen);
   // Hands ncurses the rows whose bits are set in `rows` (bit 0 is row 1).
-  void DrawRows(const ScreenBuffer& screen, std::uint32_t rows);
+  void DrawRows(const ScreenBuffer& screen, std::uint64_t rows);
   void ScrollRows(int top, int count);
   void PlaceCursor(const ScreenBuffer& screen);
   // The frame writer's side.
   void ChooseOutput();
   TerminalCell CellOf(std::uint8_t ch, std::uint8_t attribute, ExactCellColors exact, const ScreenBuffer& screen) const;
-  void WriteRows(const ScreenBuffer& screen, std::uint32_t rows);
+  void WriteRows(const ScreenBuffer& screen, std::uint64_t rows);
   void SendWritten();
   // ncurses draws its own (empty) screen once, after which what the terminal shows is the
   // writer's to find out again: at start, after a child program and after a resize, when
@@ -336,7 +336,7 @@ class CursesPresenter final : public TerminalPresenter {
   bool layoutValid_ = false;
   bool frameValid_ = false;
   bool showsNotice_ = false;
-  int layoutLines_ = 0, layoutColumns_ = 0, layoutScreenColumns_ = 0;
+  int layoutLines_ = 0, layoutColumns_ = 0, layoutScreenColumns_ = 0, layoutScreenRows_ = 0;
   ScreenView view_;
   // A row as DrawRows builds it, as wide as the view.
   std::vector<cchar_t> rowCells_;
@@ -417,7 +417,7 @@ void CursesPresenter::LeaveCursorOnLastFrame() {
   const std::string move = Capability("cup");
   if (move.empty()) return;
   const ScreenBuffer& screen = VirtualScreen();
-  const int row = top_ + std::clamp(screen.cursorRow, 1, kScreenRows) - 1;
+  const int row = top_ + std::clamp(screen.cursorRow - view_.firstRow + 1, 1, view_.rows) - 1;
   const int column = left_ + std::clamp(screen.cursorColumn, 1, kScreenColumns) - 1;
   const char* bytes = tiparm(move.c_str(), row, column);
   if (bytes != nullptr) WriteToTerminal(bytes, std::strlen(bytes));
@@ -573,7 +573,7 @@ TerminalCell CursesPresenter::CellOf(std::uint8_t ch, std::uint8_t attribute, Ex
   return cell;
 }
 
-void CursesPresenter::WriteRows(const ScreenBuffer& screen, std::uint32_t rows) {
+void CursesPresenter::WriteRows(const ScreenBuffer& screen, std::uint64_t rows) {
   const auto width = static_cast<std::size_t>(view_.columns);
   if (rowWritten_.size() < width) {
     rowWritten_.resize(width);
@@ -583,13 +583,14 @@ void CursesPresenter::WriteRows(const ScreenBuffer& screen, std::uint32_t rows) 
   TerminalCell* row = rowWritten_.data();
   std::uint8_t* cells = rowBytes_.data();
   const bool glyphs512 = screen.artLook.font != nullptr && screen.artLook.font->glyphCount == 512;
-  for (int y = 0; y < kScreenRows; ++y) {
-    if ((rows >> y & 1u) == 0) continue;
-    ViewRowCells(screen, view_, y + 1, cells);
+  for (int y = 0; y < view_.rows; ++y) {
+    const int screenRow = view_.firstRow + y;
+    if ((rows >> (screenRow - 1) & 1u) == 0) continue;
+    ViewRowCells(screen, view_, screenRow, cells);
     if (glyphs512) {
       for (int x = 0; x < view_.columns; ++x) cells[2 * x + 1] &= 0xF7;  // as DrawRows: bit 3 picks the half
     }
-    const ExactCellColors* exact = ViewRowExactColors(screen, view_, y + 1, rowExact_.data());
+    const ExactCellColors* exact = ViewRowExactColors(screen, view_, screenRow, rowExact_.data());
     for (int x = 0; x < view_.columns; ++x) {
       row[x] = CellOf(cells[2 * x], cells[2 * x + 1], exact != nullptr ? exact[x] : ExactCellColors{}, screen);
     }
@@ -650,11 +651,13 @@ void CursesPresenter::LayOut(const ScreenBuffer& screen) {
   layoutLines_ = LINES;
   layoutColumns_ = COLS;
   layoutScreenColumns_ = screen.columns;
+  layoutScreenRows_ = screen.rows;
   showsNotice_ = LINES < kScreenRows || COLS < kScreenColumns;
-  // Wide art is shown whole where it fits, else through an 80-column window.
-  view_ = ViewOfScreen(screen, COLS);
+  // Wide art is shown whole where it fits, else through an 80-column window; tall art all
+  // its rows where they fit, else the rows around the cursor.
+  view_ = ViewOfScreen(screen, COLS, LINES);
   view_.fontNote = screen.artLook.font != nullptr;  // drawn in the terminal's own font
-  top_ = showsNotice_ ? 0 : (LINES - kScreenRows) / 2;
+  top_ = showsNotice_ ? 0 : (LINES - view_.rows) / 2;
   left_ = showsNotice_ ? 0 : (COLS - view_.columns) / 2;
   BlankTerminal();
   if (showsNotice_) {
@@ -670,7 +673,7 @@ void CursesPresenter::LayOut(const ScreenBuffer& screen) {
   frameValid_ = false;
 }
 
-void CursesPresenter::DrawRows(const ScreenBuffer& screen, std::uint32_t rows) {
+void CursesPresenter::DrawRows(const ScreenBuffer& screen, std::uint64_t rows) {
   if (ownOutput_) {
     WriteRows(screen, rows);
     return;
@@ -686,13 +689,14 @@ void CursesPresenter::DrawRows(const ScreenBuffer& screen, std::uint32_t rows) {
   ExactCellColors* exactColors = rowExact_.data();
   // With a font of 512 glyphs attribute bit 3 picks the glyph's half, not a bright colour.
   const bool glyphs512 = screen.artLook.font != nullptr && screen.artLook.font->glyphCount == 512;
-  for (int y = 0; y < kScreenRows; ++y) {
-    if ((rows >> y & 1u) == 0) continue;
-    ViewRowCells(screen, view_, y + 1, cells);
+  for (int y = 0; y < view_.rows; ++y) {
+    const int screenRow = view_.firstRow + y;
+    if ((rows >> (screenRow - 1) & 1u) == 0) continue;
+    ViewRowCells(screen, view_, screenRow, cells);
     if (glyphs512) {
       for (int x = 0; x < view_.columns; ++x) cells[2 * x + 1] &= 0xF7;
     }
-    const ExactCellColors* exact = ViewRowExactColors(screen, view_, y + 1, exactColors);
+    const ExactCellColors* exact = ViewRowExactColors(screen, view_, screenRow, exactColors);
     for (int x = 0; x < view_.columns; ++x) {
       if (exact != nullptr && exact[x].Any()) {
         MakeExactCell(row[x], cells[2 * x], cells[2 * x + 1], exact[x], screen);
@@ -704,17 +708,18 @@ void CursesPresenter::DrawRows(const ScreenBuffer& screen, std::uint32_t rows) {
   }
 }
 
-// Moves the frame's rows `top`..25 up by `count`, as the virtual screen did, so ncurses
-// scrolls the terminal (a line feed in a scroll region) instead of redrawing the rows.
+// Moves the frame's rows `top`..last up by `count`, as the virtual screen did, so ncurses
+// scrolls the terminal (a line feed in a scroll region) instead of redrawing the rows. The
+// view shows every row here (a window of rows is drawn again instead).
 void CursesPresenter::ScrollRows(int top, int count) {
   if (ownOutput_) {
     // Without a scroll region the moved rows are drawn again, the cells that differ.
-    if (!writer_.ScrollUp(top_ + top - 1, top_ + kScreenRows - 1, count, pens_[0][0x07])) {
-      WriteRows(VirtualScreen(), kAllRows & ~((1u << (top - 1)) - 1));
+    if (!writer_.ScrollUp(top_ + top - 1, top_ + view_.rows - 1, count, pens_[0][0x07])) {
+      WriteRows(VirtualScreen(), kAllRows & ~((std::uint64_t{1} << (top - 1)) - 1));
     }
     return;
   }
-  wsetscrreg(stdscr, top_ + top - 1, top_ + kScreenRows - 1);
+  wsetscrreg(stdscr, top_ + top - 1, top_ + view_.rows - 1);
   scrollok(stdscr, TRUE);
   wscrl(stdscr, count);
   scrollok(stdscr, FALSE);
@@ -724,8 +729,9 @@ void CursesPresenter::ScrollRows(int top, int count) {
 void CursesPresenter::PlaceCursor(const ScreenBuffer& screen) {
   // A cursor outside the window is not shown at its edge.
   const int column = screen.cursorColumn - view_.firstColumn + 1;
-  const bool inView = column >= 1 && column <= view_.columns;
-  const int cursorRow = std::clamp(screen.cursorRow, 1, kScreenRows);
+  const int shownRow = screen.cursorRow - view_.firstRow + 1;
+  const bool inView = column >= 1 && column <= view_.columns && shownRow >= 1 && shownRow <= view_.rows;
+  const int cursorRow = std::clamp(shownRow, 1, view_.rows);
   if (ownOutput_) {
     writer_.MoveCursor(top_ + cursorRow - 1, left_ + std::clamp(column, 1, view_.columns) - 1);
     SendWritten();
@@ -784,7 +790,8 @@ void CursesPresenter::Present(ScreenBuffer& screen) {
   const bool ring = screen.pendingBells > 0;
   screen.pendingBells = 0;
 
-  if (!layoutValid_ || layoutLines_ != LINES || layoutColumns_ != COLS || layoutScreenColumns_ != screen.columns) {
+  if (!layoutValid_ || layoutLines_ != LINES || layoutColumns_ != COLS || layoutScreenColumns_ != screen.columns ||
+      layoutScreenRows_ != screen.rows) {
     LayOut(screen);
   }
   // Taken on every frame, so a frame after the size notice or a new layout does not replay
@@ -797,15 +804,18 @@ void CursesPresenter::Present(ScreenBuffer& screen) {
   // A pool of exact colours' pairs that starts afresh gives numbers that rows on the
   // terminal still show: all of them are drawn again.
   if (!ownOutput_ && !screen.exactColors.empty() &&
-      !PairRoomFor(kScreenRows * std::min(screen.columns, std::max(COLS, kScreenColumns)))) {
+      !PairRoomFor(view_.rows * std::min(screen.columns, std::max(COLS, kScreenColumns)))) {
     frameValid_ = false;
   }
   if (!showsNotice_) {
-    ScreenView view = ViewOfScreen(screen, COLS);  // the view column moves without a new layout
+    // The view column and the window of rows move without a new layout.
+    ScreenView view = ViewOfScreen(screen, COLS, LINES);
     view.fontNote = screen.artLook.font != nullptr;
-    // A scroll would carry the position tag of panned art up with row 25: redrawn instead.
-    if (!frameValid_ || view.firstColumn != view_.firstColumn || view.fontNote != view_.fontNote ||
-        ((view.panned || view.fontNote) && changes.ScrollCount() > 0)) {
+    // A scroll would carry the position tag up with the bottom row, and a window of rows
+    // scrolls a part of the screen's region: redrawn instead.
+    if (!frameValid_ || view.firstColumn != view_.firstColumn || view.firstRow != view_.firstRow ||
+        view.fontNote != view_.fontNote ||
+        ((view.panned || view.rowsCut || view.fontNote) && changes.ScrollCount() > 0)) {
       view_ = view;
       DrawRows(screen, kAllRows);
     } else if (changes.Any()) {

@@ -150,6 +150,7 @@ std::optional<std::string> SaveScreenshot() {
     look.exactColors = shown.exactColors;
     look.font = vga.font;
     look.cellWidth = vga.cellWidth;
+    look.rows = shown.rows;
     width = FrameWidth(look);
     height = FrameHeight(look);
     pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));

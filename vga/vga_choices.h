@@ -11,6 +11,7 @@ struct VgaChoices {
   std::shared_ptr<const ScreenFont> font;    // --font; nothing when not given
   int letterSpacing = 0;                     // --letter-spacing 8 or 9; 0 when not given
   PixelAspect aspect = PixelAspect::Unsaid;  // --aspect
+  int textRows = 0;                          // the rows --font's name asks (25, 43, 50); 0: none
 };
 
 // Set once at start-up from the command line.

@@ -22,11 +22,11 @@ std::int64_t FrameAt(std::int64_t ms) { return ms * kVgaFramesPerSecond / 1000; 
 
 int FrameWidth(const FrameLook& look) { return kScreenColumns * look.cellWidth; }
 int FrameHeight(const FrameLook& look) {
-  return kScreenRows * (look.font != nullptr ? look.font->height : kGlyphHeight);
+  return look.rows * (look.font != nullptr ? look.font->height : kGlyphHeight);
 }
 
-void RenderFrameRows(std::span<const std::uint8_t, kScreenCellBytes> cells, const FrameLook& look, int firstRow,
-                     int lastRow, std::span<std::uint32_t> pixels) {
+void RenderFrameRows(std::span<const std::uint8_t> cells, const FrameLook& look, int firstRow, int lastRow,
+                     std::span<std::uint32_t> pixels) {
   const ScreenFont& font = look.font != nullptr ? *look.font : VgaFont();
   const int frameWidth = FrameWidth(look);
   const int cellWidth = look.cellWidth;
@@ -36,10 +36,11 @@ void RenderFrameRows(std::span<const std::uint8_t, kScreenCellBytes> cells, cons
   const int cursorLast = std::max(font.height - (kGlyphHeight - kCursorLastLine), 0);
   const int cursorFirst = std::max(font.height - (kGlyphHeight - kCursorFirstLine), 0);
   firstRow = std::max(firstRow, 1);
-  lastRow = std::min(lastRow, kScreenRows);
+  lastRow = std::min(lastRow, look.rows);
   if (static_cast<int>(pixels.size()) < frameWidth * FrameHeight(look)) return;
+  if (cells.size() < static_cast<std::size_t>(kScreenColumns * 2 * lastRow)) return;
   const std::array<std::uint32_t, 16> palettePixels = PixelsOf(look.palette);
-  const bool haveExact = look.exactColors.size() >= static_cast<std::size_t>(kScreenColumns * kScreenRows);
+  const bool haveExact = look.exactColors.size() >= static_cast<std::size_t>(kScreenColumns * lastRow);
   for (int row = firstRow; row <= lastRow; ++row) {
     for (int column = 1; column <= kScreenColumns; ++column) {
       const int offset = CellOffset(column, row);
@@ -81,8 +82,8 @@ std::int64_t NextPhaseChangeMs(std::int64_t ms) {
   return (nextFrame * 1000 + kVgaFramesPerSecond - 1) / kVgaFramesPerSecond;
 }
 
-bool ScreenHasBlinkingCells(std::span<const std::uint8_t, kScreenCellBytes> cells) {
-  for (int offset = 1; offset < kScreenCellBytes; offset += 2) {
+bool ScreenHasBlinkingCells(std::span<const std::uint8_t> cells) {
+  for (std::size_t offset = 1; offset < cells.size(); offset += 2) {
     if ((cells[offset] & 0x80) != 0) return true;
   }
   return false;

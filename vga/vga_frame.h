@@ -31,17 +31,18 @@ struct FrameLook {
   bool iceColors = false;            // attribute bit 7 is a bright background, not blink
   bool cursorShown = false;          // draw the underline cursor (visible and in its lit phase)
   int cursorColumn = 1;              // 1..80
-  int cursorRow = 1;                 // 1..25
+  int cursorRow = 1;                 // 1..rows
+  int rows = kScreenRows;            // 25, or the 50 (43) of the VGA's (EGA's) 8x8 text mode
   const ScreenFont* font = nullptr;  // nothing for the IBM VGA 8x16
   // 9: the 720-pixel mode, whose ninth column is blank but for C0h-DFh, which repeat
   // their eighth so that lines and blocks join.
   int cellWidth = kGlyphWidth;
   Palette palette = kVgaPalette;  // what the attributes' colour numbers show
-  // The cells' exact colours, 80x25 in the cells' layout, or empty for none.
+  // The cells' exact colours, 80 x rows in the cells' layout, or empty for none.
   std::span<const ExactCellColors> exactColors;
 };
 
-// The frame `look` draws: 80 cells of its width by 25 of its font's height.
+// The frame `look` draws: 80 cells of its width by its rows of its font's height.
 int FrameWidth(const FrameLook& look);
 int FrameHeight(const FrameLook& look);
 
@@ -50,13 +51,12 @@ int FrameHeight(const FrameLook& look);
 constexpr int kCursorFirstLine = 13;
 constexpr int kCursorLastLine = 14;
 
-// Draws screen rows `firstRow`..`lastRow` (1..25) of the 4000 cell bytes into `pixels`
-// (FrameWidth x FrameHeight, row-major; at least that many).
-void RenderFrameRows(std::span<const std::uint8_t, kScreenCellBytes> cells, const FrameLook& look, int firstRow,
-                     int lastRow, std::span<std::uint32_t> pixels);
-inline void RenderFrame(std::span<const std::uint8_t, kScreenCellBytes> cells, const FrameLook& look,
-                        std::span<std::uint32_t> pixels) {
-  RenderFrameRows(cells, look, 1, kScreenRows, pixels);
+// Draws screen rows `firstRow`..`lastRow` (1..look.rows) of the 80 x look.rows cells (4000
+// bytes for 25 rows) into `pixels` (FrameWidth x FrameHeight, row-major; at least that many).
+void RenderFrameRows(std::span<const std::uint8_t> cells, const FrameLook& look, int firstRow, int lastRow,
+                     std::span<std::uint32_t> pixels);
+inline void RenderFrame(std::span<const std::uint8_t> cells, const FrameLook& look, std::span<std::uint32_t> pixels) {
+  RenderFrameRows(cells, look, 1, look.rows, pixels);
 }
 
 // VGA timing at 70 frames a second: blinking text is shown 16 frames and hidden 16, the
@@ -72,4 +72,4 @@ std::int64_t NextPhaseChangeMs(std::int64_t ms);
 
 // True when some cell blinks (attribute bit 7 outside iCE mode): only then does the frame
 // change with the blink phase.
-bool ScreenHasBlinkingCells(std::span<const std::uint8_t, kScreenCellBytes> cells);
+bool ScreenHasBlinkingCells(std::span<const std::uint8_t> cells);

@@ -19,6 +19,7 @@
 #include "console/text_console.h"
 #include "console/timer.h"
 #include "screens/popup_boxes.h"
+#include "vga/vga_choices.h"
 #include "viewers/ansi_pager.h"
 
 namespace {
@@ -82,6 +83,12 @@ int ReadPromptKey() {
   }
 }
 
+// The rows of the text mode of the font the user chose, if a named one.
+std::optional<int> ChosenTextRows() {
+  const int rows = CurrentVgaChoices().textRows;
+  return rows != 0 ? std::optional<int>(rows) : std::nullopt;
+}
+
 void MissingFile(PagerMode mode) {
   if (mode == PagerMode::Paged) ClearScreen();
   ShowErrorBox();
@@ -135,6 +142,7 @@ long RunDisplay(PagerMode mode, int speed, LineSource& lines, bool replay = fals
   const int delayMs = LineDelayMs(speed);
   std::int64_t deadlineMs = MonotonicMs();
   PagerState state;
+  state.pageLines = static_cast<std::int16_t>(ScreenRowCount() - 1);
   for (;;) {
     PagerEvent event{PagerEventKind::KeyRead};
     switch (state.phase) {
@@ -195,7 +203,7 @@ void ShowDocument(PagerMode mode, const std::string& fileName, int speed, ArtKin
   }
   const ReopenedStandardChannels channels;
   ResetAnsiDriver();  // "Pause" and "End of File" in 07h, whatever the last file left
-  const ArtDocumentScreenMode screenMode(*read.document);
+  const ArtDocumentScreenMode screenMode(*read.document, ChosenTextRows());
   ScreenClear(0x07);
   ScreenSetCursor(1, 1);
   DocumentRows rows(*read.document);
@@ -244,7 +252,14 @@ long ShowAnsi(const AnsiRun& run, const std::string& fileName) {
     ScreenSetColumns(run.overrides.columns.value_or(art.ScreenColumns()));
     ScreenSetIceColors(run.overrides.iceColors.value_or(art.IceColors()));
   } else {
-    screenMode.emplace(art, run.overrides);
+    // A pack started as its own viewer keeps the 80x25 screen whatever font the art names.
+    ArtOverrides overrides = run.overrides;
+    if (CurrentAnsiRules() != AnsiRules::ArtEditors) {
+      overrides.rows = kScreenRows;
+    } else if (!overrides.rows) {
+      overrides.rows = ChosenTextRows();
+    }
+    screenMode.emplace(art, overrides);
   }
   if (CurrentAnsiRules() == AnsiRules::ArtEditors) {
     // Art made in an editor was made for a cleared screen and a driver fresh from its start,

@@ -15,25 +15,28 @@ std::optional<PagerState> NextPagerState(PagerMode mode, PagerState state, const
   switch (state.phase) {
     case PagerPhase::Showing:
       if (event.kind == PagerEventKind::AtEndOfFile && mode == PagerMode::Paged) {
-        return PagerState{PagerPhase::Closing, state.pageCounter};
+        state.phase = PagerPhase::Closing;
+        return state;
       }
       if (event.kind != PagerEventKind::LineWritten) return std::nullopt;
       if (mode == PagerMode::Timed) {
         // The key test comes first, but either ends the scroll after this line.
-        if (event.keyWaiting || event.endOfFile) return PagerState{PagerPhase::Closing, state.pageCounter};
+        if (event.keyWaiting || event.endOfFile) state.phase = PagerPhase::Closing;
         return state;
       }
       ++state.pageCounter;
-      if (state.pageCounter > kPagerLinesPerPage) state.phase = PagerPhase::Paused;
+      if (state.pageCounter > state.pageLines) state.phase = PagerPhase::Paused;
       return state;
     case PagerPhase::Paused:
       if (mode != PagerMode::Paged || event.kind != PagerEventKind::KeyRead) return std::nullopt;
       // Any other key, the 0 of a two-character key too, shows the next page.
-      if (event.key == kPagerEscape) return PagerState{PagerPhase::Aborted, state.pageCounter};
-      return PagerState{PagerPhase::Showing, 1};
+      state.phase = event.key == kPagerEscape ? PagerPhase::Aborted : PagerPhase::Showing;
+      if (state.phase == PagerPhase::Showing) state.pageCounter = 1;
+      return state;
     case PagerPhase::Closing:
       if (event.kind != PagerEventKind::KeyRead) return std::nullopt;
-      return PagerState{PagerPhase::Ended, state.pageCounter};
+      state.phase = PagerPhase::Ended;
+      return state;
     case PagerPhase::Aborted:
     case PagerPhase::Ended:
       return std::nullopt;

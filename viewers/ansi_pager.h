@@ -19,8 +19,10 @@ enum class PagerPhase {
 struct PagerState {
   PagerPhase phase = PagerPhase::Showing;
   // Lines of the current page plus one, as the display counts them: 1 at the start of a
-  // page; the pause comes when it passes 24.
+  // page; the pause comes when it passes `pageLines`.
   std::int16_t pageCounter = 1;
+  // A screenful less the "Pause" row: 24, or 49 and 42 on the tall text screens.
+  std::int16_t pageLines = 24;
   bool operator==(const PagerState&) const = default;
 };
 
@@ -37,7 +39,7 @@ struct PagerEvent {
   int key = 0;              // KeyRead: the code
 };
 
-constexpr int kPagerLinesPerPage = 24;
+constexpr int kPagerLinesPerPage = 24;  // on the 80x25 screen
 constexpr int kPagerEscape = 27;
 
 // The next state, or nullopt when the event cannot happen in that state and mode.

@@ -158,6 +158,7 @@ FrameLook WindowPresenter::LookAt(const ScreenBuffer& screen, int cursorColumn, 
   look.cursorShown = screen.cursorVisible && cursorColumn != 0 && CursorShownAt(nowMs);
   look.cursorColumn = std::max(cursorColumn, 1);
   look.cursorRow = screen.cursorRow;
+  look.rows = screen.rows;
   return look;
 }
 
