@@ -85,7 +85,8 @@ class GraphicsPresenter final : public GraphicsTerminalPresenter {
 
  private:
   void Write(const std::string& bytes);
-  bool PixelsFit() const { return LINES >= kScreenRows && COLS >= kScreenColumns; }
+  // A tall screen that does not fit goes to the ncurses presenter's window of rows.
+  bool PixelsFit() const { return LINES >= VirtualScreen().rows && COLS >= kScreenColumns; }
   void GiveScreenBackToNcurses();
   void PresentPixels(ScreenBuffer& screen);
   void SendStrip(int firstRow, int lastRow);  // 0-based cell rows
@@ -100,6 +101,7 @@ class GraphicsPresenter final : public GraphicsTerminalPresenter {
   // Pixels: the frame the terminal shows, the layout it lies in.
   bool pixelsValid_ = false;
   int frameWidth_ = kFrameWidth, frameHeight_ = kFrameHeight;
+  int frameRows_ = kScreenRows;
   std::vector<std::uint32_t> shown_, drawing_;
   bool blinkingCells_ = false;  // what the last frame held: the phases change it by themselves
   bool cursorShowing_ = false;
@@ -202,7 +204,8 @@ void GraphicsPresenter::PresentPixels(ScreenBuffer& screen) {
   const bool ring = screen.pendingBells > 0;
   screen.pendingBells = 0;
   const ScreenChanges changes = TakeScreenChanges(screen);
-  if (lines_ != LINES || columns_ != COLS) pixelsValid_ = false;
+  if (lines_ != LINES || columns_ != COLS || frameRows_ != screen.rows) pixelsValid_ = false;
+  frameRows_ = screen.rows;  // a terminal row for each, 50 for the VGA's 80x50 text mode
   const EightyColumnView view = ViewInEightyColumns(screen);
   FrameLook look;
   const VgaLook vga = VgaLookFor(screen.artLook);  // the window's font and cell width
@@ -220,17 +223,18 @@ void GraphicsPresenter::PresentPixels(ScreenBuffer& screen) {
   look.cursorShown = cursorShowing_ && CursorShownAt(nowMs);
   look.cursorColumn = std::max(view.cursorColumn, 1);
   look.cursorRow = screen.cursorRow;
+  look.rows = view.rows;
   frameWidth_ = FrameWidth(look);
   frameHeight_ = FrameHeight(look);
   drawing_.resize(static_cast<std::size_t>(frameWidth_) * frameHeight_);
   RenderFrame(view.cells, look, drawing_);
-  const int rowPixels = frameHeight_ / kScreenRows;
+  const int rowPixels = frameHeight_ / frameRows_;
   const std::size_t rowSize = static_cast<std::size_t>(frameWidth_) * rowPixels;
 
   if (!pixelsValid_ || shown_.size() != drawing_.size()) {
     lines_ = LINES;
     columns_ = COLS;
-    top_ = (LINES - kScreenRows) / 2;
+    top_ = (LINES - frameRows_) / 2;
     left_ = (COLS - kScreenColumns) / 2;
     Write(kBlackScreen);
     if (state_.mode == GraphicsMode::Kitty) Write(tmux_ ? WrapKittyForTmux(KittyDeleteAll()) : KittyDeleteAll());
@@ -239,9 +243,9 @@ void GraphicsPresenter::PresentPixels(ScreenBuffer& screen) {
   } else if (changes.ScrollCount() > 0 && state_.mode == GraphicsMode::Sixel) {
     // The terminal's rows move up as the screen's did; Sixel pixels move with them.
     const int first = changes.ScrollTop() - 1;
-    const int count = std::min(changes.ScrollCount(), kScreenRows - first);
-    Write("\x1b[" + std::to_string(top_ + first + 1) + ";" + std::to_string(top_ + kScreenRows) + "r" +
-          CursorTo(top_ + kScreenRows - 1, 0) + "\x1b[" + std::to_string(count) + "S\x1b[r");
+    const int count = std::min(changes.ScrollCount(), frameRows_ - first);
+    Write("\x1b[" + std::to_string(top_ + first + 1) + ";" + std::to_string(top_ + frameRows_) + "r" +
+          CursorTo(top_ + frameRows_ - 1, 0) + "\x1b[" + std::to_string(count) + "S\x1b[r");
     std::move(shown_.begin() + static_cast<std::ptrdiff_t>((first + count) * rowSize), shown_.end(),
               shown_.begin() + static_cast<std::ptrdiff_t>(first * rowSize));
     std::fill(shown_.end() - static_cast<std::ptrdiff_t>(count * rowSize), shown_.end(), 0xFFFFFFFFu);
@@ -249,9 +253,9 @@ void GraphicsPresenter::PresentPixels(ScreenBuffer& screen) {
   // The rows whose pixels differ, in strips of neighbouring rows.
   std::vector<std::pair<int, int>> strips;
   int stripStart = -1;
-  for (int row = 0; row <= kScreenRows; ++row) {
+  for (int row = 0; row <= frameRows_; ++row) {
     const bool differs =
-        row < kScreenRows && !std::equal(drawing_.begin() + static_cast<std::ptrdiff_t>(row * rowSize),
+        row < frameRows_ && !std::equal(drawing_.begin() + static_cast<std::ptrdiff_t>(row * rowSize),
                                          drawing_.begin() + static_cast<std::ptrdiff_t>((row + 1) * rowSize),
                                          shown_.begin() + static_cast<std::ptrdiff_t>(row * rowSize));
     if (differs && stripStart < 0) stripStart = row;
@@ -264,18 +268,18 @@ void GraphicsPresenter::PresentPixels(ScreenBuffer& screen) {
   // the terminal's bottom line makes the terminal scroll. A strip down to that line is made
   // a number of rows whose pixels fill whole bands, taking in rows above it (drawn again
   // as they are); the whole frame, which cannot be, goes as two strips, the lower one last.
-  if (state_.mode == GraphicsMode::Sixel && !strips.empty() && strips.back().second == kScreenRows - 1 &&
-      top_ + kScreenRows >= LINES) {
+  if (state_.mode == GraphicsMode::Sixel && !strips.empty() && strips.back().second == frameRows_ - 1 &&
+      top_ + frameRows_ >= LINES) {
     int unit = 1;
     while ((unit * state_.terminal.cellHeight) % 6 != 0) ++unit;  // 1, 2, 3 or 6 rows
-    const int rows = kScreenRows - strips.back().first;
+    const int rows = frameRows_ - strips.back().first;
     const int wanted = (rows + unit - 1) / unit * unit;
-    if (wanted <= kScreenRows) {
-      strips.back().first = kScreenRows - wanted;
+    if (wanted <= frameRows_) {
+      strips.back().first = frameRows_ - wanted;
     } else {
-      const int lower = kScreenRows / unit * unit;
-      strips.back() = {0, kScreenRows - lower - 1};
-      strips.emplace_back(kScreenRows - lower, kScreenRows - 1);
+      const int lower = frameRows_ / unit * unit;
+      strips.back() = {0, frameRows_ - lower - 1};
+      strips.emplace_back(frameRows_ - lower, frameRows_ - 1);
     }
   }
   for (const auto& [first, last] : strips) SendStrip(first, last);
@@ -284,7 +288,7 @@ void GraphicsPresenter::PresentPixels(ScreenBuffer& screen) {
 }
 
 void GraphicsPresenter::SendStrip(int firstRow, int lastRow) {
-  const int rowPixels = frameHeight_ / kScreenRows;
+  const int rowPixels = frameHeight_ / frameRows_;
   const int rows = lastRow - firstRow + 1;
   const std::span<const std::uint32_t> strip(
       drawing_.data() + static_cast<std::size_t>(firstRow) * rowPixels * frameWidth_,

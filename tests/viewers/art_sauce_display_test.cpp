@@ -17,6 +17,7 @@
 #include "tests/support/sauce_builder.h"
 #include "tests/support/temp_directory.h"
 #include "viewers/ansi_display.h"
+#include "vga/vga_choices.h"
 #include "viewers/text_viewer.h"
 
 namespace {
@@ -257,4 +258,75 @@ TEST_F(ArtSauceDisplayTest, TheFontLetterSpacingAndAspectSauceAsksForHoldWhileTh
     }
     EXPECT_EQ(VirtualScreen().artLook, ScreenArtLook{});
   }
+}
+
+namespace {
+
+// A space at each "Pause", x at "End of File"; each read notes the screen's rows and the
+// text on them as they were while the display waited.
+class RowWatchingKeys : public KeySource {
+ public:
+  struct Seen {
+    int rows;
+    std::string bottom, aboveSpacer;  // the last row and the one above the blank spacer
+  };
+  void Fetch(int, int, std::deque<std::uint8_t>& out, bool& breakPressed) override {
+    breakPressed = false;
+    if (seen.size() > 10) throw KeysExhausted{};
+    const int rows = ScreenRowCount();
+    seen.push_back({rows, ScreenText(1, rows, 11), ScreenText(1, rows - 2, 7)});
+    out.push_back(seen.back().bottom == "End of File" ? 'x' : ' ');
+  }
+  std::vector<Seen> seen;
+};
+
+}  // namespace
+
+// Art in the VGA's 8x8 font (by SAUCE or --font) gets the 80x50 screen, the EGA's 80x43,
+// through a PATH: the pause comes after a screenful of that height. A pack started as its
+// own viewer keeps 80x25.
+TEST_F(ArtSauceDisplayTest, TallFontsArtHasTheRowsOfItsTextModeThroughAPath) {
+  std::string lines;
+  for (int i = 1; i <= 60; ++i) lines += "line " + std::to_string(i) + "\r\n";
+  const struct {
+    const char* sauceFont;
+    int chosenRows;  // what --font's name asks; 0 for no --font
+    AnsiRules rules;
+    int rows;
+  } cases[] = {
+      {"IBM VGA50", 0, AnsiRules::ArtEditors, 50},
+      {"IBM EGA43", 0, AnsiRules::ArtEditors, 43},
+      {"IBM VGA", 50, AnsiRules::ArtEditors, 50},  // --font "IBM VGA50" over the record
+      {"IBM VGA50", 25, AnsiRules::ArtEditors, 25},  // --font "IBM VGA" over the record
+      {"IBM VGA50", 0, AnsiRules::AnsiSys, 25},
+      {"IBM VGA", 0, AnsiRules::ArtEditors, 25},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.sauceFont << ", chosen " << c.chosenRows << ", rows " << c.rows);
+    SauceFields fields;
+    fields.font = c.sauceFont;
+    dir.Write("TALL.ANS", WithSauce(lines, fields));
+    SetAnsiRules(c.rules);
+    VgaChoices choices;
+    choices.textRows = c.chosenRows;
+    SetVgaChoices(choices);
+    ScreenClear(0x07);
+    ScreenSetCursor(1, 1);
+    RowWatchingKeys watching;
+    SetKeySource(&watching);
+    ShowAnsiPaged("TALL.ANS");
+    ASSERT_EQ(watching.seen.size(), c.rows == 25 ? 3u : 2u);
+    // At "Pause": a screenful less one row written, the spacer row, "Pause" on the last row.
+    EXPECT_EQ(watching.seen[0].rows, c.rows);
+    EXPECT_EQ(watching.seen[0].bottom, "Pause      ");
+    EXPECT_EQ(watching.seen[0].aboveSpacer, "line " + std::to_string(c.rows - 1));
+    EXPECT_EQ(watching.seen.back().rows, c.rows);
+    EXPECT_EQ(watching.seen.back().bottom, "End of File");
+    EXPECT_EQ(watching.seen.back().aboveSpacer, "line 59");
+    // The menu's screen again.
+    EXPECT_EQ(ScreenRowCount(), kScreenRows);
+    SetKeySource(&keys);
+  }
+  SetVgaChoices({});
+  SetAnsiRules(AnsiRules::AnsiSys);
 }
