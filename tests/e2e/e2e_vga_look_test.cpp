@@ -97,4 +97,59 @@ TEST(E2eVgaLook, TheArtsSauceAndTheOptionsChooseTheScreenshotsFontAndLetterSpaci
   }
 }
 
+// Art in the VGA's 8x8 font gets the VGA's 80x50 screen: a terminal of 50 lines shows all
+// of it, one of 25 the rows around the cursor with a tag; F12 draws all 50 rows in 640x400;
+// the folder's menu is 80x25 again.
+TEST(E2eVgaLook, EightByEightArtFillsFiftyRowsAndAShortTerminalShowsTheRowsAroundTheCursor) {
+  std::string lines;
+  for (int i = 1; i <= 60; ++i) lines += "line " + std::to_string(i) + "\r\n";
+  SauceFields fields;
+  fields.font = "IBM VGA50";
+  for (const int terminalRows : {50, 25}) {
+    SCOPED_TRACE(terminalRows);
+    ScratchPack start;
+    ScratchPack pack;
+    pack.WriteFile("TALL.ANS", WithSauce(lines, fields));
+    auto s = Launch(start.Path(), {pack.Path() + "/TALL.ANS"}, {}, terminalRows, 80);
+    ASSERT_TRUE(PassPrompt(*s, AnswerNo, 0, (terminalRows - 25) / 2));
+    // 60 lines on 50 rows: lines 12-60 stand on rows 1-49, "End of File" on row 50.
+    if (terminalRows == 50) {
+      ASSERT_TRUE(s->WaitForText(1, 50, "End of File")) << s->Dump();
+      EXPECT_EQ(s->Text(1, 1, 7), "line 12") << s->Dump();
+      EXPECT_EQ(s->Text(1, 49, 7), "line 60");
+    } else {
+      ASSERT_TRUE(s->WaitForText(1, 25, "End of File")) << s->Dump();
+      ASSERT_TRUE(s->WaitIdle());
+      EXPECT_EQ(s->Text(1, 1, 7), "line 37") << s->Dump();  // screen row 26
+      EXPECT_EQ(s->Text(1, 24, 7), "line 60");
+      EXPECT_TRUE(s->ScreenContains("\u25B2 26-50 of 50 \u25BC")) << s->Dump();
+    }
+    s->SendRaw("\x1b[24~");  // F12
+    const std::string png = start.Path() + "/TALL.png";
+    for (int waited = 0; waited < 100 && !std::filesystem::exists(png); ++waited) usleep(50000);
+    ASSERT_TRUE(s->WaitIdle());
+    int width = 0, height = 0;
+    const std::vector<std::uint32_t> pixels = ReadPng(png, width, height);
+    ASSERT_FALSE(pixels.empty()) << png;
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 400);
+    // "E" of "End of File" in the 8x8 font on the 50th row, whatever the terminal showed.
+    const ScreenFont& font = *BuiltinFont("ibm-vga50-437");
+    int differing = 0;
+    for (int y = 0; y < 8; ++y) {
+      for (int x = 0; x < 8; ++x) {
+        const bool set = (font.Glyph('E')[y] & (0x80 >> x)) != 0;
+        differing += pixels[static_cast<std::size_t>((392 + y) * width + x)] != (set ? 0xAAAAAAu : 0u) ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(differing, 0);
+    // Leaving the art: the folder's menu on the 80x25 screen, with no tag.
+    s->Type(" ");
+    ASSERT_TRUE(AtMenu(*s, 0, (terminalRows - 25) / 2)) << s->Dump();
+    EXPECT_FALSE(s->ScreenContains("of 50")) << s->Dump();
+    s->Press(Key::CtrlC);
+    EXPECT_EQ(s->WaitExit(), 255);
+  }
+}
+
 }  // namespace

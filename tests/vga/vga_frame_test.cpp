@@ -213,3 +213,48 @@ TEST(VgaFrame, APaletteAndExactColoursAreDrawnAsTheyAre) {
 }
 
 }  // namespace
+
+namespace {
+
+// The VGA's 80x50 and the EGA's 80x43 text modes: every row drawn, 8 pixels each, the
+// cursor on the last; too few cells draw nothing.
+TEST(VgaFrame, ATallScreenIsDrawnRowForRowInTheEightByEightFont) {
+  const ScreenFont& font = *BuiltinFont("ibm-vga50-437");
+  ASSERT_EQ(font.height, 8);
+  const struct {
+    int rows, cellWidth, width, height;
+  } cases[] = {{50, 8, 640, 400}, {50, 9, 720, 400}, {43, 8, 640, 344}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rows << " rows, " << c.cellWidth << " pixels");
+    FrameLook look;
+    look.font = &font;
+    look.cellWidth = c.cellWidth;
+    look.rows = c.rows;
+    look.cursorShown = true;
+    look.cursorColumn = 2;
+    look.cursorRow = c.rows;
+    ASSERT_EQ(FrameWidth(look), c.width);
+    ASSERT_EQ(FrameHeight(look), c.height);
+    std::vector<std::uint8_t> cells(static_cast<std::size_t>(80 * 2 * c.rows), 0);
+    cells[static_cast<std::size_t>(CellOffset(1, c.rows))] = 0xDB;  // a full block on the last row
+    cells[static_cast<std::size_t>(CellOffset(1, c.rows)) + 1] = 0x0E;
+    cells[static_cast<std::size_t>(CellOffset(2, c.rows)) + 1] = 0x07;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(c.width * c.height), 0x123456);
+    RenderFrame(cells, look, pixels);
+    const auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y * c.width + x)]; };
+    const int lastRowTop = (c.rows - 1) * 8;
+    for (int y = 0; y < 8; ++y) EXPECT_EQ(at(0, lastRowTop + y), kYellow) << y;
+    EXPECT_EQ(at(0, lastRowTop - 1), kBlack);
+    // The underline cursor keeps its distance from the cell's bottom: lines 5 and 6 of 8.
+    EXPECT_EQ(at(c.cellWidth, lastRowTop + 5), 0xAAAAAAu);
+    EXPECT_EQ(at(c.cellWidth, lastRowTop + 4), kBlack);
+    EXPECT_EQ(pixels.back(), kBlack);  // all of it drawn
+
+    cells.resize(kScreenCellBytes);  // a 25-row screen's cells for a 50-row look
+    std::fill(pixels.begin(), pixels.end(), 0x123456);
+    RenderFrame(cells, look, pixels);
+    EXPECT_EQ(pixels.front(), 0x123456u);
+  }
+}
+
+}  // namespace
