@@ -40,6 +40,10 @@ cp build-fuzz/CT-VOICE.DRV "$work/voice_driver_file_fuzzer/seeds/"
 { printf '\064\000'; cat demo/SKYLINE.ANS; } >"$work/wide_screen_fuzzer/seeds/skyline-132"
 printf '\020ZULK.ANS\000\021dir.ans\000\040.hidden.nfo\000\010FILE_ID.DIZ\000\004a.NFO\000\006song.xm\000\002readme\000' \
   >"$work/folder_listing_fuzzer/seeds/listing"
+# Paths through the pack place fuzzer's own tree of a folder and zips.
+for seed in ALL.ZIP/B/INNER.ZIP/IN.ANS ALL.ZIP/A PACK.ZIP ART/SUB/B.ANS ALL.ZIP/../../x; do
+  printf '%s' "$seed" >"$work/pack_place_fuzzer/seeds/$(echo "$seed" | tr '/.' '__')"
+done
 # A zip and a gzipped tar of demo files, from Python's own writers.
 python3 - "$work/archive_unpack_fuzzer/seeds" <<'PY'
 import os, sys, tarfile, zipfile
@@ -94,6 +98,7 @@ options_mod_load_fuzzer="-max_len=16384"
 options_wide_screen_fuzzer="-max_len=4096 -dict=fuzz/ansi_driver_fuzzer.dict"
 options_window_keys_fuzzer="-max_len=512"
 options_folder_listing_fuzzer="-max_len=4096"
+options_pack_place_fuzzer="-max_len=256"
 for target in xbin_reader_fuzzer binary_text_reader_fuzzer artworx_reader_fuzzer ice_draw_reader_fuzzer \
   tundra_reader_fuzzer pcboard_reader_fuzzer avatar_reader_fuzzer; do
   eval "options_$target=-max_len=20000"  # the samples are up to 15 kB
