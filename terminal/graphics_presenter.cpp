@@ -28,6 +28,13 @@
 namespace {
 
 constexpr std::uint32_t kFirstStripId = 100;  // kitty image ids: one per strip's first row
+// Sixel display mode (DECSDM): images are drawn from the screen's corner and never scroll
+// it (an image at the cursor that reaches the bottom line makes xterm scroll, whatever its
+// bands). So every strip is an image from the corner, transparent down to the strip; the
+// cursor is put there too, for terminals that read the mode the other way round. And the
+// cursor stays beside an image (8452).
+constexpr char kSixelModesOn[] = "\x1b[?80h\x1b[?8452h";
+constexpr char kSixelModesOff[] = "\x1b[?8452l\x1b[?80l";
 // Cleared black, whatever the terminal's own background (the screen's is black).
 constexpr char kBlackScreen[] = "\x1b[0;40m\x1b[2J\x1b[0m";
 
@@ -164,7 +171,7 @@ void GraphicsPresenter::Start() {
                   state_.terminal.cellHeight > 0 && !(state_.mode == GraphicsMode::Sixel && tmux_);
   if (state_.pixels) {
     curs_set(0);
-    if (state_.mode == GraphicsMode::Sixel) Write("\x1b[?8452h");  // the cursor stays beside a Sixel image
+    if (state_.mode == GraphicsMode::Sixel) Write(kSixelModesOn);
     pixelsValid_ = false;
     Present(VirtualScreen());
   }
@@ -264,24 +271,6 @@ void GraphicsPresenter::PresentPixels(ScreenBuffer& screen) {
       stripStart = -1;
     }
   }
-  // A Sixel image is drawn in bands of six pixel rows, and one whose last band reaches past
-  // the terminal's bottom line makes the terminal scroll. A strip down to that line is made
-  // a number of rows whose pixels fill whole bands, taking in rows above it (drawn again
-  // as they are); the whole frame, which cannot be, goes as two strips, the lower one last.
-  if (state_.mode == GraphicsMode::Sixel && !strips.empty() && strips.back().second == frameRows_ - 1 &&
-      top_ + frameRows_ >= LINES) {
-    int unit = 1;
-    while ((unit * state_.terminal.cellHeight) % 6 != 0) ++unit;  // 1, 2, 3 or 6 rows
-    const int rows = frameRows_ - strips.back().first;
-    const int wanted = (rows + unit - 1) / unit * unit;
-    if (wanted <= frameRows_) {
-      strips.back().first = frameRows_ - wanted;
-    } else {
-      const int lower = frameRows_ / unit * unit;
-      strips.back() = {0, frameRows_ - lower - 1};
-      strips.emplace_back(frameRows_ - lower, frameRows_ - 1);
-    }
-  }
   for (const auto& [first, last] : strips) SendStrip(first, last);
   shown_ = drawing_;
   if (ring) Write("\a");
@@ -293,7 +282,7 @@ void GraphicsPresenter::SendStrip(int firstRow, int lastRow) {
   const std::span<const std::uint32_t> strip(
       drawing_.data() + static_cast<std::size_t>(firstRow) * rowPixels * frameWidth_,
       static_cast<std::size_t>(rows) * rowPixels * frameWidth_);
-  std::string bytes = CursorTo(top_ + firstRow, left_);
+  std::string bytes = state_.mode == GraphicsMode::Sixel ? CursorTo(0, 0) : CursorTo(top_ + firstRow, left_);
   if (state_.mode == GraphicsMode::Kitty) {
     // The frame's own pixels; the terminal scales them into the cells.
     for (int row = firstRow + 1; row <= lastRow; ++row)
@@ -316,13 +305,14 @@ void GraphicsPresenter::SendStrip(int firstRow, int lastRow) {
             strip[sourceRow + static_cast<std::size_t>(std::int64_t{x} * frameWidth_ / width)];
       }
     }
-    bytes += EncodeSixel(scaled, width, height, state_.terminal.sixelRegisters);
+    bytes += EncodeSixel(scaled, width, height, state_.terminal.sixelRegisters, left_ * state_.terminal.cellWidth,
+                         (top_ + firstRow) * state_.terminal.cellHeight);
   }
   Write(bytes);
 }
 
 void GraphicsPresenter::Suspend() {
-  if (state_.pixels && state_.mode == GraphicsMode::Sixel) Write("\x1b[?8452l");
+  if (state_.pixels && state_.mode == GraphicsMode::Sixel) Write(kSixelModesOff);
   inner_.Suspend();
 }
 
@@ -330,7 +320,7 @@ void GraphicsPresenter::Resume() {
   inner_.Resume();
   if (state_.pixels) {
     curs_set(0);
-    if (state_.mode == GraphicsMode::Sixel) Write("\x1b[?8452h");
+    if (state_.mode == GraphicsMode::Sixel) Write(kSixelModesOn);
     pixelsValid_ = false;
     Present(VirtualScreen());
   }
@@ -340,7 +330,7 @@ void GraphicsPresenter::ShutDown(bool keepScreen) {
   if (imageShown_ && state_.mode == GraphicsMode::Kitty) Write(KittyDeleteAll());
   if (state_.pixels) {
     if (state_.mode == GraphicsMode::Kitty) Write(tmux_ ? WrapKittyForTmux(KittyDeleteAll()) : KittyDeleteAll());
-    if (state_.mode == GraphicsMode::Sixel) Write("\x1b[?8452l");
+    if (state_.mode == GraphicsMode::Sixel) Write(kSixelModesOff);
     // The last frame goes out as characters: that is what stays on the terminal.
     if (inner_.Active()) {
       inner_.ForgetScreen();
@@ -461,6 +451,8 @@ bool GraphicsPresenter::ShowImage(const PixelImage& image) {
     if (state_.mode == GraphicsMode::Kitty || (state_.pixels && state_.mode == GraphicsMode::Kitty))
       bytes += KittyDeleteAll();
     bytes += kBlackScreen;
+    // A picture is drawn at the cursor: the pixels' display mode is off meanwhile.
+    if (state_.pixels && state_.mode == GraphicsMode::Sixel) bytes += kSixelModesOff;
     curs_set(0);
   }
   const int top = std::max((LINES - rows) / 2, 0);
@@ -489,6 +481,7 @@ void GraphicsPresenter::EndImage() {
   imageShown_ = false;
   if (state_.mode == GraphicsMode::Kitty) Write(tmux_ ? WrapKittyForTmux(KittyDeleteAll()) : KittyDeleteAll());
   Write(kBlackScreen);
+  if (state_.pixels && state_.mode == GraphicsMode::Sixel) Write(kSixelModesOn);
   if (state_.pixels && PixelsFit()) {
     pixelsValid_ = false;
     Present(VirtualScreen());

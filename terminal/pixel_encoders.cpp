@@ -63,7 +63,8 @@ std::string Base64(std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
-std::string EncodeSixel(std::span<const std::uint32_t> pixels, int width, int height, int registers) {
+std::string EncodeSixel(std::span<const std::uint32_t> pixels, int width, int height, int registers, int left,
+                        int top) {
   registers = std::clamp(registers, 2, 256);
   // The colours by use; beyond the registers, each goes to its nearest kept one.
   std::unordered_map<std::uint32_t, std::uint32_t> uses;
@@ -87,9 +88,9 @@ std::string EncodeSixel(std::span<const std::uint32_t> pixels, int width, int he
 
   // P2 = 1: pixels no colour sets stay as they were.
   std::string out = "\x1bP0;1;0q\"1;1;";
-  AppendNumber(out, static_cast<std::uint32_t>(width));
+  AppendNumber(out, static_cast<std::uint32_t>(left + width));
   out += ';';
-  AppendNumber(out, static_cast<std::uint32_t>(height));
+  AppendNumber(out, static_cast<std::uint32_t>(top + height));
   for (std::size_t i = 0; i < kept; ++i) {
     const std::uint32_t c = byUse[i].first;
     out += '#';
@@ -103,22 +104,27 @@ std::string EncodeSixel(std::span<const std::uint32_t> pixels, int width, int he
   }
   std::vector<int> index(pixels.size());
   for (std::size_t i = 0; i < pixels.size(); ++i) index[i] = registerOf[pixels[i] & 0xFFFFFF];
-  std::vector<std::uint8_t> bits(static_cast<std::size_t>(width));
+  // The image spans (left + width) x (top + height); what lies left of or above the strip is
+  // sent as nothing: empty bands and runs of empty columns, transparent.
+  const int imageWidth = left + width, imageHeight = top + height;
+  std::vector<std::uint8_t> bits(static_cast<std::size_t>(imageWidth));
   std::vector<bool> inBand(kept);
-  for (int top = 0; top < height; top += 6) {
-    const int rows = std::min(6, height - top);
+  for (int band = 0; band < imageHeight; band += 6) {
+    const int first = std::max(band, top), last = std::min(band + 6, imageHeight);  // image rows with pixels
     std::fill(inBand.begin(), inBand.end(), false);
-    for (int y = 0; y < rows; ++y) {
-      for (int x = 0; x < width; ++x) inBand[static_cast<std::size_t>(index[static_cast<std::size_t>(top + y) * width + x])] = true;
+    for (int y = first; y < last; ++y) {
+      for (int x = 0; x < width; ++x)
+        inBand[static_cast<std::size_t>(index[static_cast<std::size_t>(y - top) * width + x])] = true;
     }
     bool firstPass = true;
     for (std::size_t colour = 0; colour < kept; ++colour) {
       if (!inBand[colour]) continue;
       std::fill(bits.begin(), bits.end(), 0);
-      for (int y = 0; y < rows; ++y) {
-        const int* row = index.data() + static_cast<std::size_t>(top + y) * width;
+      for (int y = first; y < last; ++y) {
+        const int* row = index.data() + static_cast<std::size_t>(y - top) * width;
         for (int x = 0; x < width; ++x) {
-          if (row[x] == static_cast<int>(colour)) bits[static_cast<std::size_t>(x)] |= static_cast<std::uint8_t>(1u << y);
+          if (row[x] == static_cast<int>(colour))
+            bits[static_cast<std::size_t>(left + x)] |= static_cast<std::uint8_t>(1u << (y - band));
         }
       }
       if (!firstPass) out += '$';
@@ -126,7 +132,7 @@ std::string EncodeSixel(std::span<const std::uint32_t> pixels, int width, int he
       out += '#';
       AppendNumber(out, static_cast<std::uint32_t>(colour));
       // Trailing empty columns need not be sent.
-      int end = width;
+      int end = imageWidth;
       while (end > 0 && bits[static_cast<std::size_t>(end - 1)] == 0) --end;
       for (int x = 0; x < end;) {
         int run = 1;
@@ -135,7 +141,7 @@ std::string EncodeSixel(std::span<const std::uint32_t> pixels, int width, int he
         x += run;
       }
     }
-    if (top + 6 < height) out += '-';
+    if (band + 6 < imageHeight) out += '-';
   }
   out += "\x1b\\";
   return out;

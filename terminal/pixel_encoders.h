@@ -8,11 +8,13 @@
 #include <string>
 #include <string_view>
 
-// A strip of `width` x `height` pixels (0x00RRGGBB, row-major) as one Sixel image: raster
-// attributes of that size, its own colour registers (at most `registers`; more colours
-// than that go to the nearest of the most used ones), pixels of the last band below
-// `height` left transparent so nothing is drawn under the strip.
-std::string EncodeSixel(std::span<const std::uint32_t> pixels, int width, int height, int registers);
+// A strip of `width` x `height` pixels (0x00RRGGBB, row-major) as one Sixel image whose strip
+// lies `left` pixels right of and `top` pixels below its corner, all else transparent (for an
+// image drawn from the screen's corner): its own colour registers (at most `registers`;
+// more colours than that go to the nearest of the most used ones), pixels of the last band
+// below the strip left transparent too.
+std::string EncodeSixel(std::span<const std::uint32_t> pixels, int width, int height, int registers, int left = 0,
+                        int top = 0);
 
 // The same as a kitty graphics command that transmits and shows it at the cursor (raw
 // RGB, zlib-compressed, in base64 chunks), scaled by the terminal into `columns` x `rows`

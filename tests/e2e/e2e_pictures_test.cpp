@@ -4,6 +4,7 @@
 // at all gets characters and nothing else, and pictures drawn as colour block symbols.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -22,7 +23,8 @@ namespace {
 
 constexpr std::uint32_t kNotDrawn = 0xFF000000u;
 
-// The 640x400 frame the images in `output` leave, each put at its cursor cell (8x16 cells).
+// The 640x400 frame the images in `output` leave, each put at its cursor cell (8x16 cells),
+// what they leave transparent kept.
 std::vector<std::uint32_t> FrameFromImages(const std::vector<ReadBackImage>& images) {
   std::vector<std::uint32_t> frame(kFramePixels, kNotDrawn);
   for (const ReadBackImage& image : images) {
@@ -30,8 +32,8 @@ std::vector<std::uint32_t> FrameFromImages(const std::vector<ReadBackImage>& ima
     for (int y = 0; y < image.height && top + y < kFrameHeight; ++y) {
       if (top + y < 0) continue;  // scrolled off the top
       for (int x = 0; x < image.width && left + x < kFrameWidth; ++x) {
-        frame[static_cast<std::size_t>(top + y) * kFrameWidth + left + x] =
-            image.pixels[static_cast<std::size_t>(y) * image.width + x];
+        const std::uint32_t pixel = image.pixels[static_cast<std::size_t>(y) * image.width + x];
+        if (pixel != kNotDrawn) frame[static_cast<std::size_t>(top + y) * kFrameWidth + left + x] = pixel;
       }
     }
   }
@@ -82,13 +84,14 @@ TEST(E2ePixels, TheIntroGoesOutAsTheFrameRenderersPictureInSixelAndKitty) {
   }
 }
 
-// What a Sixel terminal of 80x25 cells of 8x16 shows after `output`: its scroll regions,
-// scrolls and cursor moves followed, each image drawn at the cursor; an image whose last
-// band of six pixel rows reaches below the screen scrolls the whole screen first, as xterm
-// does.
+// What a Sixel terminal of 80x25 cells of 8x16 shows after `output`, as xterm does: its
+// scroll regions, scrolls and cursor moves followed; in Sixel display mode (DECSDM) each image
+// drawn from the screen's corner, else at the cursor, and one down to the bottom line then
+// scrolls the screen a line.
 std::vector<std::uint32_t> SixelTerminalAfter(std::string_view output) {
   std::vector<std::uint32_t> screen(kFramePixels, kNotDrawn);
   int top = 1, bottom = 25, row = 1, column = 1;
+  bool displayMode = false;  // DECSDM
   const auto scroll = [&screen](int first, int last, int count) {
     for (int y = (first - 1) * kGlyphHeight; y < last * kGlyphHeight; ++y) {
       const int from = y + count * kGlyphHeight;
@@ -101,11 +104,17 @@ std::vector<std::uint32_t> SixelTerminalAfter(std::string_view output) {
   for (std::size_t at = 0; at < output.size();) {
     if (output.compare(at, 2, "\x1b[") == 0) {
       std::size_t end = at + 2;
-      while (end < output.size() && (std::isdigit(static_cast<unsigned char>(output[end])) || output[end] == ';'))
+      while (end < output.size() &&
+             (std::isdigit(static_cast<unsigned char>(output[end])) || output[end] == ';' || output[end] == '?')) {
         ++end;
+      }
       const std::string parameters(output.substr(at + 2, end - at - 2));
       const char final = end < output.size() ? output[end] : '\0';
-      if (final == 'r') {
+      if (parameters == "?80" && (final == 'h' || final == 'l')) {
+        displayMode = final == 'h';
+      } else if (!parameters.empty() && parameters[0] == '?') {
+        // another mode
+      } else if (final == 'r') {
         top = 1;
         bottom = 25;
         std::sscanf(parameters.c_str(), "%d;%d", &top, &bottom);
@@ -121,15 +130,23 @@ std::vector<std::uint32_t> SixelTerminalAfter(std::string_view output) {
     if (output.compare(at, 2, "\x1bP") == 0) {
       const std::size_t close = output.find("\x1b\\", at);
       if (close == std::string_view::npos) break;
-      if (auto image = DecodeSixelImage(output.substr(at, close + 2 - at))) {
-        const int below = (row - 1) * kGlyphHeight + (image->height + 5) / 6 * 6 - kFrameHeight;
-        if (below > 0) {
-          const int rows = (below + kGlyphHeight - 1) / kGlyphHeight;
-          scroll(1, 25, rows);
-          row -= rows;
+      if (auto image = PaintSixelImage(output.substr(at, close + 2 - at))) {
+        if (displayMode) {
+          image->row = image->column = 1;  // from the corner, never scrolling
+        } else {
+          // At the cursor; down to the bottom line, the screen scrolls a line after it.
+          image->row = row;
+          image->column = column;
+          if ((row - 1) * kGlyphHeight + image->height > kFrameHeight - kGlyphHeight) {
+            const std::vector<std::uint32_t> drawn = FrameFromImages({*image});
+            for (std::size_t i = 0; i < drawn.size(); ++i) {
+              if (drawn[i] != kNotDrawn) screen[i] = drawn[i];
+            }
+            scroll(1, 25, 1);
+            at = close + 2;
+            continue;
+          }
         }
-        image->row = row;
-        image->column = column;
         const std::vector<std::uint32_t> drawn = FrameFromImages({*image});
         for (std::size_t i = 0; i < drawn.size(); ++i) {
           if (drawn[i] != kNotDrawn) screen[i] = drawn[i];
@@ -176,7 +193,10 @@ TEST(E2ePixels, ATimedDisplayScrollsTheTerminalAndSendsTheNewRowsOnly) {
     }
     EXPECT_NE(display.find("\x1b[1;25r\x1b[25;1H\x1b[1S\x1b[r"), std::string::npos) << "no scroll of one row";
     std::size_t pixels = 0;
-    for (const ReadBackImage& image : images) pixels += image.pixels.size();
+    for (const ReadBackImage& image : images) {
+      pixels += static_cast<std::size_t>(
+          std::count_if(image.pixels.begin(), image.pixels.end(), [](std::uint32_t p) { return p != kNotPainted; }));
+    }
     EXPECT_LT(pixels, images.size() * kFramePixels / 4) << "more than the new rows";
     last[0] = SixelTerminalAfter(s.Output());
   }
@@ -208,8 +228,12 @@ TEST(E2ePixels, BlinkingTextBlinksAsPixels) {
   const std::vector<ReadBackImage> images = GraphicsInOutput(s.Output().substr(before));
   ASSERT_GE(images.size(), 3u);
   for (const ReadBackImage& image : images) {
-    EXPECT_EQ(image.row, 2) << "only the blinking row";
-    EXPECT_EQ(image.height, kGlyphHeight);
+    for (int y = 0; y < image.height; ++y) {
+      const bool painted = std::any_of(image.pixels.begin() + static_cast<std::ptrdiff_t>(y) * image.width,
+                                       image.pixels.begin() + static_cast<std::ptrdiff_t>(y + 1) * image.width,
+                                       [](std::uint32_t p) { return p != kNotPainted; });
+      EXPECT_EQ(painted, y / kGlyphHeight == 1) << "pixel row " << y << ": only the blinking row";
+    }
   }
   EXPECT_NE(images[0].pixels, images[1].pixels);
   EXPECT_EQ(images[0].pixels, images[2].pixels);

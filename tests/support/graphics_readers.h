@@ -43,6 +43,80 @@ inline std::optional<ReadBackImage> DecodeSixelImage(std::string_view sixel) {
   return image;
 }
 
+// The same read as a terminal paints it: pixels no sixel sets stay kNotPainted (libsixel
+// gives them its background), so an image drawn from the screen's corner with the strip
+// further down can be laid over what is there.
+inline constexpr std::uint32_t kNotPainted = 0xFF000000u;
+inline std::optional<ReadBackImage> PaintSixelImage(std::string_view sixel) {
+  const std::size_t q = sixel.find('q');
+  if (sixel.compare(0, 2, "\x1bP") != 0 || q == std::string_view::npos) return std::nullopt;
+  std::map<int, std::uint32_t> colours;
+  std::vector<std::vector<std::uint32_t>> rows;
+  int colour = 0, x = 0, band = 0, width = 0;
+  const auto number = [&](std::size_t& at) {
+    int value = 0;
+    while (at < sixel.size() && sixel[at] >= '0' && sixel[at] <= '9') value = value * 10 + (sixel[at++] - '0');
+    return value;
+  };
+  const auto paint = [&](int bits, int count) {
+    for (int i = 0; i < count; ++i, ++x) {
+      for (int bit = 0; bit < 6; ++bit) {
+        if ((bits >> bit & 1) == 0) continue;
+        const std::size_t y = static_cast<std::size_t>(band * 6 + bit);
+        if (rows.size() <= y) rows.resize(y + 1);
+        if (rows[y].size() <= static_cast<std::size_t>(x)) rows[y].resize(static_cast<std::size_t>(x) + 1, kNotPainted);
+        rows[y][static_cast<std::size_t>(x)] = colours[colour];
+      }
+      width = std::max(width, x + 1);
+    }
+  };
+  for (std::size_t at = q + 1; at < sixel.size();) {
+    const char c = sixel[at];
+    if (c == '\x1b') break;
+    if (c == '"') {  // raster attributes: the declared size
+      ++at;
+      number(at), ++at, number(at), ++at;
+      width = std::max(width, number(at));
+      ++at;
+      const int declared = number(at);
+      if (static_cast<int>(rows.size()) < declared) rows.resize(static_cast<std::size_t>(declared));
+    } else if (c == '#') {
+      ++at;
+      colour = number(at);
+      if (at < sixel.size() && sixel[at] == ';') {
+        ++at;
+        number(at);
+        ++at;
+        const int r = number(at);
+        ++at;
+        const int g = number(at);
+        ++at;
+        const int b = number(at);
+        const auto channel = [](int percent) { return static_cast<std::uint32_t>((percent * 255 + 50) / 100); };
+        colours[colour] = channel(r) << 16 | channel(g) << 8 | channel(b);
+      }
+    } else if (c == '!') {
+      ++at;
+      const int count = number(at);
+      if (at < sixel.size()) paint(sixel[at++] - '?', count);
+    } else if (c == '$') {
+      x = 0, ++at;
+    } else if (c == '-') {
+      x = 0, ++band, ++at;
+    } else if (c >= '?' && c <= '~') {
+      paint(c - '?', 1), ++at;
+    } else {
+      ++at;
+    }
+  }
+  ReadBackImage image{width, static_cast<int>(rows.size()), {}};
+  image.pixels.assign(static_cast<std::size_t>(image.width) * image.height, kNotPainted);
+  for (std::size_t y = 0; y < rows.size(); ++y) {
+    for (std::size_t i = 0; i < rows[y].size(); ++i) image.pixels[y * image.width + i] = rows[y][i];
+  }
+  return image;
+}
+
 inline std::string DecodeBase64(std::string_view text) {
   std::string out;
   std::uint32_t bits = 0;
@@ -65,8 +139,9 @@ inline std::string DecodeBase64(std::string_view text) {
   return out;
 }
 
-// The graphics in `output` in order: Sixel images and kitty transmissions (their chunks
-// joined), each with the row and column of the last cursor move before it.
+// The graphics in `output` in order: Sixel images as painted (PaintSixelImage) and kitty
+// transmissions (their chunks joined), each with the row and column of the last cursor move
+// before it.
 inline std::vector<ReadBackImage> GraphicsInOutput(std::string_view output) {
   std::vector<ReadBackImage> images;
   int row = 1, column = 1;
@@ -96,7 +171,7 @@ inline std::vector<ReadBackImage> GraphicsInOutput(std::string_view output) {
     const std::size_t close = output.find("\x1b\\", at);
     if (close == std::string_view::npos) break;
     if (output.compare(at, 2, "\x1bP") == 0 && output.substr(at, close - at).find('q') != std::string_view::npos) {
-      if (auto image = DecodeSixelImage(output.substr(at, close + 2 - at))) {
+      if (auto image = PaintSixelImage(output.substr(at, close + 2 - at))) {
         image->row = row;
         image->column = column;
         images.push_back(std::move(*image));

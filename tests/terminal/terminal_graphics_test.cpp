@@ -62,8 +62,8 @@ TEST(TerminalGraphics, InsideTmuxTheKittyQueryGoesThroughThePassthrough) {
   EXPECT_EQ(plain.rfind("\r\x1b_Gi=31,", 0), 0u);
   EXPECT_EQ(wrapped.rfind("\r\x1bPtmux;\x1b\x1b_Gi=31,", 0), 0u);
   EXPECT_NE(wrapped.find("\x1b\x1b\\\x1b\\"), std::string::npos);  // its own end doubled, then tmux's
-  EXPECT_TRUE(plain.ends_with("\x1b[c\r\x1b[K"));  // what a terminal printed of it erased
-  EXPECT_TRUE(wrapped.ends_with("\x1b[c\r\x1b[K"));  // answered by tmux itself
+  EXPECT_TRUE(plain.ends_with("\x1b[c\r\x1b[K"));                  // what a terminal printed of it erased
+  EXPECT_TRUE(wrapped.ends_with("\x1b[c\r\x1b[K"));                // answered by tmux itself
 }
 
 TEST(TerminalGraphics, TheEnvironmentSetsTheDefaults) {
@@ -130,6 +130,26 @@ TEST_F(GraphicsEncodingTest, SixelDecodesBackToTheRenderersPixels) {
     }
     EXPECT_LE(worst, 2);  // Sixel colours are percentages
   }
+}
+
+TEST_F(GraphicsEncodingTest, ASixelStripCanLieAwayFromItsImagesCorner) {
+  const std::vector<std::uint32_t> frame = Frame();
+  const std::span<const std::uint32_t> strip(frame.data() + 3 * kGlyphHeight * kFrameWidth,
+                                             static_cast<std::size_t>(2 * kGlyphHeight) * kFrameWidth);
+  const std::string sixel = EncodeSixel(strip, kFrameWidth, 2 * kGlyphHeight, 16, 24, 50);
+  EXPECT_NE(sixel.find("\"1;1;664;82"), std::string::npos);  // the declared size runs from the corner
+  const auto image = DecodeSixelImage(sixel);
+  ASSERT_TRUE(image);
+  ASSERT_EQ(image->width, 664);
+  ASSERT_GE(image->height, 82);
+  int worst = 0;
+  for (int y = 0; y < 2 * kGlyphHeight; ++y) {
+    for (int x = 0; x < kFrameWidth; ++x) {
+      worst = std::max(worst, WorstChannel(image->pixels[static_cast<std::size_t>(50 + y) * image->width + 24 + x],
+                                           strip[static_cast<std::size_t>(y) * kFrameWidth + x]));
+    }
+  }
+  EXPECT_LE(worst, 2);
 }
 
 TEST_F(GraphicsEncodingTest, SixelWithFewerRegistersThanColoursTakesTheNearest) {
