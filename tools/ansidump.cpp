@@ -250,8 +250,7 @@ int main(int argc, char** argv) {
         overrides.columns = ParseWidth(optarg);
         if (!overrides.columns) {
           std::fprintf(stderr, "ansidump: the width must be 80 to 255 columns, not '%s'\n", optarg);
-          std::fputs(kUsage, stderr);
-          return 2;
+          return WrongUsage(kUsage);
         }
         break;
       case 'h':
@@ -259,14 +258,10 @@ int main(int argc, char** argv) {
       case 'V':
         return PrintText(VersionText("ansidump"));
       default:  // getopt_long has said what was wrong
-        std::fputs(kUsage, stderr);
-        return 2;
+        return WrongUsage(kUsage);
     }
   }
-  if (argc - optind != 1 || raw + events + sauce > 1) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
+  if (argc - optind != 1 || raw + events + sauce > 1) return WrongUsage(kUsage);
   const char* path = argv[optind];
   if (sauce) {
     ReadBytes(path);  // the reason, when it cannot be read

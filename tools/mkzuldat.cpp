@@ -211,11 +211,6 @@ int Dump(const std::string& catalogueName) {
   return 0;
 }
 
-int WrongUsage() {
-  std::cerr << kUsage;
-  return 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -236,11 +231,11 @@ int main(int argc, char** argv) {
       case 'V':
         return PrintText(VersionText("mkzuldat"));
       default:  // getopt_long has said what was wrong
-        return WrongUsage();
+        return WrongUsage(kUsage);
     }
   }
   const std::vector<std::string> operands(argv + optind, argv + argc);
-  if (dump != nullptr) return operands.empty() ? Dump(dump) : WrongUsage();
-  if (operands.empty() || operands.size() > 2) return WrongUsage();
+  if (dump != nullptr) return operands.empty() ? Dump(dump) : WrongUsage(kUsage);
+  if (operands.empty() || operands.size() > 2) return WrongUsage(kUsage);
   return Build(operands[0], operands.size() == 2 ? operands[1] : "ZUL.DAT");
 }

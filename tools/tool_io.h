@@ -1,5 +1,6 @@
 // What our command-line tools share: a whole file read, with the system's reason when it
-// cannot be, and text printed with the exit status that says whether it was written.
+// cannot be, text printed with the exit status that says whether it was written, and the
+// answer to a wrong command line.
 #pragma once
 
 #include <fcntl.h>
@@ -34,4 +35,10 @@ inline int ReadWholeFile(const char* path, std::string& bytes) {
 inline int PrintText(std::string_view text) {
   const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
   return written && std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+// A command line the tool cannot take: its usage on standard error, exit status 2.
+inline int WrongUsage(std::string_view usage) {
+  std::fwrite(usage.data(), 1, usage.size(), stderr);
+  return 2;
 }
