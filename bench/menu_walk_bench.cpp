@@ -1,5 +1,6 @@
-// Speed goal of the menu: a Down key in a folder of 30,000 files costs what the screen work
-// costs (the full repaint it causes and the list drawn again), not a search of the folder.
+// Speed goal of the menu: a Down key in a folder of 100, 5,000 or 30,000 files costs what the
+// screen work costs (the full repaint it causes and the list drawn again), not a search of
+// the folder.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -14,10 +15,11 @@
 
 namespace {
 
-void BM_DownKeyInFolderOfThirtyThousandFiles(benchmark::State& state) {
+void BM_DownKeyInFolder(benchmark::State& state) {
   StartHeadlessConsole();
   const TempDirectory dir("zulk-bench");  // the listing is of the current directory
-  for (int number = 0; number < 30000; ++number) dir.Write("ART" + std::to_string(number) + ".ANS", "art");
+  const int files = static_cast<int>(state.range(0));
+  for (int number = 0; number < files; ++number) dir.Write("ART" + std::to_string(number) + ".ANS", "art");
   RunningPack = PackFromFolder();
   SelectedEntry = 1;
   for (auto _ : state) {
@@ -27,8 +29,8 @@ void BM_DownKeyInFolderOfThirtyThousandFiles(benchmark::State& state) {
     if (FullRepaint) PaintMenu();
     DrawEntryList(Catalogue, SelectedEntry);
   }
-  state.SetLabel("Down, its full repaint and the list, 30,000 files");
+  state.SetLabel("menu move (Down, its full repaint and the list) in a folder of " + std::to_string(files) + " files");
 }
-BENCHMARK(BM_DownKeyInFolderOfThirtyThousandFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DownKeyInFolder)->Arg(100)->Arg(5000)->Arg(30000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

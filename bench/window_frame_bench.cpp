@@ -2,8 +2,12 @@
 // renderer into a window of a given size (offscreen driver, software rendering).
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "console/screen_buffer.h"
@@ -89,5 +93,43 @@ void BM_WindowFrame(benchmark::State& state) {
   SetClock(nullptr);
 }
 BENCHMARK(BM_WindowFrame)->ArgsProduct({{1, 2, 4}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+
+// A speed-1 scroll as the timed display makes it: a line every 10 ms, the screen scrolled
+// and row 25 written, the window shown at its own size on the real clock (at most one frame
+// per VGA frame goes out). The counter is the process's CPU in per cent of a core over the
+// 3 seconds: SDL's offscreen driver renders in software, as a machine without a GPU does.
+void BM_WindowSpeed1Scroll(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  WindowPresenter& presenter = TheWindowPresenter();
+  if (presenter.Start("bench")) {
+    state.SkipWithError("no offscreen window");
+    return;
+  }
+  FillScreen(0);
+  double cpuPercent = 0;
+  for (auto _ : state) {
+    timespec cpuStart{}, cpuEnd{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuStart);
+    const auto start = std::chrono::steady_clock::now();
+    constexpr int kSteps = 300;
+    for (int step = 0; step < kSteps; ++step) {
+      ScreenScrollUp(0x07);
+      for (int column = 1; column <= kScreenColumns; ++column) {
+        ScreenPutCell(column, kScreenRows, static_cast<std::uint8_t>(0xB0 + (step + column) % 4),
+                      static_cast<std::uint8_t>(1 + (step + column) % 15));
+      }
+      presenter.Present(VirtualScreen());
+      std::this_thread::sleep_until(start + std::chrono::milliseconds(10 * (step + 1)));
+    }
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuEnd);
+    const double cpu = static_cast<double>(cpuEnd.tv_sec - cpuStart.tv_sec) +
+                       static_cast<double>(cpuEnd.tv_nsec - cpuStart.tv_nsec) / 1e9;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cpuPercent = cpu / wall * 100;
+  }
+  state.counters["cpu_percent"] = cpuPercent;
+  presenter.ShutDown(false);
+}
+BENCHMARK(BM_WindowSpeed1Scroll)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 }  // namespace

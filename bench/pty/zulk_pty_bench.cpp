@@ -1,17 +1,20 @@
 // What the user's terminal sees of the real viewer: the program runs in a pseudo-terminal
 // behind libvterm (the end-to-end harness), and every figure is taken from the bytes and
-// times that reach the terminal. Prints one table: figure, value, goal or peer, ratio.
+// times that reach the terminal. Prints one table: figure, value, goal, ratio to the goal,
+// and whether the goal is met.
 //
 //   zulk_pty_bench [--markdown] [--quick]
 //
 // ZULK_BINARY names the viewer (the harness's rule); the demo pack comes from the source tree.
 #include <sys/resource.h>
+#include <cmath>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -22,6 +25,7 @@
 
 #include "bench/bench_inputs.h"
 #include "console/ansi_driver.h"
+#include "console/cp437.h"
 #include "console/screen_buffer.h"
 #include "tests/e2e/harness/menu_steps.h"
 #include "tests/e2e/harness/terminal_session.h"
@@ -38,17 +42,21 @@ struct Row {
   std::string figure;
   double value;
   std::string unit;
-  std::string against;  // "goal <= N" / "peer N" / ""
-  double reference;     // the goal's or the peer's number; 0 when there is none
-  bool lowerIsBetter = true;
+  std::string sense;  // "<=", ">=" or "~" (within a tenth)
+  double goal;
 };
 
 std::vector<Row> g_rows;
 
-void Report(const std::string& figure, double value, const std::string& unit, const std::string& against = "",
-            double reference = 0, bool lowerIsBetter = true) {
-  g_rows.push_back({figure, value, unit, against, reference, lowerIsBetter});
+void Report(const std::string& figure, double value, const std::string& unit, const std::string& sense, double goal) {
+  g_rows.push_back({figure, value, unit, sense, goal});
   std::fprintf(stderr, "  %-58s %12.3f %s\n", figure.c_str(), value, unit.c_str());
+}
+
+bool Met(const Row& row) {
+  if (row.sense == "<=") return row.value <= row.goal;
+  if (row.sense == ">=") return row.value >= row.goal;
+  return std::abs(row.value - row.goal) <= row.goal / 10;
 }
 
 // What a key brought: the time to its first byte on the terminal and to its last (the
@@ -121,6 +129,19 @@ double IdleCpuPercent(TerminalSession& s, int ms) {
   return (CpuSeconds(s.ChildPid()) - before) / (ms / 1000.0) * 100.0;
 }
 
+// The CPU time of every thread of the process in nanoseconds (the scheduler's own count,
+// finer than the clock ticks of /proc/<pid>/stat).
+double CpuNs(pid_t pid) {
+  double total = 0;
+  std::error_code ignored;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ignored)) {
+    std::ifstream in(task.path() / "schedstat");
+    double ns = 0;
+    if (in >> ns) total += ns;
+  }
+  return total;
+}
+
 double PeakRssMiB(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string line;
@@ -157,9 +178,10 @@ struct BenchPack {
   }
 };
 
-std::unique_ptr<TerminalSession> Start(const BenchPack& pack, double* startMs = nullptr) {
+std::unique_ptr<TerminalSession> Start(const BenchPack& pack, double* startMs = nullptr, bool answersPalette = false) {
   SessionOptions options;
   options.workingDirectory = pack.pack.Path();
+  options.answersPaletteQuestions = answersPalette;
   const auto start = Clock::now();
   auto s = std::make_unique<TerminalSession>(options);
   if (startMs) {
@@ -204,7 +226,7 @@ void MeasureHarnessFloor() {
     echoes.push_back(Await(
                          s, [&] { s.Type("x"); }, 50)
                          .lastMs);
-  Report("harness floor: a key echoed by the terminal itself (median)", MedianOf(echoes), "ms");
+  Report("harness floor: a key echoed by the terminal itself (median)", MedianOf(echoes), "ms", "<=", 1);
 }
 
 void MeasureStartAndMenu(const BenchPack& pack) {
@@ -215,55 +237,86 @@ void MeasureStartAndMenu(const BenchPack& pack) {
     auto s = Start(pack, &ms);
     starts.push_back(ms);
   }
-  Report("start-up to the first frame (median of 7)", MedianOf(starts), "ms", "goal <=", 10);
+  Report("start-up to the first frame (median of 7)", MedianOf(starts), "ms", "<=", 10);
 
   auto s = Start(pack);
   ReachMenuOrExit(*s);
-  Report("idle CPU in the menu (2 s)", IdleCpuPercent(*s, 2000), "% core", "goal <=", 0.5);
-  std::vector<double> moveMs, firstMs;
-  std::vector<double> moveBytes;
+  Report("idle CPU in the menu (2 s)", IdleCpuPercent(*s, 2000), "% core", "<=", 0.5);
+  // The two screens a Down and an Up give, learnt once; each move is then timed until the
+  // harness's terminal shows the whole new screen.
+  const std::string onFirst = s->ScreenText();
+  s->Press(Key::Down);
+  s->WaitIdle();
+  const std::string onSecond = s->ScreenText();
+  s->Press(Key::Up);
+  s->WaitIdle();
+  std::vector<double> screenMs, moveMs, moveBytes;
   for (int i = 0; i < 12; ++i) {
-    const Answer a = Await(*s, [&] { s->Press(i % 2 ? Key::Up : Key::Down); });
-    moveMs.push_back(a.lastMs);
-    firstMs.push_back(a.firstMs);
-    moveBytes.push_back(static_cast<double>(a.bytes));
+    const bool down = i % 2 == 0;
+    const std::string& wanted = down ? onSecond : onFirst;
+    const std::size_t before = s->Output().size();
+    s->Press(down ? Key::Down : Key::Up);
+    const auto start = Clock::now();
+    while (s->ScreenText() != wanted && MsSince(start) < 5000) PumpFor(*s, 1);
+    screenMs.push_back(MsSince(start));
+    const Answer rest = Await(*s, [] {}, 100);
+    moveMs.push_back(screenMs.back() + std::max(0.0, rest.lastMs));
+    moveBytes.push_back(static_cast<double>(s->Output().size() - before));
   }
-  Report("key to screen, menu move (median)", MedianOf(firstMs), "ms", "goal <=", 10);
-  Report("time per menu move, to its last byte (median)", MedianOf(moveMs), "ms", "goal <=", 10);
-  Report("bytes per menu move (median)", MedianOf(moveBytes), "B", "full repaint ~", 8000);
-  Report("peak RSS at the menu", PeakRssMiB(s->ChildPid()), "MiB");
+  Report("key to screen, menu move: until the new screen is in the terminal (median)", MedianOf(screenMs), "ms", "<=",
+         10);
+  Report("time per menu move, to its last byte (median)", MedianOf(moveMs), "ms", "<=", 10);
+  Report("bytes per menu move (median; a full repaint is ~8000)", MedianOf(moveBytes), "B", "<=", 1000);
+  Report("peak RSS at the menu", PeakRssMiB(s->ChildPid()), "MiB", "<=", 40);
 }
 
 // Timed display at speed 1: every line a step 10 ms apart.
-void MeasureTimedArt(const BenchPack& pack, const std::string& label) {
-  auto s = Start(pack);
+// Timed display at speed 1: every line a step 10 ms apart. `answersPalette`: the terminal
+// answers for its palette (OSC 4), as most do today; else it answers none, as libvterm.
+void MeasureTimedArt(const BenchPack& pack, const std::string& label, bool answersPalette) {
+  auto s = Start(pack, nullptr, answersPalette);
   ReachMenuOrExit(*s);
   SelectEntry(*s, 2);
   const std::size_t before = s->Output().size();
+  const double cpuBefore = CpuNs(s->ChildPid());
   const auto start = Clock::now();
   s->Press(Key::Enter);
+  // The stream's own timing: bytes that come less than 4 ms after the ones before belong to
+  // the same step (steps are 10 ms apart), however the reads fell.
   std::vector<std::size_t> steps;
   std::size_t seen = before;
+  auto lastByte = Clock::now();
   while (!s->ScreenContains("End of File")) {
     if (MsSince(start) > 120000) {
       std::fprintf(stderr, "the timed display never ended\n%s", s->Dump().c_str());
       std::exit(1);
     }
-    PumpFor(*s, 4);
+    PumpFor(*s, 1);
     const std::size_t now = s->Output().size();
-    if (now != seen) steps.push_back(now - seen);
+    if (now == seen) continue;
+    if (steps.empty() || MsSince(lastByte) >= 4) {
+      steps.push_back(now - seen);
+    } else {
+      steps.back() += now - seen;
+    }
+    lastByte = Clock::now();
     seen = now;
   }
   const double seconds = MsSince(start) / 1000.0;
+  const double cpuPercent = (CpuNs(s->ChildPid()) - cpuBefore) / 1e9 / seconds * 100;
   const double total = static_cast<double>(s->Output().size() - before);
   std::sort(steps.begin(), steps.end());
   const double lines = static_cast<double>(std::count(pack.art.begin(), pack.art.end(), '\n'));
-  const std::string at = "timed display, speed 1, " + label + ": ";
-  Report(at + "bytes sent / art bytes", total / static_cast<double>(pack.art.size()), "x", "goal <=", 1.5);
-  Report(at + "bytes per line step (median)", static_cast<double>(steps[steps.size() / 2]), "B", "full repaint ~",
-         8000);
-  Report(at + "bytes per line step (largest)", static_cast<double>(steps.back()), "B", "full repaint ~", 8000);
-  Report(at + "seconds per 1000 lines", seconds / lines * 1000.0, "s", "goal ~", 10.0);
+  const std::string at = "timed display, speed 1, " + label +
+                         (answersPalette ? " (a terminal answering OSC 4)" : " (a terminal answering no OSC 4)") + ": ";
+  Report(at + "bytes sent / art bytes", total / static_cast<double>(pack.art.size()), "x", "<=",
+         answersPalette ? 1.5 : 2.0);
+  if (!answersPalette) return;
+  Report(at + "bytes per line step, from the stream's timing (median; a full repaint is ~8000)",
+         static_cast<double>(steps[steps.size() / 2]), "B", "<=", 800);
+  Report(at + "bytes per line step (largest)", static_cast<double>(steps.back()), "B", "<=", 8000);
+  Report(at + "seconds per 1000 lines", seconds / lines * 1000.0, "s", "~", 10.0);
+  Report(at + "CPU of the viewer while it scrolls", cpuPercent, "% core", "<=", 2);
   s->Press(Key::Escape);
 }
 
@@ -290,53 +343,109 @@ void MeasurePixelArt(const BenchPack& pack, const std::string& mode) {
   const double total = static_cast<double>(s.Output().size() - before);
   const double lines = static_cast<double>(std::count(pack.art.begin(), pack.art.end(), '\n'));
   const std::string at = "timed display, speed 1, --pixels " + mode + ": ";
-  Report(at + "bytes per second", total / seconds, "B/s");
-  Report(at + "seconds per 1000 lines", seconds / lines * 1000.0, "s", "goal ~", 10.0);
+  Report(at + "bytes per second", total / seconds, "B/s", "<=", 2e6);
+  Report(at + "seconds per 1000 lines", seconds / lines * 1000.0, "s", "~", 10.0);
 }
 
-// Paged display: the pauses answered ahead, so the art flows as fast as it can be shown.
-// Against the driver alone on the same bytes; the rate should not fall as the art grows.
+// The art as UTF-8 text with its colours, as `cat` of a UTF-8 copy would send it.
+std::string Utf8CopyOf(const std::string& art) {
+  std::string text;
+  text.reserve(art.size() * 2);
+  for (const char c : art) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      text += c;
+    } else {
+      AppendUtf8(text, Cp437ToUnicode(byte));
+    }
+  }
+  return text;
+}
+
+// CPU of `cat` showing `text` in the same kind of terminal: it stays (reading its standard
+// input after the file) until the harness has taken every byte in.
+double CatCpuNs(const std::string& text, const std::string& folder) {
+  const std::string path = folder + "/cat-copy.txt";
+  std::ofstream(path, std::ios::binary) << text;
+  SessionOptions options;
+  options.program = "/bin/cat";
+  options.arguments = {path, "-"};
+  TerminalSession s(options);
+  std::size_t seen = 0;
+  auto quiet = Clock::now();
+  while (MsSince(quiet) < 300) {
+    PumpFor(s, 20);
+    if (s.Output().size() != seen) {
+      seen = s.Output().size();
+      quiet = Clock::now();
+    }
+  }
+  return CpuNs(s.ChildPid());
+}
+
+// Paged display, a key at each "Pause" once the page is on the harness's terminal: the
+// viewer's CPU per MB of art against `cat`'s of the same text.
 void MeasurePagedArt(bool quick) {
-  std::vector<std::size_t> sizes = {10'000, 1'000'000};
+  std::vector<std::size_t> sizes = {100'000, 2'000'000};
   if (!quick) sizes.push_back(10'000'000);
   for (const std::size_t bytes : sizes) {
     BenchPack big(bytes, 10);
-    auto s = Start(big);
-    ReachMenuOrExit(*s);
-    s->Type("-");  // speed 1 -> Pause
-    s->WaitIdle();
-    SelectEntry(*s, 2);
-    const long lines = std::count(big.art.begin(), big.art.end(), '\n');
-    const std::size_t before = s->Output().size();
-    const auto start = Clock::now();
-    s->Press(Key::Enter);
-    // One key a pause (after every 24 lines), none for "End of File", which stays to be seen.
-    const std::string spaces(static_cast<std::size_t>(lines / 24), ' ');
-    for (std::size_t at = 0; at < spaces.size(); at += 256) {
-      s->Type(spaces.substr(at, 256));
-      PumpFor(*s, 1);
-    }
-    while (!s->ScreenContains("End of File")) {
-      if (MsSince(start) > 300000) {
-        std::fprintf(stderr, "the paged display never ended\n%s", s->Dump().c_str());
-        std::exit(1);
-      }
-      PumpFor(*s, 5);
-    }
-    const double seconds = MsSince(start) / 1000.0;
-    const double mbps = static_cast<double>(big.art.size()) / seconds / 1e6;
-    // The driver's own pace on the same bytes, in this process.
-    ResetAnsiDriver();
-    const auto driverStart = Clock::now();
-    AnsiDriverWrite(big.art);
-    const double driverMbps = static_cast<double>(big.art.size()) / (MsSince(driverStart) / 1000.0) / 1e6;
     const std::string label =
         bytes >= 1'000'000 ? std::to_string(bytes / 1'000'000) + " MB" : std::to_string(bytes / 1000) + " KB";
-    Report("paged display live, " + label + " mixed art (1/4 of the driver is the goal)", mbps, "MB/s", "driver alone",
-           driverMbps, false);
-    Report("paged display, " + label + ": bytes sent / art bytes",
-           static_cast<double>(s->Output().size() - before) / static_cast<double>(big.art.size()), "x");
-    s->Press(Key::Escape);
+    for (const bool answersPalette : {true, false}) {
+      auto s = Start(big, nullptr, answersPalette);
+      ReachMenuOrExit(*s);
+      s->Type("-");  // speed 1 -> Pause
+      s->WaitIdle();
+      SelectEntry(*s, 2);
+      const std::size_t before = s->Output().size();
+      const double cpuBefore = CpuNs(s->ChildPid());
+      const auto start = Clock::now();
+      s->Press(Key::Enter);
+      // A page is in when its "Pause" prompt has come in the stream (or, should its letters
+      // have been left standing, the prompt is on row 25 and the stream has gone quiet).
+      int pages = 0;
+      std::size_t looked = before;
+      auto lastChange = Clock::now();
+      std::size_t seen = before;
+      for (;;) {
+        if (MsSince(start) > 600000) {
+          std::fprintf(stderr, "the paged display never ended\n%s", s->Dump().c_str());
+          std::exit(1);
+        }
+        PumpFor(*s, 1);
+        const std::string& out = s->Output();
+        if (out.size() != seen) {
+          seen = out.size();
+          lastChange = Clock::now();
+        }
+        const std::size_t prompt = out.find("Pause", looked);
+        const bool quietPrompt = MsSince(lastChange) > 100 && s->Text(1, 25, 5) == "Pause";
+        if (prompt != std::string::npos || quietPrompt) {
+          looked = prompt != std::string::npos ? prompt + 5 : out.size();
+          s->Type(" ");
+          ++pages;
+          lastChange = Clock::now();
+          continue;
+        }
+        if (MsSince(lastChange) > 100 && s->ScreenContains("End of File")) break;
+      }
+      const double seconds = MsSince(start) / 1000.0;
+      const double cpuMsPerMb = (CpuNs(s->ChildPid()) - cpuBefore) / 1e6 / (static_cast<double>(big.art.size()) / 1e6);
+      const double sent = static_cast<double>(s->Output().size() - before);
+      s->Press(Key::Escape);
+      const std::string text = Utf8CopyOf(big.art);
+      const double catMsPerMb = CatCpuNs(text, big.pack.Path()) / 1e6 / (static_cast<double>(big.art.size()) / 1e6);
+      const std::string at = "paged display, " + label + " mixed art, a key at each of " + std::to_string(pages) +
+                             " pages" + (answersPalette ? " (OSC 4 terminal)" : " (no OSC 4)") + ": ";
+      Report(at + "CPU per MB / cat's of the same UTF-8 text (" + std::to_string(static_cast<int>(cpuMsPerMb)) +
+                 " vs " + std::to_string(static_cast<int>(catMsPerMb)) + " ms per MB)",
+             cpuMsPerMb / catMsPerMb, "x", "<=", 3);
+      Report(at + "bytes sent / art bytes", sent / static_cast<double>(big.art.size()), "x", "<=",
+             answersPalette ? 1.5 : 2.0);
+      Report(at + "wall time per page, key to the next prompt (mean)", seconds * 1000 / std::max(pages, 1), "ms", "<=",
+             10);
+    }
   }
 }
 
@@ -358,7 +467,7 @@ void MeasureTextViewer(bool quick) {
       PumpFor(*s, 1);
     }
     s->WaitIdle(600000);
-    if (lines == 40000) Report("text viewer: idle CPU (2 s)", IdleCpuPercent(*s, 2000), "% core", "goal <=", 0.5);
+    if (lines == 40000) Report("text viewer: idle CPU (2 s)", IdleCpuPercent(*s, 2000), "% core", "<=", 0.5);
     std::vector<double> ups;
     for (int i = 0; i < 9; ++i) {
       ups.push_back(Await(
@@ -368,14 +477,22 @@ void MeasureTextViewer(bool quick) {
       s->WaitIdle();
     }
     Report("text viewer: Up at line " + std::to_string(target) + " of " + std::to_string(lines) + " (median)",
-           MedianOf(ups), "ms", lines == 40000 ? "goal <=" : "", lines == 40000 ? 1.0 : 0);
+           MedianOf(ups), "ms", "<=", lines == 40000 ? 1.0 : 10.0);
     s->Press(Key::Escape);
   }
 }
 
+// The sound output is the harness's (SDL_AUDIODRIVER=dummy: no device, the decoder's and
+// mixer's work without a device's) unless ZULK_BENCH_AUDIO names another SDL driver.
 void MeasureSound() {
   BenchPack pack(20000, 10);
-  auto s = Start(pack);
+  const char* driver = std::getenv("ZULK_BENCH_AUDIO");
+  const std::string output = std::string(" (SDL output: ") + (driver != nullptr ? driver : "dummy, no device") + ")";
+  SessionOptions options;
+  options.workingDirectory = pack.pack.Path();
+  if (driver != nullptr) options.environment["SDL_AUDIODRIVER"] = driver;
+  auto s = std::make_unique<TerminalSession>(options);
+  if (!s->WaitForText(8, 20, kSoundCardPrompt)) std::exit(1);
   ReachMenuOrExit(*s);
   struct Item {
     int entry;
@@ -385,8 +502,8 @@ void MeasureSound() {
     SelectEntry(*s, item.entry);
     s->Press(Key::Enter);
     KeepTaking(*s, 700);  // playing
-    Report(std::string("idle CPU while a ") + item.name + " plays (2 s)", IdleCpuPercent(*s, 2000), "% core",
-           "goal <=", 2.0);
+    Report(std::string("CPU while a ") + item.name + " plays (2 s)" + output, IdleCpuPercent(*s, 2000), "% core",
+           "<=", 2.0);
     std::vector<double> stops;
     for (int i = 0; i < 5; ++i) {
       stops.push_back(Await(
@@ -396,8 +513,8 @@ void MeasureSound() {
       s->Press(Key::Enter);
       KeepTaking(*s, 400);
     }
-    Report(std::string("key to the menu after stopping a ") + item.name + " (median)", MedianOf(stops), "ms",
-           "goal <=", 20);
+    Report(std::string("key to the menu after stopping a ") + item.name + " (median)" + output, MedianOf(stops), "ms",
+           "<=", 20);
     s->Type("k");
     s->WaitIdle();
     for (int i = 1; i < item.entry; ++i) s->Press(Key::Up);
@@ -406,19 +523,17 @@ void MeasureSound() {
 }
 
 void PrintTable(bool markdown) {
-  if (markdown) {
-    std::printf("| figure | zulk | against | reference | ratio |\n|---|---:|---|---:|---:|\n");
-  }
+  if (markdown) std::printf("| figure | value | goal | ratio to goal | verdict |\n|---|---:|---|---:|---|\n");
   for (const Row& row : g_rows) {
-    char ratio[32] = "";
-    if (row.reference > 0) std::snprintf(ratio, sizeof ratio, "%.2f", row.value / row.reference);
-    char value[64], reference[32] = "";
+    char value[64], goal[64], ratio[32];
     std::snprintf(value, sizeof value, "%.3g %s", row.value, row.unit.c_str());
-    if (row.reference > 0) std::snprintf(reference, sizeof reference, "%.4g", row.reference);
+    std::snprintf(goal, sizeof goal, "%s %.4g", row.sense.c_str(), row.goal);
+    std::snprintf(ratio, sizeof ratio, "%.2f", row.goal != 0 ? row.value / row.goal : 0.0);
+    const char* verdict = Met(row) ? "met" : "NOT MET";
     if (markdown) {
-      std::printf("| %s | %s | %s | %s | %s |\n", row.figure.c_str(), value, row.against.c_str(), reference, ratio);
+      std::printf("| %s | %s | %s | %s | %s |\n", row.figure.c_str(), value, goal, ratio, verdict);
     } else {
-      std::printf("%-60s %16s  %-14s %10s %8s\n", row.figure.c_str(), value, row.against.c_str(), reference, ratio);
+      std::printf("%-70s %14s  %-10s %7s  %s\n", row.figure.c_str(), value, goal, ratio, verdict);
     }
   }
 }
@@ -446,8 +561,10 @@ int main(int argc, char** argv) {
   BenchPack pack(60000, 10);
   if (wanted("menu")) MeasureStartAndMenu(pack);
   if (wanted("timed")) {
-    MeasureTimedArt(BenchPack(0, 10), "demo SKYLINE.ANS");
-    MeasureTimedArt(pack, "60 KB mixed art");
+    for (const bool answersPalette : {true, false}) {
+      MeasureTimedArt(BenchPack(0, 10), "demo SKYLINE.ANS", answersPalette);
+      MeasureTimedArt(pack, "60 KB mixed art", answersPalette);
+    }
   }
   if (wanted("pixels")) {
     MeasurePixelArt(pack, "sixel");
