@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 
 #include "console/screen_buffer.h"
@@ -203,13 +204,51 @@ void WindowPresenter::PresentFrame(ScreenBuffer& screen, bool now) {
     framePending_ = true;
     return;
   }
-  TakeScreenChanges(screen);  // the whole frame is drawn: the record starts afresh
+  const ScreenChanges changes = TakeScreenChanges(screen);
   stretched_ = VgaLookFor(screen.artLook).stretched;
+  const bool sameTexture = texture_ != nullptr && textureWidth_ == FrameWidth(look) && textureHeight_ == FrameHeight(look);
   if (!MakeFrameTexture(FrameWidth(look), FrameHeight(look))) return;
   FrameLook drawn = look;
   drawn.exactColors = shown.exactColors;
+  const int pitch = textureWidth_ * static_cast<int>(sizeof(std::uint32_t));
+  // Only the rows that changed go up to the texture (a scroll moves the rows already drawn),
+  // where nothing else did: the same look and phase, the screen's own 80 columns, and no
+  // cursor that a scroll would carry along.
+  const bool rowsOnly = frameValid_ && sameTexture && !phaseChanged && screen.columns == kScreenColumns &&
+                        look.font == shownLook_.font && look.cellWidth == shownLook_.cellWidth &&
+                        look.palette == shownLook_.palette && look.iceColors == shownLook_.iceColors &&
+                        !(look.cursorShown && changes.ScrollCount() > 0);
+  if (rowsOnly) {
+    const int rowHeight = textureHeight_ / kScreenRows;
+    const std::size_t rowPixels = static_cast<std::size_t>(textureWidth_) * static_cast<std::size_t>(rowHeight);
+    int first = kScreenRows + 1, last = 0;
+    if (changes.ScrollCount() > 0) {
+      const int top = changes.ScrollTop();
+      const int count = std::min(changes.ScrollCount(), kScreenRows - top + 1);
+      std::uint32_t* base = pixels_.data();
+      std::memmove(base + (top - 1) * rowPixels, base + (top - 1 + count) * rowPixels,
+                   static_cast<std::size_t>(kScreenRows - top + 1 - count) * rowPixels * sizeof(std::uint32_t));
+      first = top;
+      last = kScreenRows;
+    }
+    for (int row = 1; row <= kScreenRows; ++row) {
+      if (!changes.RowDirty(row)) continue;
+      RenderFrameRows(shown.cells, drawn, row, row, pixels_);
+      first = std::min(first, row);
+      last = std::max(last, row);
+    }
+    lastFrameMs_ = nowMs;
+    shownChangeCount_ = screen.changeCount;
+    framePending_ = false;
+    shownLook_ = look;
+    if (last < first) return;  // nothing that shows changed
+    const SDL_Rect rows{0, (first - 1) * rowHeight, textureWidth_, (last - first + 1) * rowHeight};
+    Sdl().UpdateTexture(texture_, &rows, pixels_.data() + static_cast<std::size_t>(first - 1) * rowPixels, pitch);
+    DrawPicture();
+    return;
+  }
   RenderFrame(shown.cells, drawn, pixels_);
-  Sdl().UpdateTexture(texture_, nullptr, pixels_.data(), textureWidth_ * static_cast<int>(sizeof(std::uint32_t)));
+  Sdl().UpdateTexture(texture_, nullptr, pixels_.data(), pitch);
   frameValid_ = true;
   framePending_ = false;
   lastFrameMs_ = nowMs;

@@ -228,3 +228,37 @@ TEST_F(WindowTest, FramesGoOutAtMostSeventyTimesASecondAndNoneIsLost) {
 }
 
 }  // namespace
+
+// Frames after the first send only their changed rows (and move the scrolled ones): the
+// texture must still hold the whole screen as the reference draws it.
+TEST_F(WindowTest, ScrolledAndChangedRowsLeaveTheTextureAsAWholeFrameWouldBe) {
+  ScreenSetCursorVisible(false);
+  std::array<std::uint8_t, kScreenCellBytes> cells{};
+  for (int i = 0; i < 2000; ++i) {
+    cells[2 * i] = static_cast<std::uint8_t>('A' + i % 26);
+    cells[2 * i + 1] = static_cast<std::uint8_t>(1 + i % 15);
+  }
+  ScreenCopyCells(cells.data());
+  ASSERT_EQ(Mismatches(presenter().ReadBackFrame(), ReferenceFrame(VirtualScreen().cells, true)), 0);
+  struct Step {
+    const char* what;
+    void (*change)();
+  } steps[] = {
+      {"one scroll and a new bottom row",
+       [] {
+         ScreenScrollUp(0x07);
+         for (int column = 1; column <= 80; ++column) ScreenPutCell(column, 25, 0xDB, 0x0C);
+       }},
+      {"two scrolls between frames", [] {
+         ScreenScrollUp(0x17);
+         ScreenScrollUp(0x07);
+       }},
+      {"one cell in the middle", [] { ScreenPutCell(40, 12, '*', 0x4E); }},
+      {"nothing that shows: the same cell again", [] { ScreenPutCell(40, 12, '*', 0x4E); }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    ASSERT_EQ(Mismatches(presenter().ReadBackFrame(), ReferenceFrame(VirtualScreen().cells, true)), 0);
+  }
+}
