@@ -30,8 +30,9 @@ void ScreenChanges::MarkAll() { MarkRows(1, rows_); }
 
 void ScreenChanges::DropScrollIfOverdrawn() {
   // Moving rows that are all redrawn afterwards is wasted work.
+  if (scrollCount_ == 0) return;  // the common case, a glyph written: nothing to weigh
   const std::uint64_t region = RowMask(scrollTop_, rows_);
-  if (scrollCount_ != 0 && (dirtyRows_ & region) == region) {
+  if ((dirtyRows_ & region) == region) {
     scrollCount_ = 0;
     scrollTop_ = 1;
   }

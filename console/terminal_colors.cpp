@@ -224,7 +224,7 @@ std::string ScreenAsColoredText(const ScreenBuffer& screen, TerminalColorMode mo
   };
 
   int lastRow = 0;
-  for (int row = kScreenRows; row >= 1 && lastRow == 0; --row) {
+  for (int row = screen.rows; row >= 1 && lastRow == 0; --row) {
     if (lastShownColumn(row) > 0) lastRow = row;
   }
   // Rows written with blanks only still count down to the cursor, so the user's prompt

@@ -38,6 +38,7 @@ cp demo/ZULKSND.VOC "$work/voc_file_fuzzer/seeds/"
 cp build-fuzz/CT-VOICE.DRV "$work/voice_driver_file_fuzzer/seeds/"
 { printf '\001'; cat demo/ZULKTUNE.MOD; } >"$work/mod_load_fuzzer/seeds/zulktune"  # repeating
 { printf '\064\000'; cat demo/SKYLINE.ANS; } >"$work/wide_screen_fuzzer/seeds/skyline-132"
+{ printf '\000\300'; cat demo/SKYLINE.ANS; } >"$work/wide_screen_fuzzer/seeds/skyline-80x50"
 printf '\020ZULK.ANS\000\021dir.ans\000\040.hidden.nfo\000\010FILE_ID.DIZ\000\004a.NFO\000\006song.xm\000\002readme\000' \
   >"$work/folder_listing_fuzzer/seeds/listing"
 # Paths through the pack place fuzzer's own tree of a folder and zips.
