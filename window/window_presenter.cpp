@@ -216,22 +216,22 @@ void WindowPresenter::PresentFrame(ScreenBuffer& screen, bool now) {
   // cursor that a scroll would carry along.
   const bool rowsOnly = frameValid_ && sameTexture && !phaseChanged && screen.columns == kScreenColumns &&
                         look.font == shownLook_.font && look.cellWidth == shownLook_.cellWidth &&
-                        look.palette == shownLook_.palette && look.iceColors == shownLook_.iceColors &&
+                        look.rows == shownLook_.rows && look.palette == shownLook_.palette && look.iceColors == shownLook_.iceColors &&
                         !(look.cursorShown && changes.ScrollCount() > 0);
   if (rowsOnly) {
-    const int rowHeight = textureHeight_ / kScreenRows;
+    const int rowHeight = textureHeight_ / look.rows;
     const std::size_t rowPixels = static_cast<std::size_t>(textureWidth_) * static_cast<std::size_t>(rowHeight);
-    int first = kScreenRows + 1, last = 0;
+    int first = look.rows + 1, last = 0;
     if (changes.ScrollCount() > 0) {
       const int top = changes.ScrollTop();
-      const int count = std::min(changes.ScrollCount(), kScreenRows - top + 1);
+      const int count = std::min(changes.ScrollCount(), look.rows - top + 1);
       std::uint32_t* base = pixels_.data();
       std::memmove(base + (top - 1) * rowPixels, base + (top - 1 + count) * rowPixels,
-                   static_cast<std::size_t>(kScreenRows - top + 1 - count) * rowPixels * sizeof(std::uint32_t));
+                   static_cast<std::size_t>(look.rows - top + 1 - count) * rowPixels * sizeof(std::uint32_t));
       first = top;
-      last = kScreenRows;
+      last = look.rows;
     }
-    for (int row = 1; row <= kScreenRows; ++row) {
+    for (int row = 1; row <= look.rows; ++row) {
       if (!changes.RowDirty(row)) continue;
       RenderFrameRows(shown.cells, drawn, row, row, pixels_);
       first = std::min(first, row);

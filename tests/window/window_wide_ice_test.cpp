@@ -6,6 +6,7 @@
 
 #include "console/screen_buffer.h"
 #include "console/screen_view.h"
+#include "vga/vga_choices.h"
 #include "vga/vga_frame.h"
 #include "tests/window/window_fixture.h"
 
@@ -16,6 +17,8 @@ class WindowArtTest : public WindowTest {
   void TearDown() override {
     ScreenSetIceColors(false);
     ScreenSetColumns(kScreenColumns);
+    ScreenSetRows(kScreenRows);
+    ScreenSetArtLook({});
     WindowTest::TearDown();
   }
   // Pixel x, y of the frame as the window drew it.
@@ -53,4 +56,38 @@ TEST_F(WindowArtTest, WideArtIsSeenThroughItsWindow) {
   EXPECT_EQ(presenter().ReadBackFrame(), expected);
   EXPECT_EQ(Pixel(0, 0), PixelOf(kVgaPalette[9]));  // screen column 9 leftmost, a full block
   EXPECT_EQ(shown.cells[CellOffset(80, 25) + 1], kViewTagAttribute);
+}
+
+// Art in the VGA's 8x8 font on its 80x50 screen: all 50 rows in 640x400, the same after a
+// scroll and a changed row go up alone as after a whole frame.
+TEST_F(WindowArtTest, TallArtShowsAllItsRowsInTheEightByEightFont) {
+  ScreenSetCursorVisible(false);
+  ScreenArtLook look;
+  look.fontName = "IBM VGA50";
+  ScreenSetArtLook(look);
+  ScreenSetRows(50);
+  for (int row = 1; row <= 50; ++row) ScreenPutCell(1 + row, row, 0xDB, static_cast<std::uint8_t>(1 + row % 15));
+  const auto expectedFrame = [] {
+    const EightyColumnView shown = ViewInEightyColumns(VirtualScreen());
+    FrameLook drawn;
+    drawn.font = VgaLookFor(VirtualScreen().artLook).font;
+    drawn.rows = shown.rows;
+    std::vector<std::uint32_t> expected(static_cast<std::size_t>(FrameWidth(drawn) * FrameHeight(drawn)));
+    RenderFrame(shown.cells, drawn, expected);
+    return expected;
+  };
+  PresentScreen();
+  std::vector<std::uint32_t> frame = presenter().ReadBackFrame();
+  ASSERT_EQ(frame.size(), std::size_t{640 * 400});
+  EXPECT_EQ(frame, expectedFrame());
+  EXPECT_EQ(frame[static_cast<std::size_t>(399 * 640 + 50 * 8)], PixelOf(kVgaPalette[1 + 50 % 15]));  // row 50
+  ScreenSetCursor(1, 50);
+  ScreenLineFeed(0x07);  // every row up one
+  ScreenPutCell(80, 50, 0xDB, 0x0E);
+  PresentScreen();
+  EXPECT_EQ(presenter().ReadBackFrame(), expectedFrame());
+  ScreenSetRows(kScreenRows);
+  ScreenSetArtLook({});
+  PresentScreen();
+  EXPECT_EQ(presenter().ReadBackFrame().size(), std::size_t{kFramePixels});
 }
