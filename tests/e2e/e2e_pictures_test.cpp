@@ -3,6 +3,7 @@
 // is the frame renderer's picture, a terminal that answers the graphics query wrongly or not
 // at all gets characters and nothing else, and pictures drawn as colour block symbols.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -16,7 +17,9 @@
 #include "tests/e2e/harness/menu_steps.h"
 #include "tests/e2e/harness/terminal_session.h"
 #include "tests/support/graphics_readers.h"
+#include "tests/support/sauce_builder.h"
 #include "tools/pictures/picture_writers.h"
+#include "vga/vga_fonts.h"
 #include "vga/vga_frame.h"
 
 namespace {
@@ -283,6 +286,54 @@ TEST(E2ePictures, APictureInColourBlockSymbolsAndBackToTheMenu) {
   s.Type("x");
   EXPECT_TRUE(AtMenu(s)) << s.Dump();
   EXPECT_TRUE(s.ScreenContains("PATTERN.PNG"));
+}
+
+}  // namespace
+
+namespace {
+
+// Art in the VGA's 8x8 font as pixels on a terminal of 50 lines: a kitty strip a terminal
+// row for each of its 50 rows, 8 pixels high, the last row's "End of File" in the 8x8 font.
+TEST(E2ePixels, TallArtGoesOutARowOfPixelsForEachOfItsFiftyRows) {
+  std::string lines;
+  for (int i = 1; i <= 60; ++i) lines += "line " + std::to_string(i) + "\r\n";
+  SauceFields fields;
+  fields.font = "IBM VGA50";
+  ScratchPack pack;
+  pack.WriteFile("TALL.ANS", WithSauce(lines, fields));
+  SessionOptions options = PixelTerminal(pack.Path(), "kitty");
+  options.rows = 50;
+  options.pixelHeight = 800;
+  options.arguments.push_back(pack.Path() + "/TALL.ANS");
+  TerminalSession s(options);
+  s.Type("n");  // typed while the terminal is asked: kept for the prompt
+  ASSERT_TRUE(s.WaitIdle());
+  s.Type(" ");
+  std::vector<ReadBackImage> images;
+  for (int waited = 0; waited < 200; ++waited) {
+    ASSERT_TRUE(s.WaitIdle());
+    images = GraphicsInOutput(s.Output());
+    if (!images.empty() && images.back().row + std::stoi(images.back().keys["r"]) - 1 == 50) break;
+    usleep(50000);
+  }
+  ASSERT_FALSE(images.empty());
+  const ReadBackImage& last = images.back();
+  const int rows = std::stoi(last.keys.at("r"));
+  ASSERT_EQ(last.row + rows - 1, 50) << "the last strip ends on row 50";
+  ASSERT_EQ(last.height, rows * 8);
+  ASSERT_EQ(last.width, 640);
+  // "E" of "End of File" in the 8x8 font on the strip's last row.
+  const ScreenFont& font = *BuiltinFont("ibm-vga50-437");
+  int differing = 0;
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      const bool set = (font.Glyph('E')[y] & (0x80 >> x)) != 0;
+      differing += last.pixels[static_cast<std::size_t>((last.height - 8 + y) * 640 + x)] != (set ? 0xAAAAAAu : 0u);
+    }
+  }
+  EXPECT_EQ(differing, 0);
+  s.Press(Key::CtrlC);
+  EXPECT_EQ(s.WaitExit(), 255);
 }
 
 }  // namespace
