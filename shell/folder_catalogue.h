@@ -36,8 +36,9 @@ std::vector<CatalogueItem> ItemsFromListing(std::vector<ListedFile> listing);
 // in the same name order.
 std::vector<std::string> InfoFilesFromListing(const std::vector<ListedFile>& listing);
 
-// The most items a listing gives: the menu numbers its entries in 16 bits.
-inline constexpr std::size_t kMaxListedItems = 32767;
+// The most items a listing gives. It bounds what a folder's menu holds in memory (some 200
+// bytes an item); collectors' folders of 100,000 pieces stay well inside it.
+inline constexpr std::size_t kMaxListedItems = 500000;
 
 // The pack of a listing: its items (at most kMaxListedItems), their descriptions from SAUCE
 // where the files have it (read from the current folder), and its info files. `alsoList`, a
@@ -47,7 +48,7 @@ Pack PackFromListing(const std::vector<ListedFile>& listing, const std::optional
 // PackFromListing of the current folder, with its ZULINFO files counted.
 Pack PackFromFolder(const std::optional<std::string>& alsoList = std::nullopt);
 
-// What a folder over the item cap says once: "zulk: the menu lists the first 32,767 of 40,000
+// What a folder over the item cap says once: "zulk: the menu lists the first 500,000 of 600,000
 // files\n"; "" for a pack under the cap.
 std::string ListingCapNote(const Pack& pack);
 

@@ -78,7 +78,7 @@ void RunShellMainBodyFor(ShellStart start) {
   if (start.firstFile) {
     // The named file first; leaving it returns to its folder's menu with it selected.
     if (const int number = FindCatalogueEntry(Catalogue, *start.firstFile); number != 0) {
-      SelectedEntry = static_cast<std::int16_t>(number);
+      SelectedEntry = number;
       OpenSelectedEntry();
     } else if (const std::optional<std::string> kind = KindThatCannotBeShown(*start.firstFile)) {
       Menu.notice = CannotBeShownNotice(*kind);  // over the folder's menu, which lists it not

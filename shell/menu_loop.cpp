@@ -27,7 +27,7 @@
 #include "viewers/playback.h"
 #include "viewers/text_viewer.h"
 
-std::int16_t& SelectedEntry = Menu.selectedEntry;
+std::int32_t& SelectedEntry = Menu.selectedEntry;
 std::int16_t& DisplaySpeed = Menu.displaySpeed;
 std::int16_t& InfoFileCount = Menu.infoFileCount;
 EntryKind& LastEntryKind = Menu.lastEntryKind;
@@ -220,7 +220,7 @@ void DispatchKey(std::uint8_t code) {
     return;
   }
   MenuStep step =
-      NextMenuStep(MenuState{SelectedEntry, DisplaySpeed}, code, static_cast<std::int16_t>(Catalogue.EntryCount()));
+      NextMenuStep(MenuState{SelectedEntry, DisplaySpeed}, code, Catalogue.EntryCount());
   SelectedEntry = step.state.selectedEntry;
   DisplaySpeed = step.state.displaySpeed;
   switch (step.action) {

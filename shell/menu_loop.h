@@ -9,7 +9,7 @@
 #include "shell/pack.h"
 
 // The design's names for the menu's state: faces over the fields of `Menu` (shell/pack.h).
-extern std::int16_t& SelectedEntry;
+extern std::int32_t& SelectedEntry;
 extern std::int16_t& DisplaySpeed;
 extern std::int16_t& InfoFileCount;
 extern EntryKind& LastEntryKind;

@@ -9,11 +9,11 @@
 namespace {
 
 constexpr std::uint8_t kEnter = 13, kEscape = 27, kPlus = '+', kMinus = '-';
-constexpr std::int16_t kPageStep = 6;
+constexpr std::int32_t kPageStep = 6;
 
 }  // namespace
 
-MenuStep NextMenuStep(const MenuState& state, std::uint8_t code, std::int16_t entryCount) {
+MenuStep NextMenuStep(const MenuState& state, std::uint8_t code, std::int32_t entryCount) {
   MenuStep step{state};
   MenuState& next = step.state;
   // An empty catalogue has nothing to move over or open.
@@ -41,27 +41,26 @@ MenuStep NextMenuStep(const MenuState& state, std::uint8_t code, std::int16_t en
       break;
     case ScanCode::Up:
       if (state.selectedEntry > 1) {
-        next.selectedEntry = static_cast<std::int16_t>(state.selectedEntry - 1);
+        next.selectedEntry = state.selectedEntry - 1;
         step.fullRepaint = true;
       }
       break;
     case ScanCode::Down:
       if (haveEntries && state.selectedEntry < entryCount) {
-        next.selectedEntry = static_cast<std::int16_t>(state.selectedEntry + 1);
+        next.selectedEntry = state.selectedEntry + 1;
         step.fullRepaint = true;
       }
       break;
     case ScanCode::PgUp:
       if (state.selectedEntry > 1) {
-        next.selectedEntry = std::max<std::int16_t>(1, static_cast<std::int16_t>(state.selectedEntry - kPageStep));
+        next.selectedEntry = std::max(1, state.selectedEntry - kPageStep);
         step.fullRepaint = true;
       }
       break;
     case ScanCode::PgDn:
       // Never a full repaint, even when the selection moved: the list is drawn again.
       if (haveEntries) {
-        // Added in int: near the item cap the sum would not fit in 16 bits.
-        next.selectedEntry = static_cast<std::int16_t>(std::min<int>(entryCount, state.selectedEntry + kPageStep));
+        next.selectedEntry = std::min(entryCount, state.selectedEntry + kPageStep);
       }
       break;
     case kEnter:

@@ -15,7 +15,7 @@ inline constexpr std::array<std::string_view, 6> kInfoFileNames = {"ZULINFO1.dat
 inline constexpr std::int16_t kMaxDisplaySpeed = 10;
 
 struct MenuState {
-  std::int16_t selectedEntry = 1;  // 1..entry count (stays 1 in an empty catalogue)
+  std::int32_t selectedEntry = 1;  // 1..entry count (stays 1 in an empty catalogue)
   std::int16_t displaySpeed = 1;   // 0 (page by page) .. 10
   bool operator==(const MenuState&) const = default;
 };
@@ -43,7 +43,7 @@ struct MenuStep {
 
 // One dispatched key code. Codes match whether they came as a plain character or as the
 // second code of an extended key; 0 and every code not in the table do nothing.
-MenuStep NextMenuStep(const MenuState& state, std::uint8_t code, std::int16_t entryCount);
+MenuStep NextMenuStep(const MenuState& state, std::uint8_t code, std::int32_t entryCount);
 
 // What Enter does for an entry of a kind.
 enum class EnterPlan : std::uint8_t {

@@ -31,7 +31,7 @@ struct Pack {
 // The menu's state over the running pack: where it stands, how it shows ANSI art, and what
 // its last full repaint put on screen.
 struct MenuSession {
-  std::int16_t selectedEntry = 1;                     // 1..Catalogue.EntryCount(); always shown in row 16
+  std::int32_t selectedEntry = 1;                     // 1..Catalogue.EntryCount(); always shown in row 16
   std::int16_t displaySpeed = 1;                      // 0..10, start value 1
   std::int16_t infoFileCount = 0;                     // what the legend was lit by at the last full repaint
   EntryKind lastEntryKind = EntryKind::Unclassified;  // kind of the entry last opened

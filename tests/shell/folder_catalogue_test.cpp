@@ -123,22 +123,23 @@ TEST(FolderCatalogue, InfoFilesAreFileIdDizAndNfosInNameOrder) {
 
 TEST(FolderCatalogue, AListingOverTheItemCapKeepsTheFirstItemsAndSaysSo) {
   std::vector<ListedFile> listing;
-  for (int number = 0; number < 40000; ++number) listing.push_back({"A" + std::to_string(100000 + number) + ".ANS", 1});
+  const int over = static_cast<int>(kMaxListedItems) + 7;
+  for (int number = 0; number < over; ++number) listing.push_back({"A" + std::to_string(1000000 + number) + ".ANS", 1});
   listing.push_back({"README", 1});  // of no kind: not counted
   const Pack pack = PackFromListing(listing);
-  EXPECT_EQ(pack.items.EntryCount(), 32767);
-  EXPECT_EQ(pack.items[32767].fileName, "A132766.ANS");
-  EXPECT_EQ(pack.listedFileCount, 40000u);
-  EXPECT_EQ(ListingCapNote(pack), "zulk: the menu lists the first 32,767 of 40,000 files\n");
+  EXPECT_EQ(pack.items.EntryCount(), 500000);
+  EXPECT_EQ(pack.items[500000].fileName, "A1499999.ANS");
+  EXPECT_EQ(pack.listedFileCount, 500007u);
+  EXPECT_EQ(ListingCapNote(pack), "zulk: the menu lists the first 500,000 of 500,007 files\n");
 
   // The named file takes a place of its own; under the cap nothing is said.
   const Pack named = PackFromListing(listing, ".HIDDEN.ANS");
-  EXPECT_EQ(named.items.EntryCount(), 32767);
-  EXPECT_EQ(named.listedFileCount, 40001u);
+  EXPECT_EQ(named.items.EntryCount(), 500000);
+  EXPECT_EQ(named.listedFileCount, 500008u);
   EXPECT_NE(FindCatalogueEntry(named.items, ".HIDDEN.ANS"), 0);
   // A name of no kind is not listed even when named: it cannot be shown.
   const Pack unknown = PackFromListing(listing, "README");
-  EXPECT_EQ(unknown.listedFileCount, 40000u);
+  EXPECT_EQ(unknown.listedFileCount, 500007u);
   EXPECT_EQ(FindCatalogueEntry(unknown.items, "README"), 0);
   listing.resize(100);
   EXPECT_EQ(ListingCapNote(PackFromListing(listing)), "");

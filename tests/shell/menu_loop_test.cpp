@@ -538,26 +538,26 @@ TEST_F(MenuLoopTest, ArtThatCannotBeShownGetsANoticeThroughAPath) {
   SetAnsiRules(AnsiRules::AnsiSys);
 }
 
-TEST_F(MenuLoopTest, AWalkAtTheItemCapStopsAtTheLastItemAndKeysStillWork) {
+TEST_F(MenuLoopTest, AWalkPastSixteenBitsStopsAtTheLastItemAndKeysStillWork) {
   std::vector<CatalogueItem> items;
-  for (int number = 1; number <= 32767; ++number) {
+  for (int number = 1; number <= 40000; ++number) {
     items.push_back({"ART" + std::to_string(number) + ".ANS", "Art " + std::to_string(number), "", EntryKind::AnsiArt});
   }
   Catalogue.Fill(std::move(items));
-  SelectedEntry = 32762;
+  SelectedEntry = 39995;
   keys.PushExtended(81);  // PgDn
   keys.PushExtended(81);
   EXPECT_FALSE(Run());
-  EXPECT_EQ(SelectedEntry, 32767);
-  EXPECT_EQ(ListName(16), "ART32767.ANS");
-  EXPECT_EQ(ScreenText(28, 17, 9), "Art 32767");
+  EXPECT_EQ(SelectedEntry, 40000);
+  EXPECT_EQ(ListName(16), "ART40000.ANS");
+  EXPECT_EQ(ScreenText(28, 17, 9), "Art 40000");
   keys.PushExtended(72);  // Up
   keys.PushExtended(73);  // PgUp
   keys.Push({13});
   EXPECT_FALSE(Run());
-  EXPECT_EQ(SelectedEntry, 32760);
-  EXPECT_EQ(ListName(16), "ART32760.ANS");
-  EXPECT_EQ(g_log, (Log{"ansi-timed ART32760.ANS 1"}));
+  EXPECT_EQ(SelectedEntry, 39993);
+  EXPECT_EQ(ListName(16), "ART39993.ANS");
+  EXPECT_EQ(g_log, (Log{"ansi-timed ART39993.ANS 1"}));
 }
 
 TEST_F(MenuLoopTest, InfoFilesAreCountedWhenThePackIsBuiltAndAfterAProgramItem) {

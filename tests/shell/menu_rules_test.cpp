@@ -8,7 +8,7 @@
 
 namespace {
 
-MenuStep Step(std::int16_t selected, std::int16_t speed, std::uint8_t code, std::int16_t count = 13) {
+MenuStep Step(std::int32_t selected, std::int16_t speed, std::uint8_t code, std::int32_t count = 13) {
   return NextMenuStep(MenuState{selected, speed}, code, count);
 }
 
@@ -17,9 +17,9 @@ MenuStep Step(std::int16_t selected, std::int16_t speed, std::uint8_t code, std:
 TEST(MenuRules, MovementAndItsRepaints) {
   const struct {
     const char* what;
-    std::int16_t from, count;
+    std::int32_t from, count;
     std::uint8_t code;
-    std::int16_t to;
+    std::int32_t to;
     bool repaint;
   } cases[] = {
       {"Up", 5, 13, 72, 4, true},
@@ -37,11 +37,13 @@ TEST(MenuRules, MovementAndItsRepaints) {
       {"empty catalogue: PgDn", 1, 0, 81, 1, false},
       {"empty catalogue: Up", 1, 0, 72, 1, false},
       {"empty catalogue: PgUp", 1, 0, 73, 1, false},
-      // At the item cap the sums pass 16 bits.
-      {"PgDn near the cap", 32762, 32767, 81, 32767, false},
-      {"PgDn at the cap", 32767, 32767, 81, 32767, false},
-      {"Down at the cap", 32767, 32767, 80, 32767, false},
-      {"PgUp from the cap", 32767, 32767, 73, 32761, true},
+      // Where the sums pass 16 bits, and at the listing's cap.
+      {"PgDn near 32767", 32762, 32767, 81, 32767, false},
+      {"Down past 32767", 32767, 100000, 80, 32768, true},
+      {"PgDn past 32767", 32765, 100000, 81, 32771, false},
+      {"PgDn at the cap", 500000, 500000, 81, 500000, false},
+      {"Down at the cap", 500000, 500000, 80, 500000, false},
+      {"PgUp from the cap", 500000, 500000, 73, 499994, true},
   };
   for (const auto& c : cases) {
     MenuStep step = Step(c.from, 3, c.code, c.count);
@@ -53,7 +55,7 @@ TEST(MenuRules, MovementAndItsRepaints) {
 }
 
 TEST(MenuRules, PageWalks) {
-  std::int16_t selected = 1;
+  std::int32_t selected = 1;
   std::string walk;
   for (int i = 0; i < 3; ++i) {
     selected = Step(selected, 1, 81).state.selectedEntry;
