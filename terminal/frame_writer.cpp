@@ -106,12 +106,19 @@ bool FrameWriter::ScrollUp(int top, int bottom, int count, const TerminalPen& pe
   count = std::min(count, bottom - top + 1);
   const bool erasesWithPen = strings_.backColorErase;
   SetPen(erasesWithPen ? pen : TerminalPen{});
-  out_ += Expand(strings_.scrollRegion, top, bottom);
-  out_ += Expand(strings_.cursorAddress, bottom, 0);
+  // The whole terminal scrolls as it is: no region to set and set back.
+  const bool wholeTerminal = top == 0 && bottom == rows_ - 1;
+  if (!wholeTerminal) out_ += Expand(strings_.scrollRegion, top, bottom);
+  if (cursorRow_ != bottom || cursorColumn_ != 0 || !wholeTerminal) out_ += Expand(strings_.cursorAddress, bottom, 0);
   const std::string& lineFeed = strings_.scrollForward.empty() ? std::string("\n") : strings_.scrollForward;
   for (int i = 0; i < count; ++i) out_ += lineFeed;
-  out_ += Expand(strings_.scrollRegion, 0, rows_ - 1);
-  cursorRow_ = cursorColumn_ = -1;  // setting the region homes the cursor on some terminals
+  if (!wholeTerminal) {
+    out_ += Expand(strings_.scrollRegion, 0, rows_ - 1);
+    cursorRow_ = cursorColumn_ = -1;  // setting the region homes the cursor on some terminals
+  } else {
+    cursorRow_ = bottom;
+    cursorColumn_ = 0;
+  }
   for (int row = top; row <= bottom; ++row) {
     for (int column = 0; column < columns_; ++column) {
       const std::size_t at = static_cast<std::size_t>(row * columns_ + column);

@@ -311,6 +311,10 @@ class CursesPresenter final : public TerminalPresenter {
   void ChooseOutput();
   TerminalCell CellOf(std::uint8_t ch, std::uint8_t attribute, ExactCellColors exact, const ScreenBuffer& screen) const;
   void WriteRows(const ScreenBuffer& screen, std::uint64_t rows);
+  // Each row of the view whose bit is set in `rows` (bit 0 is screen row 1): `draw` gets its
+  // index in the view, its cells (a 512-glyph font's bit 3 taken out) and exact colours.
+  template <typename Draw>
+  void ForEachViewRow(const ScreenBuffer& screen, std::uint64_t rows, Draw draw);
   void SendWritten();
   // ncurses draws its own (empty) screen once, after which what the terminal shows is the
   // writer's to find out again: at start, after a child program and after a resize, when
@@ -574,28 +578,14 @@ TerminalCell CursesPresenter::CellOf(std::uint8_t ch, std::uint8_t attribute, Ex
 }
 
 void CursesPresenter::WriteRows(const ScreenBuffer& screen, std::uint64_t rows) {
-  const auto width = static_cast<std::size_t>(view_.columns);
-  if (rowWritten_.size() < width) {
-    rowWritten_.resize(width);
-    rowBytes_.resize(width * 2);
-    rowExact_.resize(width);
-  }
+  if (rowWritten_.size() < static_cast<std::size_t>(view_.columns)) rowWritten_.resize(view_.columns);
   TerminalCell* row = rowWritten_.data();
-  std::uint8_t* cells = rowBytes_.data();
-  const bool glyphs512 = screen.artLook.font != nullptr && screen.artLook.font->glyphCount == 512;
-  for (int y = 0; y < view_.rows; ++y) {
-    const int screenRow = view_.firstRow + y;
-    if ((rows >> (screenRow - 1) & 1u) == 0) continue;
-    ViewRowCells(screen, view_, screenRow, cells);
-    if (glyphs512) {
-      for (int x = 0; x < view_.columns; ++x) cells[2 * x + 1] &= 0xF7;  // as DrawRows: bit 3 picks the half
-    }
-    const ExactCellColors* exact = ViewRowExactColors(screen, view_, screenRow, rowExact_.data());
+  ForEachViewRow(screen, rows, [&](int y, const std::uint8_t* cells, const ExactCellColors* exact) {
     for (int x = 0; x < view_.columns; ++x) {
       row[x] = CellOf(cells[2 * x], cells[2 * x + 1], exact != nullptr ? exact[x] : ExactCellColors{}, screen);
     }
     writer_.PutRow(top_ + y, left_, row, view_.columns);
-  }
+  });
 }
 
 void CursesPresenter::SendWritten() { WriteToTerminal(writer_.Take()); }
@@ -673,20 +663,14 @@ void CursesPresenter::LayOut(const ScreenBuffer& screen) {
   frameValid_ = false;
 }
 
-void CursesPresenter::DrawRows(const ScreenBuffer& screen, std::uint64_t rows) {
-  if (ownOutput_) {
-    WriteRows(screen, rows);
-    return;
-  }
+template <typename Draw>
+void CursesPresenter::ForEachViewRow(const ScreenBuffer& screen, std::uint64_t rows, Draw draw) {
   const auto width = static_cast<std::size_t>(view_.columns);
-  if (rowCells_.size() < width) {
-    rowCells_.resize(width);
+  if (rowBytes_.size() < width * 2) {
     rowBytes_.resize(width * 2);
     rowExact_.resize(width);
   }
-  cchar_t* row = rowCells_.data();
   std::uint8_t* cells = rowBytes_.data();
-  ExactCellColors* exactColors = rowExact_.data();
   // With a font of 512 glyphs attribute bit 3 picks the glyph's half, not a bright colour.
   const bool glyphs512 = screen.artLook.font != nullptr && screen.artLook.font->glyphCount == 512;
   for (int y = 0; y < view_.rows; ++y) {
@@ -696,7 +680,18 @@ void CursesPresenter::DrawRows(const ScreenBuffer& screen, std::uint64_t rows) {
     if (glyphs512) {
       for (int x = 0; x < view_.columns; ++x) cells[2 * x + 1] &= 0xF7;
     }
-    const ExactCellColors* exact = ViewRowExactColors(screen, view_, screenRow, exactColors);
+    draw(y, cells, ViewRowExactColors(screen, view_, screenRow, rowExact_.data()));
+  }
+}
+
+void CursesPresenter::DrawRows(const ScreenBuffer& screen, std::uint64_t rows) {
+  if (ownOutput_) {
+    WriteRows(screen, rows);
+    return;
+  }
+  if (rowCells_.size() < static_cast<std::size_t>(view_.columns)) rowCells_.resize(view_.columns);
+  cchar_t* row = rowCells_.data();
+  ForEachViewRow(screen, rows, [&](int y, const std::uint8_t* cells, const ExactCellColors* exact) {
     for (int x = 0; x < view_.columns; ++x) {
       if (exact != nullptr && exact[x].Any()) {
         MakeExactCell(row[x], cells[2 * x], cells[2 * x + 1], exact[x], screen);
@@ -705,7 +700,7 @@ void CursesPresenter::DrawRows(const ScreenBuffer& screen, std::uint64_t rows) {
       }
     }
     mvadd_wchnstr(top_ + y, left_, row, view_.columns);
-  }
+  });
 }
 
 // Moves the frame's rows `top`..last up by `count`, as the virtual screen did, so ncurses

@@ -91,13 +91,17 @@ TEST(FrameWriter, ABlankEndReachingTheEdgeIsOneEraseAndScrollsMoveWhatIsKnown) {
   auto row = Text("ab        ", Pen(7, 4));
   writer.PutRow(3, 0, row.data(), 10);
   EXPECT_EQ(writer.Take(), "\x1b[4;1H\x1b[44mab\x1b[K");
+  // The whole terminal: a line feed at its bottom, no region.
   ASSERT_TRUE(writer.ScrollUp(0, 3, 1, Pen(7, 0)));
-  EXPECT_EQ(writer.Take(), "\x1b[40m\x1b[1;4r\x1b[4;1H\n\x1b[1;4r");
+  EXPECT_EQ(writer.Take(), "\x1b[40m\x1b[4;1H\n");
   // The row moved up is known: nothing to send for it; the new bottom row is blank.
   writer.PutRow(2, 0, row.data(), 10);
   const auto blank = Text("          ", Pen(7, 0));
   writer.PutRow(3, 0, blank.data(), 10);
   EXPECT_EQ(writer.Take(), "");
+  // Part of it: the region set around the line feed, and set back.
+  ASSERT_TRUE(writer.ScrollUp(1, 3, 2, Pen(7, 0)));
+  EXPECT_EQ(writer.Take(), "\x1b[2;4r\x1b[4;1H\n\n\x1b[1;4r");
   TerminalStrings noRegion = Xterm();
   noRegion.scrollRegion.clear();
   FrameWriter plain(noRegion);
