@@ -148,15 +148,16 @@ for b in json.load(open(sys.argv[1]))["benchmarks"]:
         rows.append(("window: a changed frame through SDL into a 1280x960 window (offscreen driver), its cost (a third of a VGA frame is the goal)", ms, "ms", "<=", 14.3 / 3))
     elif name.startswith("BM_WindowSpeed1Scroll"):
         cpu = b.get("cpu_percent", 0)
+        # Without the terminal's figure the row cannot be met.
         rows.append((f"window: CPU of a speed-1 scroll, a line each 10 ms (SDL offscreen driver, Mesa's software GL), against the terminal's {terminal_cpu:.2g} % core",
-                     cpu / terminal_cpu if terminal_cpu else 0, "x", "<=", 3.0))
+                     cpu / terminal_cpu if terminal_cpu else float("inf"), "x", "<=", 3.0))
     elif name.startswith("BM_DownKeyInFolder"):
         rows.append((b.get("label", name), ms, "ms", "<=", 5.0))
     elif name.startswith("BM_UnpackHundredMegabyteZip"):
         rows.append((b.get("label", name) + " before the first screen", ms, "ms", "<=", 2000.0))
-if sys.argv[3]:
-    parts = f" (of it {sys.argv[4]})" if sys.argv[4] else ""
-    rows.append(("window: peak memory of zulk --window at the intro under Xvfb" + parts, float(sys.argv[3]), "MiB", "<=", 40.0))
+parts = f" (of it {sys.argv[4]})" if sys.argv[4] else ""
+rows.append(("window: peak memory of zulk --window at the intro under Xvfb" + (parts if sys.argv[3] else " (not measured: no Xvfb)"),
+             float(sys.argv[3]) if sys.argv[3] else float("inf"), "MiB", "<=", 40.0))
 print("| measure | value | goal | ratio | verdict |")
 print("|---|---:|---:|---:|---|")
 for label, value, unit, sense, goal in rows:

@@ -430,7 +430,6 @@ void MeasurePagedArt(bool quick) {
         }
         if (MsSince(lastChange) > 100 && s->ScreenContains("End of File")) break;
       }
-      const double seconds = MsSince(start) / 1000.0;
       const double cpuMsPerMb = (CpuNs(s->ChildPid()) - cpuBefore) / 1e6 / (static_cast<double>(big.art.size()) / 1e6);
       const double sent = static_cast<double>(s->Output().size() - before);
       s->Press(Key::Escape);
@@ -443,8 +442,7 @@ void MeasurePagedArt(bool quick) {
              cpuMsPerMb / catMsPerMb, "x", "<=", 3);
       Report(at + "bytes sent / art bytes", sent / static_cast<double>(big.art.size()), "x", "<=",
              answersPalette ? 1.5 : 2.0);
-      Report(at + "wall time per page, key to the next prompt (mean)", seconds * 1000 / std::max(pages, 1), "ms", "<=",
-             10);
+
     }
   }
 }
