@@ -161,7 +161,7 @@ void OpenSelectedEntry() {
     return;
   }
   if (Catalogue[SelectedEntry].place != ItemPlace::File) {
-    OpenPlaceItem();  // a menu of its own, "..", or a search hit
+    OpenPlaceItem(NestedMenuLoop{RunMenuLoop, OpenSelectedEntry});  // a menu of its own, "..", or a search hit
     return;
   }
   const std::string fileName = Catalogue[SelectedEntry].fileName;
@@ -216,7 +216,7 @@ void OpenSelectedEntry() {
 
 void DispatchKey(std::uint8_t code) {
   if (code == '/' && RunningPack.fromListing) {
-    SearchFromMenu();  // only a folder's menu: in a "ZUL.DAT" pack the key does nothing
+    SearchFromMenu(NestedMenuLoop{RunMenuLoop, OpenSelectedEntry});  // only a folder's menu: in a "ZUL.DAT" pack the key does nothing
     return;
   }
   MenuStep step =

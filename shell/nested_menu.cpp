@@ -14,7 +14,6 @@
 #include "screens/find_prompt.h"
 #include "screens/popup_boxes.h"
 #include "shell/folder_catalogue.h"
-#include "shell/menu_loop.h"
 #include "shell/menu_screen.h"
 #include "shell/pack_place.h"
 
@@ -48,14 +47,15 @@ Pack WithParentItem(Pack pack) {
 // The inner menu's loop; the outer pack, position and folder (`outerFolder`, "" when the
 // inner menu works in the same one) come back after it, the display speed as the inner
 // menu left it.
-void RunNestedMenu(Pack pack, const std::string& outerFolder, const std::string& notice = "") {
+void RunNestedMenu(const NestedMenuLoop& loop, Pack pack, const std::string& outerFolder,
+                   const std::string& notice = "") {
   if (Menu.nestingLevel >= kDeepestMenu) {
     // A link to a folder above, followed again and again: each menu waits on the stack.
     if (!outerFolder.empty() && chdir(outerFolder.c_str()) != 0) {
     }
     ShowErrorBox();
     ReadKey();
-    FullRepaint = true;
+    Menu.fullRepaint = true;
     return;
   }
   Pack outerPack = std::move(RunningPack);
@@ -65,7 +65,7 @@ void RunNestedMenu(Pack pack, const std::string& outerFolder, const std::string&
   Menu.displaySpeed = outerMenu.displaySpeed;
   Menu.nestingLevel = outerMenu.nestingLevel + 1;
   Menu.notice = notice;
-  RunMenuLoop();
+  loop.runMenuLoop();
   const std::int16_t speed = Menu.displaySpeed;
   RunningPack = std::move(outerPack);
   Menu = outerMenu;
@@ -74,15 +74,15 @@ void RunNestedMenu(Pack pack, const std::string& outerFolder, const std::string&
     // The folder went while its menu was shown: the outer menu's names stay relative to a
     // folder that is no more, and every open shows the error box.
   }
-  FullRepaint = true;
+  Menu.fullRepaint = true;
 }
 
-void OpenFolderMenu(const std::string& folder) {
+void OpenFolderMenu(const NestedMenuLoop& loop, const std::string& folder) {
   const std::string outerFolder = CurrentFolder();
   if (chdir(folder.c_str()) != 0) {
     ShowErrorBox();
     ReadKey();
-    FullRepaint = true;
+    Menu.fullRepaint = true;
     return;
   }
   // A pack of its own keeps its catalogue and ZULINFO files; one whose ZUL.DAT is damaged
@@ -90,9 +90,9 @@ void OpenFolderMenu(const std::string& folder) {
   std::string problem;
   std::optional<Pack> pack = PackFromCleanCatalogueFile(&problem);
   if (pack) {
-    RunNestedMenu(WithParentItem(std::move(*pack)), outerFolder);
+    RunNestedMenu(loop, WithParentItem(std::move(*pack)), outerFolder);
   } else {
-    RunNestedMenu(WithParentItem(PackFromFolder()), outerFolder, problem.empty() ? "" : DamagedCatalogueNotice(problem));
+    RunNestedMenu(loop, WithParentItem(PackFromFolder()), outerFolder, problem.empty() ? "" : DamagedCatalogueNotice(problem));
   }
 }
 
@@ -139,18 +139,18 @@ Pack PackOfHits(const std::vector<IndexHit>& hits, bool nested) {
   return pack;
 }
 
-void OpenPlaceItem() {
-  const CatalogueItem item = Catalogue[SelectedEntry];
+void OpenPlaceItem(const NestedMenuLoop& loop) {
+  const CatalogueItem item = RunningPack.items[Menu.selectedEntry];
   switch (item.place) {
     case ItemPlace::File:
-      OpenSelectedEntry();
+      loop.openSelectedEntry();
       return;
     case ItemPlace::Parent:
-      QuitRequested = true;
-      FullRepaint = true;
+      Menu.quitRequested = true;
+      Menu.fullRepaint = true;
       return;
     case ItemPlace::Folder:
-      OpenFolderMenu(CurrentFolder() + "/" + item.fileName);
+      OpenFolderMenu(loop, CurrentFolder() + "/" + item.fileName);
       return;
     case ItemPlace::Archive: {
       std::string problem;
@@ -158,10 +158,10 @@ void OpenPlaceItem() {
       if (!copy) {
         ShowErrorBox();
         ReadKey();
-        FullRepaint = true;
+        Menu.fullRepaint = true;
         return;
       }
-      OpenFolderMenu(copy->packFolder);
+      OpenFolderMenu(loop, copy->packFolder);
       return;
     }
     case ItemPlace::Found: {
@@ -171,21 +171,21 @@ void OpenPlaceItem() {
       if (!onDisk) {
         ShowErrorBox();
         ReadKey();
-        FullRepaint = true;
+        Menu.fullRepaint = true;
         return;
       }
-      CatalogueItem& found = RunningPack.items[SelectedEntry];
+      CatalogueItem& found = RunningPack.items[Menu.selectedEntry];
       found.fileName = *onDisk;
       found.place = ItemPlace::File;
-      OpenSelectedEntry();
+      loop.openSelectedEntry();
       return;
     }
   }
 }
 
-void SearchFromMenu() {
+void SearchFromMenu(const NestedMenuLoop& loop) {
   const std::optional<std::string> words = AskForWords();
-  FullRepaint = true;
+  Menu.fullRepaint = true;
   if (!words || words->find_first_not_of(' ') == std::string::npos) return;
   const FoundFiles found = FindInIndex(Cp437ToUtf8(*words), DefaultIndexPath(), kMaxListedItems - 1);
   if (!found.problem.empty()) {
@@ -197,5 +197,5 @@ void SearchFromMenu() {
     ShowFindMessage("Nothing in the index holds those words");
     return;
   }
-  RunNestedMenu(PackOfHits(found.hits, true), "");
+  RunNestedMenu(loop, PackOfHits(found.hits, true), "");
 }

@@ -12,13 +12,20 @@
 #include "shell/catalogue.h"
 #include "shell/pack.h"
 
+// What a nested menu runs, handed in by the menu loop (which sits above this module): the
+// inner menu's loop, and Enter on a plain file.
+struct NestedMenuLoop {
+  void (*runMenuLoop)();
+  void (*openSelectedEntry)();
+};
+
 // Whether the running menu was opened from another one (Escape goes back up to it).
 bool InNestedMenu();
 
 // Enter on an item that is not a plain file: a folder's or an archive's menu, ".." (back
 // up), or a search hit (made a plain file at its place on disk, then opened by its kind).
 // A folder or archive that cannot be opened shows the error box.
-void OpenPlaceItem();
+void OpenPlaceItem(const NestedMenuLoop& loop);
 
 // The hits as a menu's pack: each item the hit's file (its path as the index has it), the
 // list column its name, the first description row its SAUCE title (or its kind), the
@@ -27,4 +34,4 @@ Pack PackOfHits(const std::vector<IndexHit>& hits, bool nested);
 
 // "/" in a folder's menu: asks for words in a box over the menu and opens the hits as a
 // nested menu; a search without hits or without an index says so in the box.
-void SearchFromMenu();
+void SearchFromMenu(const NestedMenuLoop& loop);
