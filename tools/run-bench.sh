@@ -65,7 +65,7 @@ if command -v Xvfb >/dev/null 2>&1; then
   sleep 3
   window_memory=$(awk '/^VmHWM:/ { printf "%.1f", $2 / 1024 }' "/proc/$viewer/status" 2>/dev/null || true)
   window_parts=$(awk '/^[0-9a-f]+-/ { name = $6 } /^Rss:/ { rss[name] += $2 }
-    END { for (n in rss) if (n ~ /LLVM|dri|GL|SDL2|X11|xcb/) { sub(/.*\//, "", n); printf "%s %.1f MiB, ", n, rss[n] / 1024 } }' \
+    END { for (n in rss) if (n ~ /LLVM|dri|GL|SDL2|X11|xcb/ && rss[n] >= 512) { mib = rss[n] / 1024; base = n; sub(/.*\//, "", base); printf "%s %.1f MiB, ", base, mib } }' \
     "/proc/$viewer/smaps" 2>/dev/null | sed 's/, $//' || true)
   kill "$viewer" 2>/dev/null || true
   kill "$xvfb" 2>/dev/null || true
