@@ -4,6 +4,7 @@
 #include "window/window_presenter.h"
 
 #include <SDL_syswm.h>
+#include <glob.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +23,14 @@
 #include "vga/vga_choices.h"
 
 namespace {
+
+// A GPU shows itself as a DRM render node; without one only software draws the window.
+bool HasGraphicsDevice() {
+  glob_t nodes{};
+  const bool found = glob("/dev/dri/renderD*", 0, nullptr, &nodes) == 0 && nodes.gl_pathc > 0;
+  globfree(&nodes);
+  return found;
+}
 
 constexpr int kPictureWidth = 640;  // at 1x, as a 4:3 monitor showed the 640x400 mode
 constexpr int kPictureHeight = 480;
@@ -112,6 +121,13 @@ std::optional<std::string> WindowPresenter::Start(const char* title) {
   }
   // Nearest-pixel scaling keeps the glyphs sharp.
   Sdl().SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  if (!HasGraphicsDevice() && std::getenv("SDL_RENDER_DRIVER") == nullptr) {
+    // Without a GPU, SDL's GL renderer is Mesa's software rasteriser: some 60 MiB of LLVM
+    // and more CPU for the same picture than SDL's own software renderer, which draws the
+    // window's surface directly.
+    Sdl().SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    Sdl().SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
   if (Sdl().InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string(Sdl().GetError());
   const std::string driver = Sdl().GetCurrentVideoDriver() != nullptr ? Sdl().GetCurrentVideoDriver() : "";
   if (!driverAsked && (driver == "offscreen" || driver == "dummy")) {
