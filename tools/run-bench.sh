@@ -149,7 +149,7 @@ for b in json.load(open(sys.argv[1]))["benchmarks"]:
     elif name.startswith("BM_WindowSpeed1Scroll"):
         cpu = b.get("cpu_percent", 0)
         # Without the terminal's figure the row cannot be met.
-        rows.append((f"window: CPU of a speed-1 scroll, a line each 10 ms (SDL offscreen driver, Mesa's software GL), against the terminal's {terminal_cpu:.2g} % core",
+        rows.append((f"window: CPU of a speed-1 scroll, a line each 10 ms (SDL offscreen driver, SDL's software renderer where there is no GPU), against the terminal's {terminal_cpu:.2g} % core",
                      cpu / terminal_cpu if terminal_cpu else float("inf"), "x", "<=", 3.0))
     elif name.startswith("BM_DownKeyInFolder"):
         rows.append((b.get("label", name), ms, "ms", "<=", 5.0))
