@@ -20,20 +20,10 @@
 #include "collection/libarchive_library.h"
 #include "collection/member_names.h"
 #include "console/cp437.h"
+#include "console/message_text.h"
 #include "art/sauce.h"
 
 namespace {
-
-// Names from disks and archives may hold anything: control bytes are not let through to
-// the terminal in a message.
-std::string Shown(std::string_view name) {
-  std::string out;
-  for (char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    out += (byte < 0x20 || byte == 0x7F) ? '?' : c;
-  }
-  return out;
-}
 
 FileStamp StampOf(const struct stat& status) {
   return {static_cast<std::uint64_t>(status.st_size), static_cast<std::int64_t>(status.st_mtim.tv_sec)};
@@ -98,13 +88,13 @@ class Walker {
   bool Root(const std::string& root) {
     struct stat status {};
     if (stat(root.c_str(), &status) != 0) {
-      listener_.Problem("'" + Shown(root) + "': " + std::strerror(errno));
+      listener_.Problem("'" + QuotedArgument(root) + "': " + std::strerror(errno));
       return true;
     }
     if (S_ISDIR(status.st_mode)) {
       Fd folder(open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
       if (folder.get() < 0) {
-        listener_.Problem("'" + Shown(root) + "': cannot be read: " + std::strerror(errno));
+        listener_.Problem("'" + QuotedArgument(root) + "': cannot be read: " + std::strerror(errno));
         return true;
       }
       return Folder(folder.get(), root, status, 0);
@@ -119,19 +109,19 @@ class Walker {
     const std::pair<dev_t, ino_t> id{status.st_dev, status.st_ino};
     if (!walked_.insert(id).second) {
       if (std::find(ancestors_.begin(), ancestors_.end(), id) != ancestors_.end()) {
-        listener_.Problem("'" + Shown(path) + "': a link back to a folder above it; not walked again");
+        listener_.Problem("'" + QuotedArgument(path) + "': a link back to a folder above it; not walked again");
       }
       return true;
     }
     if (depth > rules_.maxDepth) {
-      listener_.Problem("'" + Shown(path) + "': lies too deep; not walked");
+      listener_.Problem("'" + QuotedArgument(path) + "': lies too deep; not walked");
       return true;
     }
     const int own = dup(fd);
     DIR* dir = own >= 0 ? fdopendir(own) : nullptr;
     if (dir == nullptr) {
       if (own >= 0) close(own);
-      listener_.Problem("'" + Shown(path) + "': cannot be read: " + std::strerror(errno));
+      listener_.Problem("'" + QuotedArgument(path) + "': cannot be read: " + std::strerror(errno));
       return true;
     }
     std::unique_ptr<DIR, int (*)(DIR*)> closer(dir, closedir);
@@ -140,7 +130,7 @@ class Walker {
     while (const dirent* entry = readdir(dir)) {
       if (!Hidden(entry->d_name)) names.emplace_back(entry->d_name);
     }
-    if (errno != 0) listener_.Problem("'" + Shown(path) + "': could not be read to its end: " + std::strerror(errno));
+    if (errno != 0) listener_.Problem("'" + QuotedArgument(path) + "': could not be read to its end: " + std::strerror(errno));
     ancestors_.push_back(id);
     bool going = true;
     for (const std::string& name : names) {
@@ -154,7 +144,7 @@ class Walker {
       if (S_ISDIR(childStatus.st_mode)) {
         Fd childFd(openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (childFd.get() < 0) {
-          listener_.Problem("'" + Shown(child) + "': cannot be read: " + std::strerror(errno));
+          listener_.Problem("'" + QuotedArgument(child) + "': cannot be read: " + std::strerror(errno));
           continue;
         }
         going = Folder(childFd.get(), child, childStatus, depth + 1);
@@ -174,7 +164,7 @@ class Walker {
     if (kind == nullptr || !listener_.NeedsReading(path, stamp)) return true;
     Fd fd(openat(folderFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
     if (fd.get() < 0) {
-      listener_.Problem("'" + Shown(path) + "': cannot be read: " + std::strerror(errno));
+      listener_.Problem("'" + QuotedArgument(path) + "': cannot be read: " + std::strerror(errno));
       return true;
     }
     return listener_.Found(IndexedFileOf(path, kind, stamp, TailOfFile(fd.get(), stamp.size)), false);
@@ -183,13 +173,13 @@ class Walker {
   bool ArchiveOnDisk(const std::string& path, const FileStamp& stamp) {
     if (!listener_.NeedsWalking(path, stamp)) return true;
     if (a_ == nullptr) {
-      listener_.Problem("'" + Shown(path) + "': not walked: libarchive cannot be loaded");
+      listener_.Problem("'" + QuotedArgument(path) + "': not walked: libarchive cannot be loaded");
       listener_.ArchiveWalked(path, stamp, false);
       return true;
     }
     Reader reader(*a_);
     if (a_->read_open_filename(reader.get(), path.c_str(), 64 * 1024) != ARCHIVE_OK) {
-      listener_.Problem("'" + Shown(path) + "': cannot be read as an archive: " + ErrorText(reader.get()));
+      listener_.Problem("'" + QuotedArgument(path) + "': cannot be read as an archive: " + ErrorText(reader.get()));
       listener_.ArchiveWalked(path, stamp, false);
       return true;
     }
@@ -229,7 +219,7 @@ class Walker {
       const int status = a_->read_next_header(reader, &entry);
       if (status == ARCHIVE_EOF) return true;
       if (status < ARCHIVE_WARN) {
-        listener_.Problem("'" + Shown(archivePath) + "': damaged after " + std::to_string(members) +
+        listener_.Problem("'" + QuotedArgument(archivePath) + "': damaged after " + std::to_string(members) +
                           " members: " + ErrorText(reader));
         complete = false;
         return true;
@@ -261,7 +251,7 @@ class Walker {
         }
       }
       if (damaged) {
-        listener_.Problem("'" + Shown(path) + "': damaged: " + ErrorText(reader));
+        listener_.Problem("'" + QuotedArgument(path) + "': damaged: " + ErrorText(reader));
         complete = false;
         return true;  // a stream cannot go past a member it could not read
       }
@@ -284,7 +274,7 @@ class Walker {
 
   bool InnerArchive(archive* outer, const std::string& path, const FileStamp& stamp, std::size_t depth, bool& damaged) {
     if (stamp.size > rules_.maxInnerArchiveBytes) {
-      listener_.Problem("'" + Shown(path) + "': an archive too big to walk inside its archive; skipped");
+      listener_.Problem("'" + QuotedArgument(path) + "': an archive too big to walk inside its archive; skipped");
       return true;
     }
     std::vector<std::uint8_t> bytes;
@@ -298,14 +288,14 @@ class Walker {
         return true;
       }
       if (bytes.size() + static_cast<std::size_t>(got) > rules_.maxInnerArchiveBytes) {
-        listener_.Problem("'" + Shown(path) + "': an archive too big to walk inside its archive; skipped");
+        listener_.Problem("'" + QuotedArgument(path) + "': an archive too big to walk inside its archive; skipped");
         return true;
       }
       bytes.insert(bytes.end(), block.begin(), block.begin() + got);
     }
     Reader reader(*a_);
     if (a_->read_open_memory(reader.get(), bytes.data(), bytes.size()) != ARCHIVE_OK) {
-      listener_.Problem("'" + Shown(path) + "': cannot be read as an archive: " + ErrorText(reader.get()));
+      listener_.Problem("'" + QuotedArgument(path) + "': cannot be read as an archive: " + ErrorText(reader.get()));
       return true;
     }
     bool complete = true;
