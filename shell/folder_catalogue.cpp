@@ -40,7 +40,7 @@ struct KindOfName {
 };
 
 // Looked at before the module formats, so .ICE stays art though a module format has that name.
-constexpr std::array<KindOfName, 29> kKindsByExtension = {{
+constexpr std::array<KindOfName, 21> kKindsByExtension = {{
     {"ANS", EntryKind::AnsiArt},
     {"ICE", EntryKind::AnsiArt},
     {"ASC", EntryKind::AnsiArt},
@@ -62,15 +62,6 @@ constexpr std::array<KindOfName, 29> kKindsByExtension = {{
     {"JPG", EntryKind::Picture},
     {"JPEG", EntryKind::Picture},
     {"BMP", EntryKind::Picture},
-    // Art the ANSI display shows as a document (art/art_formats.h).
-    {"XB", EntryKind::AnsiArt},
-    {"XBIN", EntryKind::AnsiArt},
-    {"BIN", EntryKind::AnsiArt},
-    {"ADF", EntryKind::AnsiArt},
-    {"IDF", EntryKind::AnsiArt},
-    {"TND", EntryKind::AnsiArt},
-    {"PCB", EntryKind::AnsiArt},
-    {"AVT", EntryKind::AnsiArt},
 }};
 
 }  // namespace
@@ -89,6 +80,8 @@ std::optional<EntryKind> KindOfExtension(std::string_view fileName) {
   for (const KindOfName& entry : kKindsByExtension) {
     if (entry.extension == extension) return entry.kind;
   }
+  // The formats art/ reads as documents are shown by the ANSI display too.
+  if (ArtKindOfName(fileName, SauceLayout{})) return EntryKind::AnsiArt;
   if (ModRendererPlaysExtension(extension)) return EntryKind::ModMusic;
   return std::nullopt;
 }
