@@ -48,6 +48,14 @@ struct Row {
 
 std::vector<Row> g_rows;
 
+// With ZULK_BENCH_STREAMS=FOLDER set, the bytes a measure took in go to FOLDER/NAME, to see
+// where they went.
+void KeepStream(const std::string& name, const std::string& bytes) {
+  const char* folder = std::getenv("ZULK_BENCH_STREAMS");
+  if (folder == nullptr || *folder == '\0') return;
+  std::ofstream(std::string(folder) + "/" + name, std::ios::binary) << bytes;
+}
+
 void Report(const std::string& figure, double value, const std::string& unit, const std::string& sense, double goal) {
   g_rows.push_back({figure, value, unit, sense, goal});
   std::fprintf(stderr, "  %-58s %12.3f %s\n", figure.c_str(), value, unit.c_str());
@@ -305,6 +313,7 @@ void MeasureTimedArt(const BenchPack& pack, const std::string& label, bool answe
   const double seconds = MsSince(start) / 1000.0;
   const double cpuPercent = (CpuNs(s->ChildPid()) - cpuBefore) / 1e9 / seconds * 100;
   const double total = static_cast<double>(s->Output().size() - before);
+  KeepStream("timed " + label + (answersPalette ? " osc4" : ""), s->Output().substr(before));
   std::sort(steps.begin(), steps.end());
   const double lines = static_cast<double>(std::count(pack.art.begin(), pack.art.end(), '\n'));
   const std::string at = "timed display, speed 1, " + label +
@@ -432,6 +441,7 @@ void MeasurePagedArt(bool quick) {
       }
       const double cpuMsPerMb = (CpuNs(s->ChildPid()) - cpuBefore) / 1e6 / (static_cast<double>(big.art.size()) / 1e6);
       const double sent = static_cast<double>(s->Output().size() - before);
+      KeepStream("paged " + label + (answersPalette ? " osc4" : ""), s->Output().substr(before));
       s->Press(Key::Escape);
       const std::string text = Utf8CopyOf(big.art);
       const double catMsPerMb = CatCpuNs(text, big.pack.Path()) / 1e6 / (static_cast<double>(big.art.size()) / 1e6);
