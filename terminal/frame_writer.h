@@ -1,7 +1,9 @@
 // The bytes that bring a terminal from what it shows to a new frame, written by us rather
 // than by ncurses: ncurses sends the foreground and the background of every colour change
 // as two sequences, and resets everything when an attribute goes off. Here one SGR carries
-// only what changed; terminfo's strings still do the cursor motion, scroll region and erase.
+// only what changed, a colour that cannot show (the ink of a blank, the paper under a full
+// block) is not changed, and runs of a glyph go out as the terminal's repeat; terminfo's
+// strings still do the cursor motion, scroll region, erase and repeat.
 #pragma once
 
 #include <cstdint>
@@ -40,7 +42,13 @@ struct TerminalStrings {
   std::string scrollForward;  // ind
   std::string clearToLineEnd;  // el
   std::string clearScreen;    // clear
+  std::string carriageReturn;  // cr
+  std::string cursorDown;     // cud1
+  std::string repeatGlyph;    // rep: used where it starts with the glyph itself (%p1%c)
   bool backColorErase = false;  // bce: erased cells take the pen's background
+  // am and xenl: a glyph in the last column leaves the cursor on its row, the wrap waiting
+  // for the next glyph.
+  bool wrapWaits = false;
 };
 
 // The SGR that takes the terminal from `from` to `to` ("" when nothing changes): only the
@@ -48,9 +56,13 @@ struct TerminalStrings {
 // or `fromKnown` is false.
 std::string PenChange(const TerminalPen& from, bool fromKnown, const TerminalPen& to);
 
+// Whether `shown` on the terminal looks as `wanted` would: the same glyph, and the same
+// colours where they can be seen (a blank shows no ink, an unblinking full block no paper).
+bool LooksTheSame(const TerminalCell& shown, const TerminalCell& wanted);
+
 class FrameWriter {
  public:
-  explicit FrameWriter(TerminalStrings strings) : strings_(std::move(strings)) {}
+  explicit FrameWriter(TerminalStrings strings);
 
   // A terminal of this size whose contents, pen and cursor are unknown.
   void Reset(int rows, int columns);
@@ -59,9 +71,10 @@ class FrameWriter {
   // Every cell blank with `pen`.
   void Clear(const TerminalPen& pen);
   // Rows `top`..`bottom` (0-based) move up by `count`, as a line feed at the bottom of a
-  // scroll region does; the rows coming in are blank with `pen` where the terminal erases
-  // with the pen's background, else unknown. False (and nothing sent) without a scroll region.
-  bool ScrollUp(int top, int bottom, int count, const TerminalPen& pen);
+  // scroll region does; the rows coming in are blank in the pen the terminal has where it
+  // erases with the pen's background, else unknown. False (and nothing sent) without a
+  // scroll region.
+  bool ScrollUp(int top, int bottom, int count);
   // Row `row` from column `left` shows `cells`: only the cells that differ are sent.
   void PutRow(int row, int left, const TerminalCell* cells, int count);
   void MoveCursor(int row, int column);
@@ -73,14 +86,21 @@ class FrameWriter {
   TerminalCell* Shown(int row, int column) { return &shown_[static_cast<std::size_t>(row * columns_ + column)]; }
   bool Known(int row, int column) const { return known_[static_cast<std::size_t>(row * columns_ + column)]; }
   void SetPen(const TerminalPen& pen);
+  // The pen to draw `cell` with: the one the terminal has, but for what shows of the cell.
+  TerminalPen PenFor(const TerminalCell& cell) const;
   void Put(int row, int column, const TerminalCell& cell);
+  // After `cell` went out at `column`: the cells after it that are the same glyph and look
+  // as it does go out as one repeat where that is shorter. The number of cells sent.
+  int RepeatAfter(int row, int column, const TerminalCell* cells, int count);
 
   TerminalStrings strings_;
+  std::string repeatCount_;  // rep without its glyph: takes the count (the glyph's own + repeats)
   int rows_ = 0, columns_ = 0;
   std::vector<TerminalCell> shown_;
   std::vector<bool> known_;
   TerminalPen pen_;
   bool penKnown_ = false;
-  int cursorRow_ = -1, cursorColumn_ = -1;  // -1: unknown
+  // -1: unknown; a column of columns_: past the last one, the wrap waiting.
+  int cursorRow_ = -1, cursorColumn_ = -1;
   std::string out_;
 };

@@ -77,6 +77,31 @@ std::size_t TakeDeviceAttributes(const std::string& bytes, std::size_t at) {
   return std::string::npos;
 }
 
+// "ESC [ row ; column R" from `at`: the column, and the index past it in `past`; 0 if none.
+int TakeCursorReport(const std::string& bytes, std::size_t at, std::size_t& past) {
+  if (bytes.compare(at, 2, "\x1b[") != 0) return 0;
+  int numbers[2] = {0, 0};
+  int which = 0;
+  for (std::size_t i = at + 2; i < bytes.size() && i < at + 16; ++i) {
+    const char c = bytes[i];
+    if (c >= '0' && c <= '9') {
+      numbers[which] = numbers[which] * 10 + (c - '0');
+    } else if (c == ';' && which == 0) {
+      which = 1;
+    } else if (c == 'R' && which == 1 && numbers[1] > 0) {
+      past = i + 1;
+      return numbers[1];
+    } else {
+      return 0;
+    }
+  }
+  return 0;
+}
+
+// At the start of the line: a blank, one repeat of it, and the cursor's place asked for
+// (column 3 where the repeat was done); then back to the start.
+constexpr char kRepeatProbe[] = "\r \x1b[1b\x1b[6n\r";
+
 }  // namespace
 
 std::string PaletteEntriesQuestion() {
@@ -85,7 +110,7 @@ std::string PaletteEntriesQuestion() {
   return question + kStringTerminator;
 }
 
-std::string PaletteQuestion() { return PaletteEntriesQuestion() + "\x1b[c"; }
+std::string PaletteQuestion() { return PaletteEntriesQuestion() + kRepeatProbe + "\x1b[c"; }
 
 bool ShouldAskForPalette() { return !NoColorAsked(std::getenv("NO_COLOR")) && TerminalTypeColors() >= 8; }
 
@@ -118,6 +143,9 @@ PaletteAnswers ReadPaletteAnswers(const std::string& bytes) {
     } else if (const std::size_t past = TakeDeviceAttributes(bytes, at); past != std::string::npos) {
       answers.deviceAttributesSeen = true;
       at = past;
+    } else if (std::size_t reportEnd = 0; answers.probeColumn == 0 && !answers.deviceAttributesSeen &&
+                                          (answers.probeColumn = TakeCursorReport(bytes, at, reportEnd)) != 0) {
+      at = reportEnd;
     } else {
       answers.otherBytes += bytes[at++];
     }

@@ -9,7 +9,8 @@
 
 #include "console/vga_palette.h"
 
-// The question: the 16 entries, then the primary device attributes, which every terminal
+// The question: the 16 entries, whether the terminal repeats a glyph (a blank, its repeat,
+// and where the cursor went), then the primary device attributes, which every terminal
 // answers, so that one without palette answers is known at once rather than at a timeout.
 std::string PaletteQuestion();
 // The 16 entries' part alone, for a query that ends with the device attributes itself.
@@ -22,9 +23,14 @@ struct PaletteAnswers {
   // empty where it gave none.
   std::array<std::string, 16> entries;
   bool deviceAttributesSeen = false;
+  // The column (1-based) the cursor report gave after the repeat's probe; 0 for none.
+  int probeColumn = 0;
   // What came that is no answer (keys typed meanwhile), in order.
   std::string otherBytes;
   bool Complete() const;
+  // The terminal did repeat the glyph: terminfo's rep may be trusted. Many terminals run
+  // under an xterm type whose entry has rep, without doing it.
+  bool RepeatsGlyphs() const { return probeColumn == 3; }
 };
 
 // The answers found in `bytes` as read from the terminal so far.

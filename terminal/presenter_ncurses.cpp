@@ -549,7 +549,11 @@ void CursesPresenter::ChooseOutput() {
   strings.scrollForward = Capability("ind");
   strings.clearToLineEnd = Capability("el");
   strings.clearScreen = Capability("clear");
+  strings.carriageReturn = Capability("cr");
+  strings.cursorDown = Capability("cud1");
+  if (terminalPalette_ && terminalPalette_->RepeatsGlyphs()) strings.repeatGlyph = Capability("rep");
   strings.backColorErase = tigetflag("bce") > 0;
+  strings.wrapWaits = tigetflag("am") > 0 && tigetflag("xenl") > 0;
   writer_ = FrameWriter(strings);
   // The writer's colour codes need no pairs: bright backgrounds are always there.
   if (colorMode_ != TerminalColorMode::Monochrome && colorMode_ != TerminalColorMode::Eight) brightBackgrounds_ = true;
@@ -709,7 +713,7 @@ void CursesPresenter::DrawRows(const ScreenBuffer& screen, std::uint64_t rows) {
 void CursesPresenter::ScrollRows(int top, int count) {
   if (ownOutput_) {
     // Without a scroll region the moved rows are drawn again, the cells that differ.
-    if (!writer_.ScrollUp(top_ + top - 1, top_ + view_.rows - 1, count, pens_[0][0x07])) {
+    if (!writer_.ScrollUp(top_ + top - 1, top_ + view_.rows - 1, count)) {
       WriteRows(VirtualScreen(), kAllRows & ~((std::uint64_t{1} << (top - 1)) - 1));
     }
     return;

@@ -35,8 +35,7 @@ void ReplayDisplay(const std::string& fileName) {
       const std::uint8_t attr = CellAttr(column, row);
       const std::string glyph = Cp437ToUtf8(std::string(1, static_cast<char>(CellChar(column, row))));
       const TerminalCell cell = s.Cell(column, row);
-      const bool same = cell.glyph == glyph && cell.foreground == (attr & 0x0F) &&
-                        cell.background == ((attr >> 4) & 0x07) && cell.blink == ((attr & 0x80) != 0);
+      const bool same = cell.LooksLike(glyph, attr & 0x0F, (attr >> 4) & 0x07, (attr & 0x80) != 0);
       if (!same && ++count <= 10) {
         differences << "column " << column << " row " << row << ": terminal \"" << cell.glyph << "\" fg "
                     << cell.foreground << " bg " << cell.background << (cell.blink ? " blink" : "") << ", driver \""

@@ -75,7 +75,7 @@ TEST(ArtFormats, AFolderListsThemAndShowsThemPagedAndWide) {
   // The Z of the text (yellow, 0x4E) is from the font's second half: brown in the terminal,
   // as bit 3 picks the half and the foreground has 8 colours.
   EXPECT_EQ(s->Cell(4, 1).foreground, 6);
-  EXPECT_EQ(s->Cell(3, 1).foreground, 6) << "the blank before it: 8 colours as well";
+  EXPECT_EQ(s->Cell(3, 1).background, 4) << "the blank before it: its red paper";
   // 200 columns through the 80-column window, its tag on row 25 with the font note.
   EXPECT_TRUE(s->ScreenContains("own font: --window")) << s->Dump();
   EXPECT_TRUE(s->ScreenContains("1-80 of 200")) << s->Dump();

@@ -155,7 +155,7 @@ TEST(E2eSauce, AUtf8CopyShowsTheCellsOfItsOriginal) {
     for (int column = 1; column <= 80; ++column) {
       const TerminalCell& want = original[static_cast<std::size_t>((row - 1) * 80 + column - 1)];
       const TerminalCell got = s->Cell(column, row);
-      ASSERT_TRUE(got.glyph == want.glyph && got.foreground == want.foreground && got.background == want.background)
+      ASSERT_TRUE(got.LooksLike(want.glyph, want.foreground, want.background, want.blink))
           << "column " << column << " row " << row << "\n"
           << s->Dump();
     }

@@ -17,7 +17,19 @@ TerminalStrings Xterm() {
   s.scrollForward = "\n";
   s.clearToLineEnd = "\x1b[K";
   s.clearScreen = "\x1b[H\x1b[2J";
+  s.carriageReturn = "\r";
+  s.cursorDown = "\n";
+  s.repeatGlyph = "%p1%c\x1b[%p2%{1}%-%db";
   s.backColorErase = true;
+  s.wrapWaits = true;
+  return s;
+}
+
+// A terminal whose cursor is addressed after the last column, and that has no repeat.
+TerminalStrings OldTerminal() {
+  TerminalStrings s = Xterm();
+  s.repeatGlyph.clear();
+  s.wrapWaits = false;
   return s;
 }
 
@@ -91,27 +103,31 @@ TEST(FrameWriter, ABlankEndReachingTheEdgeIsOneEraseAndScrollsMoveWhatIsKnown) {
   auto row = Text("ab        ", Pen(7, 4));
   writer.PutRow(3, 0, row.data(), 10);
   EXPECT_EQ(writer.Take(), "\x1b[4;1H\x1b[44mab\x1b[K");
-  // The whole terminal: a line feed at its bottom, no region.
-  ASSERT_TRUE(writer.ScrollUp(0, 3, 1, Pen(7, 0)));
-  EXPECT_EQ(writer.Take(), "\x1b[40m\x1b[4;1H\n");
-  // The row moved up is known: nothing to send for it; the new bottom row is blank.
+  // The whole terminal: a line feed at its bottom, no region, no pen for the new row.
+  ASSERT_TRUE(writer.ScrollUp(0, 3, 1));
+  EXPECT_EQ(writer.Take(), "\r\n");
+  // The row moved up is known: nothing to send for it; the new bottom row is blank in the
+  // pen the terminal had, so only its paper is changed.
   writer.PutRow(2, 0, row.data(), 10);
   const auto blank = Text("          ", Pen(7, 0));
   writer.PutRow(3, 0, blank.data(), 10);
-  EXPECT_EQ(writer.Take(), "");
+  EXPECT_EQ(writer.Take(), "\x1b[40m\x1b[K");
+  ASSERT_TRUE(writer.ScrollUp(0, 3, 1));
+  writer.PutRow(3, 0, blank.data(), 10);
+  EXPECT_EQ(writer.Take(), "\n");
   // Part of it: the region set around the line feed, and set back.
-  ASSERT_TRUE(writer.ScrollUp(1, 3, 2, Pen(7, 0)));
+  ASSERT_TRUE(writer.ScrollUp(1, 3, 2));
   EXPECT_EQ(writer.Take(), "\x1b[2;4r\x1b[4;1H\n\n\x1b[1;4r");
   TerminalStrings noRegion = Xterm();
   noRegion.scrollRegion.clear();
   FrameWriter plain(noRegion);
   plain.Reset(4, 10);
-  EXPECT_FALSE(plain.ScrollUp(0, 3, 1, Pen(7, 0)));
+  EXPECT_FALSE(plain.ScrollUp(0, 3, 1));
   EXPECT_EQ(plain.Take(), "");
 }
 
 TEST(FrameWriter, TheLastColumnLeavesTheCursorToBeAddressedAndForgetSendsAllAgain) {
-  FrameWriter writer(Xterm());
+  FrameWriter writer(OldTerminal());
   writer.Reset(2, 4);
   const auto row = Text("wxyz", Pen(7, 0));
   writer.PutRow(0, 0, row.data(), 4);
@@ -122,18 +138,88 @@ TEST(FrameWriter, TheLastColumnLeavesTheCursorToBeAddressedAndForgetSendsAllAgai
   EXPECT_EQ(writer.Take(), "\x1b[1;1H\x1b[0;37;40mwxyz");
 }
 
+// Where the wrap waits, the cursor stays known on its row: the next row starts with a
+// carriage return and a step down, and a scroll from the bottom row needs no address.
+TEST(FrameWriter, AfterTheLastColumnTheNextRowIsACarriageReturnAway) {
+  FrameWriter writer(Xterm());
+  writer.Reset(3, 4);
+  const auto row = Text("wxyz", Pen(7, 0));
+  writer.PutRow(0, 0, row.data(), 4);
+  writer.PutRow(1, 0, row.data(), 4);
+  writer.PutRow(2, 0, row.data(), 4);
+  EXPECT_EQ(writer.Take(), "\x1b[1;1H\x1b[0;37;40mwxyz\r\nwxyz\r\nwxyz");
+  ASSERT_TRUE(writer.ScrollUp(0, 2, 1));
+  writer.MoveCursor(2, 2);
+  EXPECT_EQ(writer.Take(), "\r\n  ") << "the new row's known blanks written over";
+}
+
+// A blank shows only its paper and an unblinking full block only its ink: the colour that
+// cannot be seen is left as the terminal has it, and a cell that looks right is not sent.
+TEST(FrameWriter, ColoursThatCannotBeSeenAreNotChanged) {
+  const TerminalCell block{U'\u2588', Pen(4, 1)};
+  struct Case {
+    TerminalCell shown, wanted;
+    bool same;
+  } cases[] = {
+      {{U' ', Pen(7, 1)}, {U' ', Pen(12, 1, true)}, true},
+      {{U' ', Pen(7, 1)}, {U' ', Pen(7, 2)}, false},
+      {block, {U'\u2588', Pen(4, 6)}, true},
+      {block, {U'\u2588', Pen(5, 1)}, false},
+      {block, {U'\u2588', Pen(4, 1, false, true)}, false},
+      {{U'\u2588', Pen(4, 1, false, true)}, {U'\u2588', Pen(4, 6, false, true)}, false},
+      {{U'x', Pen(7, 1)}, {U'x', Pen(7, 2)}, false},
+      {{U' ', Pen(7, 1)}, {U'x', Pen(7, 1)}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LooksTheSame(c.shown, c.wanted), c.same) << static_cast<int>(c.wanted.glyph);
+  TerminalPen reversed = Pen(7, 1);
+  reversed.reverse = true;
+  EXPECT_FALSE(LooksTheSame({U' ', Pen(7, 1)}, {U' ', reversed}));
+
+  FrameWriter writer(OldTerminal());
+  writer.Reset(1, 10);
+  const std::vector<TerminalCell> row = {{U'a', Pen(2, 0)}, {U' ', Pen(7, 4)}, {U'\u2588', Pen(3, 1)}, {U'b', Pen(3, 4)}};
+  writer.PutRow(0, 0, row.data(), 4);
+  // The blank keeps the green ink, the block the blue paper.
+  EXPECT_EQ(writer.Take(), "\x1b[1;1H\x1b[0;32;40ma\x1b[44m \x1b[33m\u2588b");
+  writer.PutRow(0, 0, row.data(), 4);
+  EXPECT_EQ(writer.Take(), "");
+}
+
+// Runs of one glyph in one look go out as the terminal's repeat where that is shorter,
+// never into the last two columns nor over a blank end that is erased.
+TEST(FrameWriter, RunsOfAGlyphAreRepeated) {
+  FrameWriter writer(Xterm());
+  writer.Reset(2, 12);
+  std::vector<TerminalCell> row(12, TerminalCell{U'\u2591', Pen(3, 0)});
+  row[0].glyph = U'x';
+  row[6] = {U'\u2588', Pen(3, 5)};  // paper unseen: the run of blocks goes on through it
+  row[4].glyph = row[5].glyph = row[6].glyph = row[7].glyph = U'\u2588';
+  writer.PutRow(0, 0, row.data(), 12);
+  EXPECT_EQ(writer.Take(), "\x1b[1;1H\x1b[0;33;40mx\u2591\x1b[2b\u2588\x1b[3b\u2591\u2591\u2591\u2591");
+  const auto text = Text("abbbbbbc    ", Pen(7, 0));
+  writer.PutRow(1, 0, text.data(), 12);
+  // "bbbbbb" is 6 bytes, its repeat 5; the blanks at the end are an erase.
+  EXPECT_EQ(writer.Take(), "\r\n\x1b[37mab\x1b[5bc\x1b[K");
+  FrameWriter old(OldTerminal());
+  old.Reset(1, 12);
+  old.PutRow(0, 0, text.data(), 12);
+  EXPECT_EQ(old.Take(), "\x1b[1;1H\x1b[0;37;40mabbbbbbc\x1b[K");
+}
+
 TEST(PaletteQuery, ReadsEveryEntryAndTheEndOfTheAnswersAndKeepsOtherBytes) {
   EXPECT_EQ(PaletteQuestion().substr(0, 12), "\x1b]4;0;?;1;?;");
   std::string answers = "q";
   for (int i = 0; i < 16; ++i) {
     answers += "\x1b]4;" + std::to_string(i) + ";rgb:" + (i % 2 ? "ffff/0000/00" : "0/a/b") + (i == 3 ? "\a" : "\x1b\\");
   }
-  answers += "\x1b[?62;22c\x1b[A";
+  answers += "\x1b[12;3R\x1b[?62;22c\x1b[A\x1b[1;3R";
   const PaletteAnswers read = ReadPaletteAnswers(answers);
   EXPECT_TRUE(read.Complete());
   EXPECT_TRUE(read.deviceAttributesSeen);
+  EXPECT_TRUE(read.RepeatsGlyphs());
+  EXPECT_FALSE(ReadPaletteAnswers("\x1b[12;2R\x1b[?62c").RepeatsGlyphs()) << "the repeat not done";
   EXPECT_EQ(read.entries[1], "rgb:ffff/0000/00");
-  EXPECT_EQ(read.otherBytes, "q\x1b[A");
+  EXPECT_EQ(read.otherBytes, "q\x1b[A\x1b[1;3R") << "a report after the attributes is a key (Shift+F3)";
   // Not colours, a cut answer, an index past 15: no entries.
   const PaletteAnswers bad = ReadPaletteAnswers("\x1b]4;1;red\x1b\\\x1b]4;2;rgb:12345/0/0\a\x1b]4;16;rgb:0/0/0\a\x1b]4;3;rgb:0");
   for (const std::string& entry : bad.entries) EXPECT_EQ(entry, "");

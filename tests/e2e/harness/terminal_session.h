@@ -65,6 +65,15 @@ struct TerminalCell {
   // A direct RGB colour as 0xRRGGBB, -1 for an indexed or the default colour.
   int rgbForeground = -1;
   int rgbBackground = -1;
+
+  // Whether the cell shows as `glyph` in these DOS colours would: a colour that cannot be
+  // seen (the ink of a blank, the paper under an unblinking full block) may be any.
+  bool LooksLike(const std::string& wantedGlyph, int wantedForeground, int wantedBackground, bool wantedBlink) const {
+    if (glyph != wantedGlyph) return false;
+    if (glyph == " " || glyph == "\u00a0") return background == wantedBackground;
+    if (glyph == "\u2588" && !wantedBlink) return foreground == wantedForeground && !blink;
+    return foreground == wantedForeground && background == wantedBackground && blink == wantedBlink;
+  }
 };
 
 struct SessionOptions {
