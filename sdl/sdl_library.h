@@ -20,7 +20,8 @@
   X(P, SetRenderTarget) X(P, CreateTexture) X(P, DestroyTexture) X(P, UpdateTexture)                 \
   X(P, StartTextInput) X(P, PollEvent) X(P, PushEvent) X(P, RegisterEvents) X(P, WaitEvent)          \
   X(P, WaitEventTimeout) X(P, EventState) X(P, GetWindowWMInfo) X(P, SetTextureScaleMode)           \
-  X(P, free) X(P, FlushEvents) X(P, PumpEvents)
+  X(P, free) X(P, FlushEvents) X(P, PumpEvents) X(P, GetRendererInfo) X(P, LockTexture)              \
+  X(P, UnlockTexture) X(P, RenderFillRects)
 // clang-format on
 
 ZULK_LIBRARY_TABLE(SdlLibrary, ZULK_SDL_FUNCTIONS, SDL_)

@@ -1,6 +1,8 @@
 // The window presenter over SDL's renderer: the frame is drawn into a streaming texture,
 // which the renderer scales into the window: by whole numbers with nearest pixels, then,
-// for the 4:3 stretch, through a second texture with linear filtering.
+// for the 4:3 stretch, through a second texture with linear filtering. SDL's software
+// renderer would scale the whole frame at every copy, so there the picture is scaled here
+// (window/picture_scaler.h), only in the rows that changed, and copied 1:1.
 #include "window/window_presenter.h"
 
 #include <SDL_syswm.h>
@@ -11,6 +13,8 @@
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
+#include <span>
+#include <tuple>
 
 #include "console/screen_buffer.h"
 #include "console/screen_view.h"
@@ -36,14 +40,6 @@ constexpr int kPictureWidth = 640;  // at 1x, as a 4:3 monitor showed the 640x40
 constexpr int kPictureHeight = 480;
 constexpr std::int64_t kMinFrameIntervalMs = 1000 / kVgaFramesPerSecond;  // 14
 
-// The largest rectangle of `w` : `h` that fits `width` x `height`.
-SDL_Rect FitKeepingShape(int width, int height, int w, int h) {
-  if (static_cast<long>(width) * h <= static_cast<long>(height) * w) {
-    return {0, 0, width, static_cast<int>(static_cast<long>(width) * h / w)};
-  }
-  return {0, 0, static_cast<int>(static_cast<long>(height) * w / h), height};
-}
-
 // The window's first size: 2x when the desktop has room for it.
 int StartingScale() {
   SDL_DisplayMode mode{};
@@ -55,53 +51,6 @@ int StartingScale() {
 }
 
 }  // namespace
-
-PicturePlan PicturePlanFor(int width, int height, int frameWidth, int frameHeight, bool stretched) {
-  PicturePlan plan;
-  if (width <= 0 || height <= 0 || frameWidth <= 0 || frameHeight <= 0) return plan;
-  // The picture at 1x: the frame, or as wide and 3/4 as high on a 4:3 monitor.
-  const int pictureHeight = stretched ? frameWidth * 3 / 4 : frameHeight;
-  const SDL_Rect fit = FitKeepingShape(width, height, frameWidth, pictureHeight);
-  const int whole = std::min(width / frameWidth, height / pictureHeight);
-  SDL_Rect& r = plan.target;
-  // Whole multiples of the picture keep the frame's columns sharp: taken unless they leave
-  // more than an eighth of the width the window has room for.
-  if (whole >= 1 && frameWidth * whole * 8 >= fit.w * 7) {
-    r = {0, 0, frameWidth * whole, pictureHeight * whole};
-  } else {
-    r = fit;
-  }
-  // Across, the whole number nearest the target (the filter shrinks a little rather than
-  // stretch a lot); down, the largest that the 4:3 stretch then takes further.
-  plan.scaleX = std::max(1, (r.w + frameWidth / 2) / frameWidth);
-  plan.scaleY = stretched ? r.h / frameHeight : plan.scaleX;
-  plan.scaleY = std::max(plan.scaleY, 1);
-  const int scaledHeight = frameHeight * plan.scaleY;
-  // A frame within 2% of 4:3 (the 640x475 of 8x19 cells) is shown unstretched, centred; one
-  // that reaches it by whole numbers needs no filter either.
-  plan.linear = r.w != frameWidth * plan.scaleX || (r.h != scaledHeight && (r.h - scaledHeight) * 50 > r.h);
-  if (!plan.linear) r.h = scaledHeight;
-  r.x = (width - r.w) / 2;
-  r.y = (height - r.h) / 2;
-  return plan;
-}
-
-SDL_Rect ImageRectFor(int imageWidth, int imageHeight, int width, int height) {
-  if (width <= 0 || height <= 0 || imageWidth <= 0 || imageHeight <= 0) return {0, 0, 0, 0};
-  const int scale = std::min(width / imageWidth, height / imageHeight);
-  int w = 0, h = 0;
-  if (scale >= 1) {
-    w = imageWidth * scale;
-    h = imageHeight * scale;
-  } else if (std::int64_t{width} * imageHeight <= std::int64_t{height} * imageWidth) {
-    w = width;
-    h = std::max(1, static_cast<int>(std::int64_t{width} * imageHeight / imageWidth));
-  } else {
-    h = height;
-    w = std::max(1, static_cast<int>(std::int64_t{height} * imageWidth / imageHeight));
-  }
-  return {(width - w) / 2, (height - h) / 2, w, h};
-}
 
 std::optional<std::string> WindowPresenter::Start(const char* title) {
   if (state_ == State::Active || state_ == State::Suspended) return std::nullopt;
@@ -139,6 +88,10 @@ std::optional<std::string> WindowPresenter::Start(const char* title) {
   window_ = Sdl().CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPictureWidth * scale,
                                kPictureHeight * scale, SDL_WINDOW_RESIZABLE);
   if (window_ != nullptr) renderer_ = Sdl().CreateRenderer(window_, -1, 0);
+  if (renderer_ != nullptr) {
+    SDL_RendererInfo info{};
+    softwareRenderer_ = Sdl().GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  }
   if (renderer_ != nullptr) MakeFrameTexture(kFrameWidth, kFrameHeight);
   if (texture_ == nullptr) {
     std::string reason = Sdl().GetError();
@@ -226,51 +179,82 @@ void WindowPresenter::PresentFrame(ScreenBuffer& screen, bool now) {
   if (!MakeFrameTexture(FrameWidth(look), FrameHeight(look))) return;
   FrameLook drawn = look;
   drawn.exactColors = shown.exactColors;
-  const int pitch = textureWidth_ * static_cast<int>(sizeof(std::uint32_t));
-  // Only the rows that changed go up to the texture (a scroll moves the rows already drawn),
-  // where nothing else did: the same look and phase, the screen's own 80 columns, and no
-  // cursor that a scroll would carry along.
-  const bool rowsOnly = frameValid_ && sameTexture && !phaseChanged && screen.columns == kScreenColumns &&
-                        look.font == shownLook_.font && look.cellWidth == shownLook_.cellWidth &&
-                        look.rows == shownLook_.rows && look.palette == shownLook_.palette && look.iceColors == shownLook_.iceColors &&
-                        !(look.cursorShown && changes.ScrollCount() > 0);
-  if (rowsOnly) {
-    const int rowHeight = textureHeight_ / look.rows;
-    const std::size_t rowPixels = static_cast<std::size_t>(textureWidth_) * static_cast<std::size_t>(rowHeight);
-    int first = look.rows + 1, last = 0;
-    if (changes.ScrollCount() > 0) {
-      const int top = changes.ScrollTop();
-      const int count = std::min(changes.ScrollCount(), look.rows - top + 1);
-      std::uint32_t* base = pixels_.data();
-      std::memmove(base + (top - 1) * rowPixels, base + (top - 1 + count) * rowPixels,
-                   static_cast<std::size_t>(look.rows - top + 1 - count) * rowPixels * sizeof(std::uint32_t));
-      first = top;
-      last = look.rows;
-    }
-    for (int row = 1; row <= look.rows; ++row) {
-      if (!changes.RowDirty(row)) continue;
-      RenderFrameRows(shown.cells, drawn, row, row, pixels_);
-      first = std::min(first, row);
-      last = std::max(last, row);
-    }
-    lastFrameMs_ = nowMs;
-    shownChangeCount_ = screen.changeCount;
-    framePending_ = false;
-    shownLook_ = look;
-    if (last < first) return;  // nothing that shows changed
-    const SDL_Rect rows{0, (first - 1) * rowHeight, textureWidth_, (last - first + 1) * rowHeight};
-    Sdl().UpdateTexture(texture_, &rows, pixels_.data() + static_cast<std::size_t>(first - 1) * rowPixels, pitch);
+  lastFrameMs_ = nowMs;
+  shownChangeCount_ = screen.changeCount;
+  framePending_ = false;
+  const FrameLook before = shownLook_;
+  shownLook_ = look;
+  // Only the rows that changed are drawn again (a scroll moves the rows already drawn) where
+  // the frame keeps its look and the screen its 80 columns; a blink or cursor phase redraws
+  // the rows it shows in.
+  const bool rowsOnly = frameValid_ && sameTexture && screen.columns == kScreenColumns && look.font == before.font &&
+                        look.cellWidth == before.cellWidth && look.rows == before.rows &&
+                        look.palette == before.palette && look.iceColors == before.iceColors;
+  if (!rowsOnly) {
+    RenderFrame(shown.cells, drawn, pixels_);
+    frameValid_ = true;
+    MarkFrameRowsChanged(0, textureHeight_);
     DrawPicture();
     return;
   }
-  RenderFrame(shown.cells, drawn, pixels_);
-  Sdl().UpdateTexture(texture_, nullptr, pixels_.data(), pitch);
-  frameValid_ = true;
-  framePending_ = false;
-  lastFrameMs_ = nowMs;
-  shownChangeCount_ = screen.changeCount;
-  shownLook_ = look;
+  const int rowHeight = textureHeight_ / look.rows;
+  const std::size_t rowPixels = static_cast<std::size_t>(textureWidth_) * static_cast<std::size_t>(rowHeight);
+  std::uint64_t redraw = changes.DirtyRows();  // bit 0 is row 1
+  const auto mark = [&redraw, &look](int row) {
+    if (row >= 1 && row <= look.rows) redraw |= std::uint64_t{1} << (row - 1);
+  };
+  int first = look.rows + 1, last = 0;
+  if (changes.ScrollCount() > 0) {
+    const int top = changes.ScrollTop();
+    const int count = std::min(changes.ScrollCount(), look.rows - top + 1);
+    std::uint32_t* base = pixels_.data();
+    std::memmove(base + (top - 1) * rowPixels, base + (top - 1 + count) * rowPixels,
+                 static_cast<std::size_t>(look.rows - top + 1 - count) * rowPixels * sizeof(std::uint32_t));
+    first = top;
+    last = look.rows;
+    // The cursor drawn before went up with its row.
+    if (before.cursorShown && before.cursorRow >= top) mark(before.cursorRow - count);
+  }
+  if (before.cursorShown) mark(before.cursorRow);
+  if (look.cursorShown) mark(look.cursorRow);
+  if (blinkingCells_ && look.blinkShown != before.blinkShown) {
+    const std::span<const std::uint8_t> cells(shown.cells);
+    for (int row = 1; row <= look.rows && cells.size() >= static_cast<std::size_t>(CellOffset(1, row + 1)); ++row) {
+      const auto rowCells = cells.subspan(static_cast<std::size_t>(CellOffset(1, row)), kScreenColumns * 2);
+      if (ScreenHasBlinkingCells(rowCells)) mark(row);
+    }
+  }
+  for (int row = 1; row <= look.rows; ++row) {
+    if ((redraw >> (row - 1) & 1u) == 0) continue;
+    RenderFrameRows(shown.cells, drawn, row, row, pixels_);
+    first = std::min(first, row);
+    last = std::max(last, row);
+  }
+  if (last < first) return;  // nothing that shows changed
+  MarkFrameRowsChanged((first - 1) * rowHeight, last * rowHeight);
   DrawPicture();
+}
+
+void WindowPresenter::MarkFrameRowsChanged(int first, int last) {
+  const auto widen = [first, last](int& behindFirst, int& behindLast) {
+    if (behindLast <= behindFirst) {
+      behindFirst = first;
+      behindLast = last;
+    } else {
+      behindFirst = std::min(behindFirst, first);
+      behindLast = std::max(behindLast, last);
+    }
+  };
+  widen(textureBehindFirst_, textureBehindLast_);
+  widen(pictureBehindFirst_, pictureBehindLast_);
+}
+
+void WindowPresenter::UpdateFrameTexture() {
+  if (texture_ == nullptr || textureBehindLast_ <= textureBehindFirst_) return;
+  const SDL_Rect rows{0, textureBehindFirst_, textureWidth_, textureBehindLast_ - textureBehindFirst_};
+  Sdl().UpdateTexture(texture_, &rows, pixels_.data() + static_cast<std::size_t>(textureBehindFirst_) * textureWidth_,
+                      textureWidth_ * static_cast<int>(sizeof(std::uint32_t)));
+  textureBehindFirst_ = textureBehindLast_ = 0;
 }
 
 void WindowPresenter::DrawPicture() {
@@ -281,29 +265,94 @@ void WindowPresenter::DrawPicture() {
   int width = 0, height = 0;
   Sdl().GetRendererOutputSize(renderer_, &width, &height);
   const PicturePlan plan = PicturePlanFor(width, height, textureWidth_, textureHeight_, stretched_);
+  // Every pixel is drawn each frame (a renderer need not keep the last one), the picture's
+  // own once.
   Sdl().SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  Sdl().RenderClear(renderer_);
-  if (plan.target.w > 0 && plan.target.h > 0) {
-    SDL_Texture* source = texture_;
-    if (plan.linear) {
-      // Whole-number scales first, so every pixel keeps one size, then the filtered stretch.
-      const int w = textureWidth_ * plan.scaleX, h = textureHeight_ * plan.scaleY;
-      if (scaled_ == nullptr || scaledWidth_ != w || scaledHeight_ != h) {
-        if (scaled_ != nullptr) Sdl().DestroyTexture(scaled_);
-        scaled_ = Sdl().CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, w, h);
-        scaledWidth_ = scaled_ != nullptr ? w : 0;
-        scaledHeight_ = scaled_ != nullptr ? h : 0;
-        if (scaled_ != nullptr) Sdl().SetTextureScaleMode(scaled_, SDL_ScaleModeLinear);
-      }
-      if (scaled_ != nullptr && Sdl().SetRenderTarget(renderer_, scaled_) == 0) {
-        Sdl().RenderCopy(renderer_, texture_, nullptr, nullptr);
-        Sdl().SetRenderTarget(renderer_, nullptr);
-        source = scaled_;
-      }
-    }
-    Sdl().RenderCopy(renderer_, source, nullptr, &plan.target);
-  }
+  FillBars(width, height, plan.target);
+  if (plan.target.w > 0 && plan.target.h > 0 && !CopyScaledPicture(plan)) CopyPictureScaledByRenderer(plan);
   Sdl().RenderPresent(renderer_);
+}
+
+void WindowPresenter::FillBars(int width, int height, const SDL_Rect& picture) {
+  SDL_Rect bars[4];
+  int count = 0;
+  if (picture.w <= 0 || picture.h <= 0) {
+    bars[count++] = {0, 0, width, height};
+  } else {
+    const int below = picture.y + picture.h, right = picture.x + picture.w;
+    if (picture.y > 0) bars[count++] = {0, 0, width, picture.y};
+    if (below < height) bars[count++] = {0, below, width, height - below};
+    if (picture.x > 0) bars[count++] = {0, picture.y, picture.x, picture.h};
+    if (right < width) bars[count++] = {right, picture.y, width - right, picture.h};
+  }
+  if (count > 0) Sdl().RenderFillRects(renderer_, bars, count);
+}
+
+bool WindowPresenter::CopyScaledPicture(const PicturePlan& plan) {
+  // With a GPU the renderer scales for nothing, and the frame at 1x is all that goes up to it.
+  if (!softwareRenderer_ || !PictureScaler::Handles(plan, textureWidth_)) return false;
+  const int w = plan.target.w, h = plan.target.h;
+  if (picture_ == nullptr || pictureWidth_ != w || pictureHeight_ != h) {
+    if (picture_ != nullptr) Sdl().DestroyTexture(picture_);
+    picture_ = Sdl().CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    pictureWidth_ = picture_ != nullptr ? w : 0;
+    pictureHeight_ = picture_ != nullptr ? h : 0;
+    if (picture_ == nullptr) return false;
+    scaler_ = PictureScaler();
+  }
+  if (scaled_ != nullptr) {
+    Sdl().DestroyTexture(scaled_);  // the renderer's way is not taken at this size
+    scaled_ = nullptr;
+    scaledWidth_ = scaledHeight_ = 0;
+  }
+  int first = 0, last = 0;
+  if (!scaler_.PreparedFor(plan, textureWidth_, textureHeight_)) {
+    scaler_.Prepare(plan, textureWidth_, textureHeight_);
+    last = h;
+  } else if (pictureBehindLast_ > pictureBehindFirst_) {
+    std::tie(first, last) = scaler_.RowsDrawnFrom(pictureBehindFirst_, pictureBehindLast_);
+  }
+  if (last > first) {
+    // Every pixel of the locked rows is written: a renderer need not give back what it held.
+    const SDL_Rect rows{0, first, w, last - first};
+    void* locked = nullptr;
+    int pitch = 0;
+    if (Sdl().LockTexture(picture_, &rows, &locked, &pitch) != 0) return false;
+    scaler_.Draw(pixels_.data(), first, last, static_cast<std::uint32_t*>(locked),
+                 pitch / static_cast<int>(sizeof(std::uint32_t)));
+    Sdl().UnlockTexture(picture_);
+  }
+  pictureBehindFirst_ = pictureBehindLast_ = 0;
+  Sdl().RenderCopy(renderer_, picture_, nullptr, &plan.target);
+  return true;
+}
+
+void WindowPresenter::CopyPictureScaledByRenderer(const PicturePlan& plan) {
+  UpdateFrameTexture();
+  if (picture_ != nullptr) {
+    Sdl().DestroyTexture(picture_);  // made again, in full, if this way is left
+    picture_ = nullptr;
+    pictureWidth_ = pictureHeight_ = 0;
+  }
+  pictureBehindFirst_ = pictureBehindLast_ = 0;
+  SDL_Texture* source = texture_;
+  if (plan.linear) {
+    // Whole-number scales first, so every pixel keeps one size, then the filtered stretch.
+    const int w = textureWidth_ * plan.scaleX, h = textureHeight_ * plan.scaleY;
+    if (scaled_ == nullptr || scaledWidth_ != w || scaledHeight_ != h) {
+      if (scaled_ != nullptr) Sdl().DestroyTexture(scaled_);
+      scaled_ = Sdl().CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, w, h);
+      scaledWidth_ = scaled_ != nullptr ? w : 0;
+      scaledHeight_ = scaled_ != nullptr ? h : 0;
+      if (scaled_ != nullptr) Sdl().SetTextureScaleMode(scaled_, SDL_ScaleModeLinear);
+    }
+    if (scaled_ != nullptr && Sdl().SetRenderTarget(renderer_, scaled_) == 0) {
+      Sdl().RenderCopy(renderer_, texture_, nullptr, nullptr);
+      Sdl().SetRenderTarget(renderer_, nullptr);
+      source = scaled_;
+    }
+  }
+  Sdl().RenderCopy(renderer_, source, nullptr, &plan.target);
 }
 
 bool WindowPresenter::ShowImage(const PixelImage& image) {
@@ -473,10 +522,14 @@ void WindowPresenter::ShutDown(bool keepScreen) {
   if (imageTexture_ != nullptr) Sdl().DestroyTexture(imageTexture_);
   imageTexture_ = nullptr;
   if (scaled_ != nullptr) Sdl().DestroyTexture(scaled_);
+  if (picture_ != nullptr) Sdl().DestroyTexture(picture_);
   if (texture_ != nullptr) Sdl().DestroyTexture(texture_);
   if (renderer_ != nullptr) Sdl().DestroyRenderer(renderer_);
   if (window_ != nullptr) Sdl().DestroyWindow(window_);
   scaled_ = nullptr;
+  picture_ = nullptr;
+  pictureWidth_ = pictureHeight_ = 0;
+  scaler_ = PictureScaler();
   texture_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
@@ -487,6 +540,7 @@ void WindowPresenter::ShutDown(bool keepScreen) {
 std::vector<std::uint32_t> WindowPresenter::ReadBackFrame() {
   if (renderer_ == nullptr || texture_ == nullptr || Lost()) return {};
   PresentFrame(VirtualScreen(), true);
+  UpdateFrameTexture();
   SDL_Texture* target =
       Sdl().CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, textureWidth_, textureHeight_);
   if (target == nullptr) return {};

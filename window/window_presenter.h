@@ -14,28 +14,9 @@
 
 #include "console/pixel_image.h"
 #include "console/presenter.h"
+#include "window/picture_plan.h"
+#include "window/picture_scaler.h"
 #include "vga/vga_frame.h"
-
-// How a frame of `frameWidth` x `frameHeight` fills a drawable area of `width` x
-// `height`: scaled by whole numbers (`scaleX`, `scaleY`) with nearest pixels, then, when
-// `linear`, stretched to `target` with linear filtering. The picture is the frame's width
-// and, stretched to 4:3, 3/4 of it high (640x480 for 640x400), or the frame in square
-// pixels; `target` is its largest whole multiple that fits, unless that leaves more than an
-// eighth of the width there is room for, and otherwise (also below 1x) the largest
-// rectangle of its shape. A picture that whole numbers reach, or come within 2% of in
-// height, is not filtered.
-struct PicturePlan {
-  SDL_Rect target{0, 0, 0, 0};  // centred in the area
-  int scaleX = 1;
-  int scaleY = 1;
-  bool linear = false;
-};
-PicturePlan PicturePlanFor(int width, int height, int frameWidth, int frameHeight, bool stretched);
-
-// Where a picture of `imageWidth` x `imageHeight` lies in a drawable area of `width` x
-// `height`: scaled by the largest whole number that fits, centred; one larger than the area
-// shrunk to fit with its aspect kept.
-SDL_Rect ImageRectFor(int imageWidth, int imageHeight, int width, int height);
 
 class WindowPresenter : public Presenter {
  public:
@@ -89,6 +70,16 @@ class WindowPresenter : public Presenter {
   void DrawImage();    // the picture instead, and its copy for F12 at the size drawn
   // The frame's texture (and pixels) at this size; false when SDL cannot make it.
   bool MakeFrameTexture(int width, int height);
+  // Frame pixel rows [first, last) of pixels_ changed: the texture and picture are behind there.
+  void MarkFrameRowsChanged(int first, int last);
+  void UpdateFrameTexture();  // the rows of pixels_ that the texture is behind on, uploaded
+  // The picture scaled here into a texture of its size (only the rows behind) and copied as
+  // it is; false when this plan is not one the scaler draws or the texture cannot be made.
+  bool CopyScaledPicture(const PicturePlan& plan);
+  // The renderer scales: by whole numbers, then through `scaled_` for the filtered stretch.
+  void CopyPictureScaledByRenderer(const PicturePlan& plan);
+  // Black in the window's area of `width` x `height` outside `picture`.
+  void FillBars(int width, int height, const SDL_Rect& picture);
 
   State state_ = State::NotStarted;
   unsigned long x11Window_ = 0;  // the X window's id, 0 off X
@@ -99,6 +90,15 @@ class WindowPresenter : public Presenter {
   int textureWidth_ = 0, textureHeight_ = 0;
   SDL_Texture* scaled_ = nullptr;  // the frame at whole-number scales, for the filtered stretch
   int scaledWidth_ = 0, scaledHeight_ = 0;
+  // SDL's software renderer scales and filters a whole frame on every copy; it gets the
+  // picture at its own size instead, scaled here only where the frame changed.
+  bool softwareRenderer_ = false;
+  SDL_Texture* picture_ = nullptr;
+  int pictureWidth_ = 0, pictureHeight_ = 0;
+  PictureScaler scaler_;
+  // Frame pixel rows [first, last) that the texture, and the picture, are behind pixels_ on.
+  int textureBehindFirst_ = 0, textureBehindLast_ = 0;
+  int pictureBehindFirst_ = 0, pictureBehindLast_ = 0;
   bool stretched_ = true;
   std::vector<std::uint32_t> pixels_;
   // What the texture holds.
