@@ -107,10 +107,10 @@ constexpr char kRepeatProbe[] = "\r \x1b[1b\x1b[6n\r";
 std::string PaletteEntriesQuestion() {
   std::string question = "\x1b]4";
   for (int index = 0; index < 16; ++index) question += ";" + std::to_string(index) + ";?";
-  return question + kStringTerminator;
+  return question + kStringTerminator + kRepeatProbe;
 }
 
-std::string PaletteQuestion() { return PaletteEntriesQuestion() + kRepeatProbe + "\x1b[c"; }
+std::string PaletteQuestion() { return PaletteEntriesQuestion() + "\x1b[c"; }
 
 bool ShouldAskForPalette() { return !NoColorAsked(std::getenv("NO_COLOR")) && TerminalTypeColors() >= 8; }
 
@@ -118,8 +118,11 @@ std::string TakePaletteAnswers(const std::string& bytes, PaletteAnswers& answers
   std::string rest;
   std::size_t at = 0;
   while (at < bytes.size()) {
+    std::size_t reportEnd = 0;
     if (const std::size_t next = TakePaletteAnswer(bytes, at, answers); next != std::string::npos) {
       at = next;
+    } else if (answers.probeColumn == 0 && (answers.probeColumn = TakeCursorReport(bytes, at, reportEnd)) != 0) {
+      at = reportEnd;
     } else {
       rest += bytes[at++];
     }

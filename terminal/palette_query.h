@@ -13,7 +13,8 @@
 // and where the cursor went), then the primary device attributes, which every terminal
 // answers, so that one without palette answers is known at once rather than at a timeout.
 std::string PaletteQuestion();
-// The 16 entries' part alone, for a query that ends with the device attributes itself.
+// The 16 entries' and the repeat's part alone, for a query that ends with the device
+// attributes itself.
 std::string PaletteEntriesQuestion();
 // Whether to ask at all: colours not refused (NO_COLOR) on a terminal type with colours.
 bool ShouldAskForPalette();
@@ -35,7 +36,8 @@ struct PaletteAnswers {
 
 // The answers found in `bytes` as read from the terminal so far.
 PaletteAnswers ReadPaletteAnswers(const std::string& bytes);
-// `bytes` without the palette answers in it, which go to `answers`' entries.
+// `bytes` without the palette answers and the probe's cursor report in it, which go to
+// `answers`.
 std::string TakePaletteAnswers(const std::string& bytes, PaletteAnswers& answers);
 
 // Sets the terminal's colours 0..15 to `palette`'s DOS colours (terminal colour 1 is DOS 4, red).

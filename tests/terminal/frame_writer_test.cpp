@@ -218,6 +218,10 @@ TEST(PaletteQuery, ReadsEveryEntryAndTheEndOfTheAnswersAndKeepsOtherBytes) {
   EXPECT_TRUE(read.deviceAttributesSeen);
   EXPECT_TRUE(read.RepeatsGlyphs());
   EXPECT_FALSE(ReadPaletteAnswers("\x1b[12;2R\x1b[?62c").RepeatsGlyphs()) << "the repeat not done";
+  // Within the graphics query's replies: the entries and the report are taken out.
+  PaletteAnswers taken;
+  EXPECT_EQ(TakePaletteAnswers("\x1b]4;1;rgb:0/0/0\a\x1b[1;3R\x1b[?1;0;256S", taken), "\x1b[?1;0;256S");
+  EXPECT_TRUE(taken.RepeatsGlyphs());
   EXPECT_EQ(read.entries[1], "rgb:ffff/0000/00");
   EXPECT_EQ(read.otherBytes, "q\x1b[A\x1b[1;3R") << "a report after the attributes is a key (Shift+F3)";
   // Not colours, a cut answer, an index past 15: no entries.
