@@ -2,6 +2,8 @@
 #include "vga/vga_frame.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 #include "vga/vga_fonts.h"
 
@@ -14,6 +16,18 @@ std::array<std::uint32_t, 16> PixelsOf(const Palette& palette) {
 }
 
 std::uint32_t ExactPixel(ExactColor color) { return color & 0xFFFFFFu; }
+
+// Each glyph row's 8 bits as 8 whole-pixel masks, most significant bit leftmost, so a row is
+// drawn as background ^ ((foreground ^ background) & mask) without a branch per pixel.
+using GlyphRowMasks = std::array<std::array<std::uint32_t, kGlyphWidth>, 256>;
+constexpr GlyphRowMasks MakeGlyphRowMasks() {
+  GlyphRowMasks masks{};
+  for (int bits = 0; bits < 256; ++bits) {
+    for (int x = 0; x < kGlyphWidth; ++x) masks[bits][x] = (bits & (0x80 >> x)) != 0 ? 0xFFFFFFFFu : 0u;
+  }
+  return masks;
+}
+constexpr GlyphRowMasks kGlyphRowMasks = MakeGlyphRowMasks();
 
 // Frame number of the 70 Hz clock at `ms`.
 std::int64_t FrameAt(std::int64_t ms) { return ms * kVgaFramesPerSecond / 1000; }
@@ -41,32 +55,53 @@ void RenderFrameRows(std::span<const std::uint8_t> cells, const FrameLook& look,
   if (cells.size() < static_cast<std::size_t>(kScreenColumns * 2 * lastRow)) return;
   const std::array<std::uint32_t, 16> palettePixels = PixelsOf(look.palette);
   const bool haveExact = look.exactColors.size() >= static_cast<std::size_t>(kScreenColumns * lastRow);
+  // A text row's cells are looked up once, then drawn a pixel row at a time across the
+  // frame, so the pixels go out in the order they lie in memory.
+  struct CellInk {
+    const std::uint8_t* glyph;
+    std::uint8_t shown;  // 0xFF, or 0 for a blinking cell in its hidden phase
+    bool ninthRepeats;   // C0h-DFh repeat their eighth column in the ninth; others leave it blank
+    std::uint32_t foreground, background;
+  };
+  std::array<CellInk, kScreenColumns> ink{};
   for (int row = firstRow; row <= lastRow; ++row) {
     for (int column = 1; column <= kScreenColumns; ++column) {
       const int offset = CellOffset(column, row);
       const std::uint8_t attribute = cells[offset + 1];
       const bool blinks = !look.iceColors && (attribute & 0x80) != 0;
-      std::uint32_t background = palettePixels[look.iceColors ? attribute >> 4 : (attribute >> 4) & 7];
-      std::uint32_t foreground = palettePixels[attribute & foregroundMask];
+      CellInk& cell = ink[static_cast<std::size_t>(column - 1)];
+      cell.background = palettePixels[look.iceColors ? attribute >> 4 : (attribute >> 4) & 7];
+      cell.foreground = palettePixels[attribute & foregroundMask];
       if (haveExact) {
         const ExactCellColors exact = look.exactColors[static_cast<std::size_t>(offset / 2)];
-        if (exact.foreground != kNoExactColor) foreground = ExactPixel(exact.foreground);
-        if (exact.background != kNoExactColor) background = ExactPixel(exact.background);
+        if (exact.foreground != kNoExactColor) cell.foreground = ExactPixel(exact.foreground);
+        if (exact.background != kNoExactColor) cell.background = ExactPixel(exact.background);
       }
-      const bool textShown = !blinks || look.blinkShown;
-      const bool cursorHere = look.cursorShown && look.cursorColumn == column && look.cursorRow == row;
+      cell.shown = !blinks || look.blinkShown ? 0xFF : 0;
       const std::uint8_t ch = cells[offset];
-      const std::uint8_t* glyph = font.Glyph(ch | (secondHalfByBit3 && (attribute & 0x08) != 0 ? 0x100 : 0));
-      // The ninth column: the eighth again for the line graphics, blank otherwise.
-      const bool ninthRepeats = ch >= 0xC0 && ch <= 0xDF;
-      std::uint32_t* out = pixels.data() + (row - 1) * font.height * frameWidth + (column - 1) * cellWidth;
-      for (int y = 0; y < font.height; ++y, out += frameWidth) {
-        std::uint8_t bits = textShown ? glyph[y] : 0;
-        const bool cursorLine = cursorHere && y >= cursorFirst && y <= cursorLast;
-        if (cursorLine) bits = 0xFF;
-        for (int x = 0; x < kGlyphWidth; ++x) out[x] = (bits & (0x80 >> x)) != 0 ? foreground : background;
-        if (cellWidth > kGlyphWidth)
-          out[kGlyphWidth] = cursorLine || (ninthRepeats && (bits & 1) != 0) ? foreground : background;
+      cell.glyph = font.Glyph(ch | (secondHalfByBit3 && (attribute & 0x08) != 0 ? 0x100 : 0));
+      cell.ninthRepeats = ch >= 0xC0 && ch <= 0xDF;
+    }
+    const bool cursorInRow = look.cursorShown && look.cursorRow == row && look.cursorColumn >= 1 &&
+                             look.cursorColumn <= kScreenColumns;
+    std::uint32_t* line = pixels.data() + static_cast<std::size_t>((row - 1) * font.height) * frameWidth;
+    for (int y = 0; y < font.height; ++y, line += frameWidth) {
+      std::uint32_t* out = line;
+      for (const CellInk& cell : ink) {
+        const std::uint8_t bits = cell.glyph[y] & cell.shown;
+        const std::uint32_t difference = cell.foreground ^ cell.background;
+        const std::array<std::uint32_t, kGlyphWidth>& mask = kGlyphRowMasks[bits];
+        // Made apart from `out`, which could alias the cell's colours, so that it vectorises.
+        std::array<std::uint32_t, kGlyphWidth> eight;
+        for (int x = 0; x < kGlyphWidth; ++x) eight[x] = cell.background ^ (difference & mask[x]);
+        std::memcpy(out, eight.data(), sizeof(eight));
+        if (cellWidth > kGlyphWidth) out[kGlyphWidth] = cell.ninthRepeats && (bits & 1) != 0 ? cell.foreground : cell.background;
+        out += cellWidth;
+      }
+      // The cursor's lines are its cell's foreground all across, the ninth column too.
+      if (cursorInRow && y >= cursorFirst && y <= cursorLast) {
+        const CellInk& cell = ink[static_cast<std::size_t>(look.cursorColumn - 1)];
+        std::fill_n(line + (look.cursorColumn - 1) * cellWidth, cellWidth, cell.foreground);
       }
     }
   }
