@@ -91,9 +91,32 @@ std::string PenChange(const TerminalPen& from, bool fromKnown, const TerminalPen
   return "\x1b[" + sgr + "m";
 }
 
+const std::string& FrameWriter::CursorAddress(int row, int column) {
+  if (row < 0 || row >= rows_ || column < 0 || column >= columns_) return scratch_ = Expand(strings_.cursorAddress, row, column);
+  std::string& bytes = cursorAddresses_[static_cast<std::size_t>(row * columns_ + column)];
+  if (bytes.empty()) bytes = Expand(strings_.cursorAddress, row, column);
+  return bytes;
+}
+
+const std::string& FrameWriter::ColumnAddress(int column) {
+  if (column < 0 || column >= columns_) return scratch_ = Expand(strings_.columnAddress, column);
+  std::string& bytes = columnAddresses_[static_cast<std::size_t>(column)];
+  if (bytes.empty()) bytes = Expand(strings_.columnAddress, column);
+  return bytes;
+}
+
+const std::string& FrameWriter::RepeatCount(int count) {
+  std::string& bytes = repeatCounts_[static_cast<std::size_t>(count)];
+  if (bytes.empty()) bytes = Expand(repeatCount_, 0, count);
+  return bytes;
+}
+
 void FrameWriter::Reset(int rows, int columns) {
   rows_ = std::max(rows, 0);
   columns_ = std::max(columns, 0);
+  cursorAddresses_.assign(static_cast<std::size_t>(rows_ * columns_), std::string());
+  columnAddresses_.assign(static_cast<std::size_t>(columns_), std::string());
+  repeatCounts_.assign(static_cast<std::size_t>(columns_ + 1), std::string());
   shown_.assign(static_cast<std::size_t>(rows_ * columns_), TerminalCell{});
   known_.assign(shown_.size(), false);
   Forget();
@@ -157,7 +180,7 @@ bool FrameWriter::ScrollUp(int top, int bottom, int count) {
     // is known afterwards.
     if (cursorColumn_ != 0) MoveCursor(bottom, 0);
   } else {
-    out_ += Expand(strings_.cursorAddress, bottom, 0);
+    out_ += CursorAddress(bottom, 0);
   }
   const std::string& lineFeed = strings_.scrollForward.empty() ? std::string("\n") : strings_.scrollForward;
   for (int i = 0; i < count; ++i) out_ += lineFeed;
@@ -213,9 +236,9 @@ void FrameWriter::MoveCursor(int row, int column) {
     return;
   }
   if (row == cursorRow_ && !strings_.columnAddress.empty()) {
-    out_ += Expand(strings_.columnAddress, column);
+    out_ += ColumnAddress(column);
   } else {
-    out_ += Expand(strings_.cursorAddress, row, column);
+    out_ += CursorAddress(row, column);
   }
   cursorRow_ = row;
   cursorColumn_ = column;
@@ -250,7 +273,7 @@ int FrameWriter::RepeatAfter(int row, int column, const TerminalCell* cells, int
     ++run;
   }
   if (run == 0) return 0;
-  const std::string repeat = Expand(repeatCount_, 0, run + 1);
+  const std::string& repeat = RepeatCount(run + 1);
   if (repeat.empty() || repeat.size() >= static_cast<std::size_t>(run) * Utf8Length(sent.glyph)) return 0;
   out_ += repeat;
   for (int c = column + 1; c <= column + run; ++c) {

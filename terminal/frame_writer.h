@@ -81,10 +81,18 @@ class FrameWriter {
 
   // The bytes gathered since the last call.
   std::string Take();
+  // The same without a copy: the bytes gathered, then that they went out (the buffer keeps
+  // its room for the next frame).
+  const std::string& Pending() const { return out_; }
+  void Sent() { out_.clear(); }
 
  private:
   TerminalCell* Shown(int row, int column) { return &shown_[static_cast<std::size_t>(row * columns_ + column)]; }
   bool Known(int row, int column) const { return known_[static_cast<std::size_t>(row * columns_ + column)]; }
+  // terminfo's strings with their parameters, worked out once for each place or count.
+  const std::string& CursorAddress(int row, int column);
+  const std::string& ColumnAddress(int column);
+  const std::string& RepeatCount(int count);
   void SetPen(const TerminalPen& pen);
   // The pen to draw `cell` with: the one the terminal has, but for what shows of the cell.
   TerminalPen PenFor(const TerminalCell& cell) const;
@@ -95,6 +103,8 @@ class FrameWriter {
 
   TerminalStrings strings_;
   std::string repeatCount_;  // rep without its glyph: takes the count (the glyph's own + repeats)
+  std::vector<std::string> cursorAddresses_, columnAddresses_, repeatCounts_;
+  std::string scratch_;  // a place outside the terminal, not kept
   int rows_ = 0, columns_ = 0;
   std::vector<TerminalCell> shown_;
   std::vector<bool> known_;

@@ -592,7 +592,10 @@ void CursesPresenter::WriteRows(const ScreenBuffer& screen, std::uint64_t rows) 
   });
 }
 
-void CursesPresenter::SendWritten() { WriteToTerminal(writer_.Take()); }
+void CursesPresenter::SendWritten() {
+  WriteToTerminal(writer_.Pending());
+  writer_.Sent();
+}
 
 void CursesPresenter::LetNcursesRefresh() {
   clearok(curscr, TRUE);
