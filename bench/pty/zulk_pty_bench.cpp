@@ -345,15 +345,18 @@ void MeasurePixelArt(const BenchPack& pack, const std::string& mode) {
   s.WaitIdle();
   SelectEntry(s, 2);
   const std::size_t before = s.Output().size();
+  const double cpuBefore = CpuNs(s.ChildPid());
   const auto start = Clock::now();
   s.Press(Key::Enter);
   s.WaitIdle(120000);
   const double seconds = MsSince(start) / 1000.0;
+  const double cpuPercent = (CpuNs(s.ChildPid()) - cpuBefore) / 1e9 / seconds * 100;
   const double total = static_cast<double>(s.Output().size() - before);
   const double lines = static_cast<double>(std::count(pack.art.begin(), pack.art.end(), '\n'));
   const std::string at = "timed display, speed 1, --pixels " + mode + ": ";
   Report(at + "bytes per second", total / seconds, "B/s", "<=", 2e6);
   Report(at + "seconds per 1000 lines", seconds / lines * 1000.0, "s", "~", 10.0);
+  Report(at + "CPU of the viewer while it scrolls", cpuPercent, "% core", "<=", 25);
 }
 
 // The art as UTF-8 text with its colours, as `cat` of a UTF-8 copy would send it.
