@@ -336,7 +336,10 @@ void WindowPresenter::CopyPictureScaledByRenderer(const PicturePlan& plan) {
   }
   pictureBehindFirst_ = pictureBehindLast_ = 0;
   SDL_Texture* source = texture_;
-  if (plan.linear) {
+  // At 1x the frame itself is filtered; at whole-number scales it is scaled with nearest pixels.
+  const bool filterFrame = plan.linear && plan.scaleX == 1 && plan.scaleY == 1;
+  Sdl().SetTextureScaleMode(texture_, filterFrame ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  if (plan.linear && !filterFrame) {
     // Whole-number scales first, so every pixel keeps one size, then the filtered stretch.
     const int w = textureWidth_ * plan.scaleX, h = textureHeight_ * plan.scaleY;
     if (scaled_ == nullptr || scaledWidth_ != w || scaledHeight_ != h) {
