@@ -194,6 +194,7 @@ void WindowPresenter::PresentFrame(ScreenBuffer& screen, bool now) {
     RenderFrame(shown.cells, drawn, pixels_);
     frameValid_ = true;
     MarkFrameRowsChanged(0, textureHeight_);
+    scaler_.FrameRowsChanged(0, textureHeight_);
     DrawPicture();
     return;
   }
@@ -210,6 +211,7 @@ void WindowPresenter::PresentFrame(ScreenBuffer& screen, bool now) {
     std::uint32_t* base = pixels_.data();
     std::memmove(base + (top - 1) * rowPixels, base + (top - 1 + count) * rowPixels,
                  static_cast<std::size_t>(look.rows - top + 1 - count) * rowPixels * sizeof(std::uint32_t));
+    scaler_.FrameRowsMoved((top - 1) * rowHeight, (top - 1 + count) * rowHeight, (look.rows - top + 1 - count) * rowHeight);
     first = top;
     last = look.rows;
     // The cursor drawn before went up with its row.
@@ -227,6 +229,7 @@ void WindowPresenter::PresentFrame(ScreenBuffer& screen, bool now) {
   for (int row = 1; row <= look.rows; ++row) {
     if ((redraw >> (row - 1) & 1u) == 0) continue;
     RenderFrameRows(shown.cells, drawn, row, row, pixels_);
+    scaler_.FrameRowsChanged((row - 1) * rowHeight, row * rowHeight);
     first = std::min(first, row);
     last = std::max(last, row);
   }
@@ -290,7 +293,7 @@ void WindowPresenter::FillBars(int width, int height, const SDL_Rect& picture) {
 
 bool WindowPresenter::CopyScaledPicture(const PicturePlan& plan) {
   // With a GPU the renderer scales for nothing, and the frame at 1x is all that goes up to it.
-  if (!softwareRenderer_ || !PictureScaler::Handles(plan, textureWidth_)) return false;
+  if (!softwareRenderer_ || !PictureScaler::Handles(plan)) return false;
   const int w = plan.target.w, h = plan.target.h;
   if (picture_ == nullptr || pictureWidth_ != w || pictureHeight_ != h) {
     if (picture_ != nullptr) Sdl().DestroyTexture(picture_);
@@ -307,7 +310,7 @@ bool WindowPresenter::CopyScaledPicture(const PicturePlan& plan) {
   }
   int first = 0, last = 0;
   if (!scaler_.PreparedFor(plan, textureWidth_, textureHeight_)) {
-    scaler_.Prepare(plan, textureWidth_, textureHeight_);
+    if (!scaler_.Prepare(plan, textureWidth_, textureHeight_)) return false;
     last = h;
   } else if (pictureBehindLast_ > pictureBehindFirst_) {
     std::tie(first, last) = scaler_.RowsDrawnFrom(pictureBehindFirst_, pictureBehindLast_);

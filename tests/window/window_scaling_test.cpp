@@ -6,7 +6,9 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <cstring>
 #include <random>
+#include <tuple>
 #include <vector>
 
 #include "console/screen_buffer.h"
@@ -64,6 +66,12 @@ TEST(PictureScaler, DrawsWhatSdlDrawsAndRedrawsOnlyTheRowsAChangeReaches) {
       {640, 400, 3200, 2400, true},  // 5x6: whole numbers both ways, nothing blended
       {640, 400, 1280, 960, false},  // square pixels
       {640, 475, 640, 480, true},    // near enough 4:3 to stay unstretched
+      // Not whole numbers across: filtered both ways.
+      {720, 400, 640, 480, true},    // 9-pixel cells shrunk across
+      {720, 400, 1280, 960, true},   // from 2x across
+      {720, 400, 700, 500, false},   // square pixels, a little smaller
+      {640, 400, 320, 240, true},    // below 1x
+      {640, 400, 1279, 2000, true},  // across a pixel short of 2x
   };
   std::mt19937 random(7);
   for (const auto& c : cases) {
@@ -73,45 +81,77 @@ TEST(PictureScaler, DrawsWhatSdlDrawsAndRedrawsOnlyTheRowsAChangeReaches) {
     ASSERT_TRUE(scaler.Prepare(plan, c.frameWidth, c.frameHeight));
     ASSERT_EQ(scaler.Width(), plan.target.w);
     ASSERT_EQ(scaler.Height(), plan.target.h);
-    std::vector<std::uint32_t> frame(static_cast<std::size_t>(c.frameWidth) * c.frameHeight);
-    for (std::uint32_t& pixel : frame) pixel = random() & 0xFFFFFF;
+    const int fw = c.frameWidth, fh = c.frameHeight;
+    std::vector<std::uint32_t> frame(static_cast<std::size_t>(fw) * fh);
+    const auto scribble = [&](int first, int last) {
+      for (int y = first; y < last; ++y) {
+        for (int x = 0; x < fw; ++x) frame[static_cast<std::size_t>(y) * fw + x] = random() & 0xFFFFFF;
+      }
+      scaler.FrameRowsChanged(first, last);
+    };
+    // Frame rows moved up by `count` from row `top` on, as a scroll moves them, and the rows
+    // that come in at the bottom drawn.
+    const auto scroll = [&](int top, int count) {
+      std::memmove(frame.data() + static_cast<std::size_t>(top) * fw,
+                   frame.data() + static_cast<std::size_t>(top + count) * fw,
+                   static_cast<std::size_t>(fh - top - count) * fw * sizeof(std::uint32_t));
+      scaler.FrameRowsMoved(top, top + count, fh - top - count);
+      scribble(fh - count, fh);
+    };
+    scribble(0, fh);
     std::vector<std::uint32_t> picture(static_cast<std::size_t>(plan.target.w) * plan.target.h);
     scaler.Draw(frame.data(), 0, plan.target.h, picture.data(), plan.target.w);
-    ASSERT_EQ(Mismatches(picture, ScaledBySdl(frame, c.frameWidth, c.frameHeight, plan)), 0);
-    // Frame rows changed at the top, in the middle and at the bottom: redrawing the rows said
-    // to be reached gives the whole picture again.
-    for (const auto& [first, last] : {std::pair{0, 1}, std::pair{c.frameHeight / 2 - 16, c.frameHeight / 2},
-                                      std::pair{c.frameHeight - 16, c.frameHeight}}) {
-      for (int y = first; y < last; ++y) {
-        for (int x = 0; x < c.frameWidth; ++x)
-          frame[static_cast<std::size_t>(y) * c.frameWidth + x] = random() & 0xFFFFFF;
+    ASSERT_EQ(Mismatches(picture, ScaledBySdl(frame, fw, fh, plan)), 0);
+    // Then the rows said to be reached by each change are drawn again: the whole picture
+    // must be as drawn afresh.
+    const struct {
+      const char* what;
+      int first, last;  // the frame rows whose pixels changed
+      int scrolled;     // rows moved up from `first` on (the rest drawn anew)
+    } changes[] = {
+        {"the top row", 0, 1, 0},
+        {"a text row in the middle", fh / 2 - 16, fh / 2, 0},
+        {"the bottom text row", fh - 16, fh, 0},
+        {"a scroll of the whole frame", 0, fh, 16},
+        {"two scrolls", 0, fh, 32},
+        {"a scroll below the top text row", 16, fh, 16},
+    };
+    for (const auto& change : changes) {
+      SCOPED_TRACE(change.what);
+      if (change.scrolled > 0) {
+        scroll(change.first, change.scrolled);
+      } else {
+        scribble(change.first, change.last);
       }
-      const auto [from, to] = scaler.RowsDrawnFrom(first, last);
+      const auto [from, to] = scaler.RowsDrawnFrom(change.first, change.last);
       ASSERT_LT(from, to);
-      EXPECT_LT(to - from, plan.target.h / 2) << "only the rows reached";
+      if (change.scrolled == 0) {
+        EXPECT_LT(to - from, plan.target.h / 2) << "only the rows reached";
+      }
       scaler.Draw(frame.data(), from, to, picture.data() + static_cast<std::size_t>(from) * plan.target.w,
                   plan.target.w);
-      EXPECT_EQ(Mismatches(picture, ScaledBySdl(frame, c.frameWidth, c.frameHeight, plan)), 0)
-          << "frame rows " << first << ".." << last;
+      EXPECT_EQ(Mismatches(picture, ScaledBySdl(frame, fw, fh, plan)), 0);
     }
   }
-  // Across by other than whole numbers it is SDL's to draw.
-  PictureScaler scaler;
-  EXPECT_FALSE(scaler.Prepare(PicturePlanFor(1280, 960, 720, 400, true), 720, 400));
 }
 
 class WindowScalingTest : public WindowTest {
  protected:
   // The window as it should look now: the frame the texture holds, scaled as SDL would,
   // black around it.
-  void ExpectTheWindowIsTheFrameScaled(const char* what) {
+  void TearDown() override {
+    ScreenSetArtLook({});
+    WindowTest::TearDown();
+  }
+  void ExpectTheWindowIsTheFrameScaled(int cellWidth, const char* what) {
     SCOPED_TRACE(what);
     int width = 0, height = 0;
     const std::vector<std::uint32_t> window = presenter().ReadBackWindow(width, height);
     const std::vector<std::uint32_t> frame = presenter().ReadBackFrame();
-    ASSERT_EQ(frame.size(), 640u * 400u);
-    const PicturePlan plan = PicturePlanFor(width, height, 640, 400, true);
-    const std::vector<std::uint32_t> picture = ScaledBySdl(frame, 640, 400, plan);
+    const int frameWidth = 80 * cellWidth;
+    ASSERT_EQ(frame.size(), static_cast<std::size_t>(frameWidth) * 400);
+    const PicturePlan plan = PicturePlanFor(width, height, frameWidth, 400, true);
+    const std::vector<std::uint32_t> picture = ScaledBySdl(frame, frameWidth, 400, plan);
     const SDL_Rect& r = plan.target;
     int off = 0;
     for (int y = 0; y < height; ++y) {
@@ -124,13 +164,14 @@ class WindowScalingTest : public WindowTest {
     EXPECT_EQ(off, 0);
   }
   // The frame as the screen and the clock's phases draw it now.
-  static std::vector<std::uint32_t> ExpectedFrame(std::int64_t nowMs) {
+  static std::vector<std::uint32_t> ExpectedFrame(int cellWidth, std::int64_t nowMs) {
     FrameLook look;
+    look.cellWidth = cellWidth;
     look.blinkShown = BlinkShownAt(nowMs);
     look.cursorShown = VirtualScreen().cursorVisible && CursorShownAt(nowMs);
     look.cursorColumn = VirtualScreen().cursorColumn;
     look.cursorRow = VirtualScreen().cursorRow;
-    std::vector<std::uint32_t> frame(kFramePixels);
+    std::vector<std::uint32_t> frame(static_cast<std::size_t>(FrameWidth(look)) * FrameHeight(look));
     RenderFrame(VirtualScreen().cells, look, frame);
     return frame;
   }
@@ -166,8 +207,11 @@ TEST_F(WindowScalingTest, ChangedRowsCursorAndBlinkLeaveTheWindowAsAWholeFrameWo
       {"the cursor hidden", [] { ScreenSetCursorVisible(false); }, 20},
       {"one cell", [] { ScreenPutCell(40, 13, '*', 0x4E); }, 20},
   };
-  for (const auto& [w, h] : {std::pair{640, 480}, std::pair{1920, 1080}}) {
-    SCOPED_TRACE(testing::Message() << w << "x" << h);
+  // 8-pixel cells whole numbers across, 9-pixel ones filtered across.
+  for (const auto& [cellWidth, w, h] :
+       {std::tuple{8, 640, 480}, std::tuple{8, 1920, 1080}, std::tuple{9, 640, 480}, std::tuple{9, 1280, 960}}) {
+    SCOPED_TRACE(testing::Message() << cellWidth << "-pixel cells in " << w << "x" << h);
+    ScreenSetArtLook({nullptr, "", cellWidth, PixelAspect::Unsaid});
     ScreenSetCursorVisible(true);
     SDL_SetWindowSize(presenter().Window(), w, h);
     SDL_Event event{};
@@ -176,14 +220,14 @@ TEST_F(WindowScalingTest, ChangedRowsCursorAndBlinkLeaveTheWindowAsAWholeFrameWo
     presenter().HandleWindowEvent(event.window);
     clock.Advance(20);
     PresentScreen();
-    ExpectTheWindowIsTheFrameScaled("the first frame");
+    ExpectTheWindowIsTheFrameScaled(cellWidth, "the first frame");
     for (const Step& step : steps) {
       SCOPED_TRACE(step.what);
       clock.Advance(step.advanceMs);
       step.change();
       PresentScreen();
-      EXPECT_EQ(Mismatches(presenter().ReadBackFrame(), ExpectedFrame(clock.NowMs())), 0);
-      ExpectTheWindowIsTheFrameScaled("the window");
+      EXPECT_EQ(Mismatches(presenter().ReadBackFrame(), ExpectedFrame(cellWidth, clock.NowMs())), 0);
+      ExpectTheWindowIsTheFrameScaled(cellWidth, "the window");
     }
   }
 }
