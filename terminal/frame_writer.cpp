@@ -105,6 +105,12 @@ const std::string& FrameWriter::ColumnAddress(int column) {
   return bytes;
 }
 
+const std::string& FrameWriter::CursorForward(int count) {
+  std::string& bytes = cursorForwards_[static_cast<std::size_t>(count)];
+  if (bytes.empty()) bytes = Expand(strings_.cursorForward, count);
+  return bytes;
+}
+
 const std::string& FrameWriter::RepeatCount(int count) {
   std::string& bytes = repeatCounts_[static_cast<std::size_t>(count)];
   if (bytes.empty()) bytes = Expand(repeatCount_, 0, count);
@@ -117,6 +123,7 @@ void FrameWriter::Reset(int rows, int columns) {
   cursorAddresses_.assign(static_cast<std::size_t>(rows_ * columns_), std::string());
   columnAddresses_.assign(static_cast<std::size_t>(columns_), std::string());
   repeatCounts_.assign(static_cast<std::size_t>(columns_ + 1), std::string());
+  cursorForwards_.assign(static_cast<std::size_t>(columns_ + 1), std::string());
   shown_.assign(static_cast<std::size_t>(rows_ * columns_), TerminalCell{});
   known_.assign(shown_.size(), false);
   Forget();
@@ -162,11 +169,12 @@ void FrameWriter::Clear(const TerminalPen& pen) {
   for (int row = 0; row < rows_; ++row) PutRow(row, 0, blank.data(), columns_);
 }
 
+bool FrameWriter::CanScroll(int top, int bottom) const {
+  return !strings_.scrollRegion.empty() && !strings_.cursorAddress.empty() && top >= 0 && bottom < rows_ && top <= bottom;
+}
+
 bool FrameWriter::ScrollUp(int top, int bottom, int count) {
-  if (strings_.scrollRegion.empty() || strings_.cursorAddress.empty() || top < 0 || bottom >= rows_ || top > bottom ||
-      count <= 0) {
-    return false;
-  }
+  if (!CanScroll(top, bottom) || count <= 0) return false;
   count = std::min(count, bottom - top + 1);
   // The rows coming in are blank in the pen the terminal has: the frame draws what they
   // should show, so no pen is set for them.
@@ -235,7 +243,11 @@ void FrameWriter::MoveCursor(int row, int column) {
     cursorColumn_ = 0;
     return;
   }
-  if (row == cursorRow_ && !strings_.columnAddress.empty()) {
+  if (row == cursorRow_ && gap > 0 && cursorColumn_ >= 0 && cursorColumn_ < columns_ && column < columns_ &&
+      !strings_.cursorForward.empty() &&
+      (strings_.columnAddress.empty() || CursorForward(gap).size() < ColumnAddress(column).size())) {
+    out_ += CursorForward(gap);
+  } else if (row == cursorRow_ && !strings_.columnAddress.empty()) {
     out_ += ColumnAddress(column);
   } else {
     out_ += CursorAddress(row, column);

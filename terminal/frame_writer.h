@@ -38,6 +38,7 @@ struct TerminalCell {
 struct TerminalStrings {
   std::string cursorAddress;  // cup
   std::string columnAddress;  // hpa
+  std::string cursorForward;  // cuf: taken where shorter than hpa
   std::string scrollRegion;   // csr
   std::string scrollForward;  // ind
   std::string clearToLineEnd;  // el
@@ -75,6 +76,8 @@ class FrameWriter {
   // erases with the pen's background, else unknown. False (and nothing sent) without a
   // scroll region.
   bool ScrollUp(int top, int bottom, int count);
+  // Whether ScrollUp(top, bottom, ...) would scroll.
+  bool CanScroll(int top, int bottom) const;
   // Row `row` from column `left` shows `cells`: only the cells that differ are sent.
   void PutRow(int row, int left, const TerminalCell* cells, int count);
   void MoveCursor(int row, int column);
@@ -93,6 +96,7 @@ class FrameWriter {
   const std::string& CursorAddress(int row, int column);
   const std::string& ColumnAddress(int column);
   const std::string& RepeatCount(int count);
+  const std::string& CursorForward(int count);
   void SetPen(const TerminalPen& pen);
   // The pen to draw `cell` with: the one the terminal has, but for what shows of the cell.
   TerminalPen PenFor(const TerminalCell& cell) const;
@@ -103,7 +107,7 @@ class FrameWriter {
 
   TerminalStrings strings_;
   std::string repeatCount_;  // rep without its glyph: takes the count (the glyph's own + repeats)
-  std::vector<std::string> cursorAddresses_, columnAddresses_, repeatCounts_;
+  std::vector<std::string> cursorAddresses_, columnAddresses_, repeatCounts_, cursorForwards_;
   std::string scratch_;  // a place outside the terminal, not kept
   int rows_ = 0, columns_ = 0;
   std::vector<TerminalCell> shown_;

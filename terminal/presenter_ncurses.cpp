@@ -310,7 +310,13 @@ class CursesPresenter final : public TerminalPresenter {
   // The frame writer's side.
   void ChooseOutput();
   TerminalCell CellOf(std::uint8_t ch, std::uint8_t attribute, ExactCellColors exact, const ScreenBuffer& screen) const;
-  void WriteRows(const ScreenBuffer& screen, std::uint64_t rows);
+  // `shift`: the rows go that many terminal rows further down (above a scroll to come).
+  void WriteRows(const ScreenBuffer& screen, std::uint64_t rows, int shift = 0);
+  // Before a scroll of the whole view by `changes`: the changed rows that the scroll will
+  // carry to their places are written where they stand before it, so the cursor need not
+  // come back up for them (the art's new line is written on the bottom row, then scrolled
+  // up, as the screen did). The rows left to draw after the scroll.
+  std::uint64_t WriteRowsBeforeScroll(const ScreenBuffer& screen, const ScreenChanges& changes);
   // Each row of the view whose bit is set in `rows` (bit 0 is screen row 1): `draw` gets its
   // index in the view, its cells (a 512-glyph font's bit 3 taken out) and exact colours.
   template <typename Draw>
@@ -545,6 +551,7 @@ void CursesPresenter::ChooseOutput() {
   TerminalStrings strings;
   strings.cursorAddress = Capability("cup");
   strings.columnAddress = Capability("hpa");
+  strings.cursorForward = Capability("cuf");
   strings.scrollRegion = Capability("csr");
   strings.scrollForward = Capability("ind");
   strings.clearToLineEnd = Capability("el");
@@ -581,15 +588,28 @@ TerminalCell CursesPresenter::CellOf(std::uint8_t ch, std::uint8_t attribute, Ex
   return cell;
 }
 
-void CursesPresenter::WriteRows(const ScreenBuffer& screen, std::uint64_t rows) {
+void CursesPresenter::WriteRows(const ScreenBuffer& screen, std::uint64_t rows, int shift) {
   if (rowWritten_.size() < static_cast<std::size_t>(view_.columns)) rowWritten_.resize(view_.columns);
   TerminalCell* row = rowWritten_.data();
   ForEachViewRow(screen, rows, [&](int y, const std::uint8_t* cells, const ExactCellColors* exact) {
     for (int x = 0; x < view_.columns; ++x) {
       row[x] = CellOf(cells[2 * x], cells[2 * x + 1], exact != nullptr ? exact[x] : ExactCellColors{}, screen);
     }
-    writer_.PutRow(top_ + y, left_, row, view_.columns);
+    writer_.PutRow(top_ + y + shift, left_, row, view_.columns);
   });
+}
+
+std::uint64_t CursesPresenter::WriteRowsBeforeScroll(const ScreenBuffer& screen, const ScreenChanges& changes) {
+  std::uint64_t dirty = changes.DirtyRows();
+  const int top = changes.ScrollTop(), count = changes.ScrollCount();
+  if (!ownOutput_ || view_.firstRow != 1 || count <= 0 ||
+      !writer_.CanScroll(top_ + top - 1, top_ + view_.rows - 1)) {
+    return dirty;
+  }
+  std::uint64_t before = 0;
+  for (int row = top; row + count <= view_.rows; ++row) before |= dirty & (std::uint64_t{1} << (row - 1));
+  WriteRows(screen, before, count);
+  return dirty & ~before;
 }
 
 void CursesPresenter::SendWritten() {
@@ -821,8 +841,9 @@ void CursesPresenter::Present(ScreenBuffer& screen) {
       view_ = view;
       DrawRows(screen, kAllRows);
     } else if (changes.Any()) {
+      const std::uint64_t rowsLeft = WriteRowsBeforeScroll(screen, changes);
       if (changes.ScrollCount() > 0) ScrollRows(changes.ScrollTop(), changes.ScrollCount());
-      DrawRows(screen, changes.DirtyRows());
+      DrawRows(screen, rowsLeft);
     }
     if (!frameValid_ || changes.Any()) {
       PlaceCursor(screen);

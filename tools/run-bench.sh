@@ -49,7 +49,7 @@ build-bench/bench/zulk_bench --benchmark_filter='BM_RenderFrame$|BM_WindowFrame/
   --benchmark_format=json --benchmark_out="$window_json" --benchmark_out_format=json >/dev/null
 ZULK_BINARY="$PWD/build-bench/zulk" build-bench/bench/zulk_pty_bench --markdown $quick >"$table.pty"
 # The terminal's CPU in the same speed-1 scroll, for the window's row.
-terminal_scroll_cpu=$(grep 'demo SKYLINE.ANS (a terminal answering OSC 4): CPU of the viewer while it scrolls' "$table.pty" |
+terminal_scroll_cpu=$(grep 'demo SKYLINE.ANS (OSC 4): CPU of the viewer while it scrolls' "$table.pty" |
   cut -d'|' -f3 | awk '{ print $1 }')
 
 # The window's peak memory at the intro, under an Xvfb of our own, and what of it the
@@ -79,7 +79,9 @@ fi
   echo "run's CPU mask (sched_getaffinity; nproc says $(nproc)), $online_cores online, $quota_note."
   echo "Load average before the run: $load_before; after it: $(cut -d' ' -f1-3 /proc/loadavg)."
   echo "Release build; the pseudo-terminal runs are 80x25 with TERM=xterm-256color behind libvterm,"
-  echo "which answers no palette question: rows marked \"OSC 4\" answer them as xterm does."
+  echo "which answers no palette question: rows marked \"OSC 4\" answer them as xterm does. libvterm"
+  echo "repeats glyphs (terminfo's rep), and shows it to the viewer's probe at start; rows marked"
+  echo "\"no repeat\" hide that, as a terminal that does not repeat would be seen."
   echo
   echo "## ANSI driver beside libvterm (same bytes, 80x25 screen)"
   echo

@@ -186,10 +186,22 @@ struct BenchPack {
   }
 };
 
-std::unique_ptr<TerminalSession> Start(const BenchPack& pack, double* startMs = nullptr, bool answersPalette = false) {
+// What the terminal in a measure does beyond libvterm's own: answer palette questions (OSC
+// 4) as xterm does, and repeat glyphs (libvterm does; without it the viewer is not told so).
+struct TerminalKind {
+  bool answersPalette = false;
+  bool repeats = true;
+  std::string Label() const {
+    return std::string(answersPalette ? "OSC 4" : "no OSC 4") + (repeats ? "" : ", no repeat");
+  }
+  std::string Name() const { return std::string(answersPalette ? " osc4" : "") + (repeats ? "" : " norep"); }
+};
+
+std::unique_ptr<TerminalSession> Start(const BenchPack& pack, double* startMs = nullptr, TerminalKind kind = {}) {
   SessionOptions options;
   options.workingDirectory = pack.pack.Path();
-  options.answersPaletteQuestions = answersPalette;
+  options.answersPaletteQuestions = kind.answersPalette;
+  options.reportsCursor = kind.repeats;
   const auto start = Clock::now();
   auto s = std::make_unique<TerminalSession>(options);
   if (startMs) {
@@ -279,10 +291,12 @@ void MeasureStartAndMenu(const BenchPack& pack) {
 }
 
 // Timed display at speed 1: every line a step 10 ms apart.
-// Timed display at speed 1: every line a step 10 ms apart. `answersPalette`: the terminal
-// answers for its palette (OSC 4), as most do today; else it answers none, as libvterm.
-void MeasureTimedArt(const BenchPack& pack, const std::string& label, bool answersPalette) {
-  auto s = Start(pack, nullptr, answersPalette);
+// Timed display at speed 1: every line a step 10 ms apart, in a terminal that answers for
+// its palette (OSC 4), as most do today, or answers none, as libvterm; that repeats glyphs
+// or not.
+void MeasureTimedArt(const BenchPack& pack, const std::string& label, TerminalKind kind) {
+  const bool answersPalette = kind.answersPalette;
+  auto s = Start(pack, nullptr, kind);
   ReachMenuOrExit(*s);
   SelectEntry(*s, 2);
   const std::size_t before = s->Output().size();
@@ -313,14 +327,14 @@ void MeasureTimedArt(const BenchPack& pack, const std::string& label, bool answe
   const double seconds = MsSince(start) / 1000.0;
   const double cpuPercent = (CpuNs(s->ChildPid()) - cpuBefore) / 1e9 / seconds * 100;
   const double total = static_cast<double>(s->Output().size() - before);
-  KeepStream("timed " + label + (answersPalette ? " osc4" : ""), s->Output().substr(before));
+  KeepStream("timed " + label + kind.Name(), s->Output().substr(before));
   std::sort(steps.begin(), steps.end());
   const double lines = static_cast<double>(std::count(pack.art.begin(), pack.art.end(), '\n'));
   const std::string at = "timed display, speed 1, " + label +
-                         (answersPalette ? " (a terminal answering OSC 4)" : " (a terminal answering no OSC 4)") + ": ";
+                         " (" + kind.Label() + "): ";
   Report(at + "bytes sent / art bytes", total / static_cast<double>(pack.art.size()), "x", "<=",
          answersPalette ? 1.5 : 2.0);
-  if (!answersPalette) return;
+  if (!answersPalette || !kind.repeats) return;
   Report(at + "bytes per line step, from the stream's timing (median; a full repaint is ~8000)",
          static_cast<double>(steps[steps.size() / 2]), "B", "<=", 800);
   Report(at + "bytes per line step (largest)", static_cast<double>(steps.back()), "B", "<=", 8000);
@@ -404,8 +418,9 @@ void MeasurePagedArt(bool quick) {
     BenchPack big(bytes, 10);
     const std::string label =
         bytes >= 1'000'000 ? std::to_string(bytes / 1'000'000) + " MB" : std::to_string(bytes / 1000) + " KB";
-    for (const bool answersPalette : {true, false}) {
-      auto s = Start(big, nullptr, answersPalette);
+    for (const TerminalKind kind : {TerminalKind{true, true}, TerminalKind{false, true}, TerminalKind{false, false}}) {
+      const bool answersPalette = kind.answersPalette;
+      auto s = Start(big, nullptr, kind);
       ReachMenuOrExit(*s);
       s->Type("-");  // speed 1 -> Pause
       s->WaitIdle();
@@ -444,12 +459,12 @@ void MeasurePagedArt(bool quick) {
       }
       const double cpuMsPerMb = (CpuNs(s->ChildPid()) - cpuBefore) / 1e6 / (static_cast<double>(big.art.size()) / 1e6);
       const double sent = static_cast<double>(s->Output().size() - before);
-      KeepStream("paged " + label + (answersPalette ? " osc4" : ""), s->Output().substr(before));
+      KeepStream("paged " + label + kind.Name(), s->Output().substr(before));
       s->Press(Key::Escape);
       const std::string text = Utf8CopyOf(big.art);
       const double catMsPerMb = CatCpuNs(text, big.pack.Path()) / 1e6 / (static_cast<double>(big.art.size()) / 1e6);
       const std::string at = "paged display, " + label + " mixed art, a key at each of " + std::to_string(pages) +
-                             " pages" + (answersPalette ? " (OSC 4 terminal)" : " (no OSC 4)") + ": ";
+                             " pages (" + kind.Label() + "): ";
       Report(at + "CPU per MB / cat's of the same UTF-8 text (" + std::to_string(static_cast<int>(cpuMsPerMb)) +
                  " vs " + std::to_string(static_cast<int>(catMsPerMb)) + " ms per MB)",
              cpuMsPerMb / catMsPerMb, "x", "<=", 3);
@@ -572,9 +587,10 @@ int main(int argc, char** argv) {
   BenchPack pack(60000, 10);
   if (wanted("menu")) MeasureStartAndMenu(pack);
   if (wanted("timed")) {
-    for (const bool answersPalette : {true, false}) {
-      MeasureTimedArt(BenchPack(0, 10), "demo SKYLINE.ANS", answersPalette);
-      MeasureTimedArt(pack, "60 KB mixed art", answersPalette);
+    for (const TerminalKind kind :
+         {TerminalKind{true, true}, TerminalKind{false, true}, TerminalKind{true, false}, TerminalKind{false, false}}) {
+      MeasureTimedArt(BenchPack(0, 10), "demo SKYLINE.ANS", kind);
+      MeasureTimedArt(pack, "60 KB mixed art", kind);
     }
   }
   if (wanted("pixels")) {

@@ -13,6 +13,7 @@ TerminalStrings Xterm() {
   TerminalStrings s;
   s.cursorAddress = "\x1b[%i%p1%d;%p2%dH";
   s.columnAddress = "\x1b[%i%p1%dG";
+  s.cursorForward = "\x1b[%p1%dC";
   s.scrollRegion = "\x1b[%i%p1%d;%p2%dr";
   s.scrollForward = "\n";
   s.clearToLineEnd = "\x1b[K";
@@ -92,6 +93,11 @@ TEST(FrameWriter, SendsOnlyTheCellsThatDifferWithShortGapsWrittenOver) {
   writer.PutRow(2, 10, moved.data(), 11);
   // The gap "llo" between the changes is known cells in the pen's grey: written over.
   EXPECT_EQ(writer.Take(), "\x1b[12Gollo!");
+  // Further along the row a step forward is shorter than the column's address.
+  writer.PutRow(5, 50, Text("x      y", Pen(7, 0)).data(), 8);
+  writer.Take();
+  writer.PutRow(5, 50, Text("X      Y", Pen(7, 0)).data(), 8);
+  EXPECT_EQ(writer.Take(), "\x1b[51GX\x1b[6CY");
 
 }
 

@@ -90,6 +90,7 @@ struct TerminalSession::Impl {
   int rows = 25;
   int columns = 80;
   bool answersQueries = true;
+  bool reportsCursor = true;
   bool feedingOutput = false;  // libvterm's own output now is an answer to the program
 
   std::string output;
@@ -123,10 +124,17 @@ struct TerminalSession::Impl {
     if (vt) vterm_free(vt);
   }
 
+  // "ESC [ row ; column R", as libvterm writes it in one piece.
+  static bool IsCursorReport(std::string_view bytes) {
+    if (bytes.size() < 6 || bytes.substr(0, 2) != "\x1b[" || bytes.back() != 'R') return false;
+    return bytes.find_first_not_of("0123456789;", 2) == bytes.size() - 1;
+  }
   static void OnOutput(const char* bytes, size_t length, void* user) {
     auto* self = static_cast<Impl*>(user);
     if (self->feedingOutput && !self->answersQueries) return;
-    self->WriteToProgram(std::string_view(bytes, length));
+    const std::string_view answer(bytes, length);
+    if (self->feedingOutput && !self->reportsCursor && IsCursorReport(answer)) return;
+    self->WriteToProgram(answer);
   }
   static int OnTermProp(VTermProp prop, VTermValue* value, void* user) {
     auto* self = static_cast<Impl*>(user);
@@ -379,6 +387,7 @@ TerminalSession::TerminalSession(const SessionOptions& options) : impl_(std::mak
   size.ws_xpixel = static_cast<unsigned short>(options.pixelWidth);
   size.ws_ypixel = static_cast<unsigned short>(options.pixelHeight);
   s.answersQueries = options.answersQueries;
+  s.reportsCursor = options.reportsCursor;
   int slave = -1;
   if (openpty(&s.master, &slave, nullptr, nullptr, &size) != 0) {
     throw std::runtime_error(std::string("openpty: ") + std::strerror(errno));

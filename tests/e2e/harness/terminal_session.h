@@ -91,6 +91,9 @@ struct SessionOptions {
   // Palette questions (OSC 4 "?") answered as xterm does, with its default colours; libvterm
   // alone answers none.
   bool answersPaletteQuestions = false;
+  // False: libvterm's reports of the cursor's place are dropped, so that a program cannot
+  // see that it repeats glyphs (as a terminal that does not would show it).
+  bool reportsCursor = true;
 };
 
 class TerminalSession {
