@@ -95,16 +95,18 @@ void BM_WindowFrame(benchmark::State& state) {
 BENCHMARK(BM_WindowFrame)->ArgsProduct({{1, 2, 4}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 
 // A speed-1 scroll as the timed display makes it: a line every 10 ms, the screen scrolled
-// and row 25 written, the window shown at its own size on the real clock (at most one frame
-// per VGA frame goes out). The counter is the process's CPU in per cent of a core over the
-// 3 seconds: SDL's offscreen driver renders in software, as a machine without a GPU does.
-void BM_WindowSpeed1Scroll(benchmark::State& state) {
+// and row 25 written, the window shown on the real clock (at most one frame per VGA frame
+// goes out). The counter is the process's CPU in per cent of a core over the 3 seconds:
+// SDL's offscreen driver renders in software, as a machine without a GPU does.
+void ScrollAtSpeed1(benchmark::State& state, int windowScale, int cellWidth) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   WindowPresenter& presenter = TheWindowPresenter();
   if (presenter.Start("bench")) {
     state.SkipWithError("no offscreen window");
     return;
   }
+  if (windowScale > 0) SDL_SetWindowSize(presenter.Window(), 640 * windowScale, 480 * windowScale);
+  if (cellWidth == 9) ScreenSetArtLook({nullptr, "", 9, PixelAspect::Unsaid});
   FillScreen(0);
   double cpuPercent = 0;
   for (auto _ : state) {
@@ -128,8 +130,19 @@ void BM_WindowSpeed1Scroll(benchmark::State& state) {
     cpuPercent = cpu / wall * 100;
   }
   state.counters["cpu_percent"] = cpuPercent;
+  ScreenSetArtLook({});
   presenter.ShutDown(false);
 }
+
+// The window at its own size (1x here: the offscreen desktop is small), 8-pixel cells.
+void BM_WindowSpeed1Scroll(benchmark::State& state) { ScrollAtSpeed1(state, 0, 8); }
 BENCHMARK(BM_WindowSpeed1Scroll)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+// The same in a window of 1x or 2x the 640x480 picture (first argument), in 8- or 9-pixel
+// cells (second): 9-pixel cells are not whole numbers across, so they are filtered both ways.
+void BM_WindowScrollInLook(benchmark::State& state) {
+  ScrollAtSpeed1(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+}
+BENCHMARK(BM_WindowScrollInLook)->ArgsProduct({{1, 2}, {8, 9}})->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 }  // namespace
