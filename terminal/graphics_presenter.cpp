@@ -27,7 +27,11 @@
 
 namespace {
 
-constexpr std::uint32_t kFirstStripId = 100;  // kitty image ids: one per strip's first row
+// Kitty: an image for each frame row, each shown in placement kRowPlacement, so that placing
+// it again elsewhere moves it. Ids are handed out afresh for each new row image and never
+// reused while an image of that id is shown.
+constexpr std::uint32_t kFirstRowImageId = 100;
+constexpr std::uint32_t kRowPlacement = 1;
 // Sixel display mode (DECSDM): images are drawn from the screen's corner and never scroll
 // it (an image at the cursor that reaches the bottom line makes xterm scroll, whatever its
 // bands). So every strip is an image from the corner, transparent down to the strip; the
@@ -96,7 +100,11 @@ class GraphicsPresenter final : public GraphicsTerminalPresenter {
   bool PixelsFit() const { return LINES >= VirtualScreen().rows && COLS >= kScreenColumns; }
   void GiveScreenBackToNcurses();
   void PresentPixels(ScreenBuffer& screen);
-  void SendStrip(int firstRow, int lastRow);  // 0-based cell rows
+  void SendStrip(int firstRow, int lastRow);  // Sixel; 0-based cell rows
+  // Kitty: row `row`'s pixels as a new image, over the one it had, which then goes.
+  std::string KittyRowBytes(int row);
+  std::uint32_t NewRowImageId();
+  std::string ForKitty(const std::string& bytes) const { return tmux_ ? WrapKittyForTmux(bytes) : bytes; }
   std::string PictureBytes(const PixelImage& image, int& columns, int& rows);
 
   TerminalPresenter& inner_;
@@ -112,6 +120,8 @@ class GraphicsPresenter final : public GraphicsTerminalPresenter {
   std::vector<std::uint32_t> shown_, drawing_;
   bool blinkingCells_ = false;  // what the last frame held: the phases change it by themselves
   bool cursorShowing_ = false;
+  std::vector<std::uint32_t> rowImages_;  // kitty: the image id each frame row shows, 0 for none
+  std::uint32_t nextImageId_ = kFirstRowImageId;
   int top_ = 0, left_ = 0, lines_ = 0, columns_ = 0;
 };
 
@@ -202,7 +212,7 @@ void GraphicsPresenter::Present(ScreenBuffer& screen) {
 }
 
 void GraphicsPresenter::GiveScreenBackToNcurses() {
-  if (state_.mode == GraphicsMode::Kitty) Write(tmux_ ? WrapKittyForTmux(KittyDeleteAll()) : KittyDeleteAll());
+  if (state_.mode == GraphicsMode::Kitty) Write(ForKitty(KittyDeleteAll()));
   Write("\x1b[2J");
   inner_.ForgetScreen();
 }
@@ -238,42 +248,94 @@ void GraphicsPresenter::PresentPixels(ScreenBuffer& screen) {
   const int rowPixels = frameHeight_ / frameRows_;
   const std::size_t rowSize = static_cast<std::size_t>(frameWidth_) * rowPixels;
 
+  std::string kitty;  // kitty's commands for this frame, in one write
+  int movedFrom = 0, movedTo = 0;  // kitty: the rows whose images a scroll moved
   if (!pixelsValid_ || shown_.size() != drawing_.size()) {
     lines_ = LINES;
     columns_ = COLS;
     top_ = (LINES - frameRows_) / 2;
     left_ = (COLS - kScreenColumns) / 2;
     Write(kBlackScreen);
-    if (state_.mode == GraphicsMode::Kitty) Write(tmux_ ? WrapKittyForTmux(KittyDeleteAll()) : KittyDeleteAll());
+    if (state_.mode == GraphicsMode::Kitty) Write(ForKitty(KittyDeleteAll()));
     shown_.assign(drawing_.size(), 0xFFFFFFFFu);  // nothing matches: every row goes out
+    rowImages_.assign(static_cast<std::size_t>(frameRows_), 0);
     pixelsValid_ = true;
-  } else if (changes.ScrollCount() > 0 && state_.mode == GraphicsMode::Sixel) {
-    // The terminal's rows move up as the screen's did; Sixel pixels move with them.
+  } else if (changes.ScrollCount() > 0) {
     const int first = changes.ScrollTop() - 1;
     const int count = std::min(changes.ScrollCount(), frameRows_ - first);
-    Write("\x1b[" + std::to_string(top_ + first + 1) + ";" + std::to_string(top_ + frameRows_) + "r" +
-          CursorTo(top_ + frameRows_ - 1, 0) + "\x1b[" + std::to_string(count) + "S\x1b[r");
+    if (state_.mode == GraphicsMode::Sixel) {
+      // The terminal's rows move up as the screen's did; Sixel pixels move with them.
+      Write("\x1b[" + std::to_string(top_ + first + 1) + ";" + std::to_string(top_ + frameRows_) + "r" +
+            CursorTo(top_ + frameRows_ - 1, 0) + "\x1b[" + std::to_string(count) + "S\x1b[r");
+    } else {
+      // Kitty images stay where they were put: those scrolled out go, the rest are placed
+      // again below (the rows that still match) and the rows that came in go out new.
+      for (int row = first; row < first + count; ++row) {
+        const std::uint32_t id = rowImages_[static_cast<std::size_t>(row)];
+        if (id != 0) kitty += ForKitty(KittyDelete(id));
+      }
+      std::move(rowImages_.begin() + first + count, rowImages_.end(), rowImages_.begin() + first);
+      std::fill(rowImages_.end() - count, rowImages_.end(), 0);
+      movedFrom = first;
+      movedTo = frameRows_ - count;
+    }
     std::move(shown_.begin() + static_cast<std::ptrdiff_t>((first + count) * rowSize), shown_.end(),
               shown_.begin() + static_cast<std::ptrdiff_t>(first * rowSize));
     std::fill(shown_.end() - static_cast<std::ptrdiff_t>(count * rowSize), shown_.end(), 0xFFFFFFFFu);
   }
-  // The rows whose pixels differ, in strips of neighbouring rows.
-  std::vector<std::pair<int, int>> strips;
-  int stripStart = -1;
-  for (int row = 0; row <= frameRows_; ++row) {
-    const bool differs =
-        row < frameRows_ && !std::equal(drawing_.begin() + static_cast<std::ptrdiff_t>(row * rowSize),
-                                         drawing_.begin() + static_cast<std::ptrdiff_t>((row + 1) * rowSize),
-                                         shown_.begin() + static_cast<std::ptrdiff_t>(row * rowSize));
-    if (differs && stripStart < 0) stripStart = row;
-    if (!differs && stripStart >= 0) {
-      strips.emplace_back(stripStart, row - 1);
-      stripStart = -1;
+  // The rows whose pixels differ: Sixel in strips of neighbouring rows, kitty a row each.
+  const auto differs = [&](int row) {
+    return !std::equal(drawing_.begin() + static_cast<std::ptrdiff_t>(row * rowSize),
+                       drawing_.begin() + static_cast<std::ptrdiff_t>((row + 1) * rowSize),
+                       shown_.begin() + static_cast<std::ptrdiff_t>(row * rowSize));
+  };
+  if (state_.mode == GraphicsMode::Kitty) {
+    for (int row = 0; row < frameRows_; ++row) {
+      const std::uint32_t id = rowImages_[static_cast<std::size_t>(row)];
+      if (differs(row)) {
+        kitty += KittyRowBytes(row);
+      } else if (row >= movedFrom && row < movedTo && id != 0) {
+        kitty += CursorTo(top_ + row, left_) + ForKitty(KittyPlace(id, kRowPlacement, kScreenColumns, 1));
+      }
     }
+    if (!kitty.empty()) Write(kitty);
+  } else {
+    std::vector<std::pair<int, int>> strips;
+    int stripStart = -1;
+    for (int row = 0; row <= frameRows_; ++row) {
+      const bool rowDiffers = row < frameRows_ && differs(row);
+      if (rowDiffers && stripStart < 0) stripStart = row;
+      if (!rowDiffers && stripStart >= 0) {
+        strips.emplace_back(stripStart, row - 1);
+        stripStart = -1;
+      }
+    }
+    for (const auto& [first, last] : strips) SendStrip(first, last);
   }
-  for (const auto& [first, last] : strips) SendStrip(first, last);
   shown_ = drawing_;
   if (ring) Write("\a");
+}
+
+std::uint32_t GraphicsPresenter::NewRowImageId() {
+  for (;;) {
+    const std::uint32_t id = nextImageId_;
+    nextImageId_ = nextImageId_ == 0xFFFFFFFFu ? kFirstRowImageId : nextImageId_ + 1;
+    if (std::find(rowImages_.begin(), rowImages_.end(), id) == rowImages_.end()) return id;
+  }
+}
+
+std::string GraphicsPresenter::KittyRowBytes(int row) {
+  const int rowPixels = frameHeight_ / frameRows_;
+  const std::span<const std::uint32_t> pixels(drawing_.data() + static_cast<std::size_t>(row) * rowPixels * frameWidth_,
+                                              static_cast<std::size_t>(rowPixels) * frameWidth_);
+  std::uint32_t& shownId = rowImages_[static_cast<std::size_t>(row)];
+  const std::uint32_t oldId = shownId;
+  shownId = NewRowImageId();
+  // The frame's own pixels; the terminal scales them into the cells. The new image is
+  // there before the old one goes, so the row is never empty on the screen.
+  std::string commands = EncodeKitty(pixels, frameWidth_, rowPixels, kScreenColumns, 1, shownId, kRowPlacement);
+  if (oldId != 0) commands += KittyDelete(oldId);
+  return CursorTo(top_ + row, left_) + ForKitty(commands);
 }
 
 void GraphicsPresenter::SendStrip(int firstRow, int lastRow) {
@@ -282,33 +344,20 @@ void GraphicsPresenter::SendStrip(int firstRow, int lastRow) {
   const std::span<const std::uint32_t> strip(
       drawing_.data() + static_cast<std::size_t>(firstRow) * rowPixels * frameWidth_,
       static_cast<std::size_t>(rows) * rowPixels * frameWidth_);
-  std::string bytes = state_.mode == GraphicsMode::Sixel ? CursorTo(0, 0) : CursorTo(top_ + firstRow, left_);
-  if (state_.mode == GraphicsMode::Kitty) {
-    // The frame's own pixels; the terminal scales them into the cells.
-    for (int row = firstRow + 1; row <= lastRow; ++row)
-      bytes += KittyDelete(kFirstStripId + static_cast<std::uint32_t>(row));
-    bytes += EncodeKitty(strip, frameWidth_, rows * rowPixels, kScreenColumns, rows,
-                         kFirstStripId + static_cast<std::uint32_t>(firstRow));
-    if (tmux_)
-      bytes =
-          CursorTo(top_ + firstRow, left_) + WrapKittyForTmux(bytes.substr(CursorTo(top_ + firstRow, left_).size()));
-  } else {
-    // Scaled to the terminal's cells, nearest pixel.
-    const int width = kScreenColumns * state_.terminal.cellWidth;
-    const int height = rows * state_.terminal.cellHeight;
-    std::vector<std::uint32_t> scaled(static_cast<std::size_t>(width) * height);
-    const int stripHeight = rows * rowPixels;
-    for (int y = 0; y < height; ++y) {
-      const std::size_t sourceRow = static_cast<std::size_t>(std::int64_t{y} * stripHeight / height) * frameWidth_;
-      for (int x = 0; x < width; ++x) {
-        scaled[static_cast<std::size_t>(y) * width + x] =
-            strip[sourceRow + static_cast<std::size_t>(std::int64_t{x} * frameWidth_ / width)];
-      }
+  // Scaled to the terminal's cells, nearest pixel.
+  const int width = kScreenColumns * state_.terminal.cellWidth;
+  const int height = rows * state_.terminal.cellHeight;
+  std::vector<std::uint32_t> scaled(static_cast<std::size_t>(width) * height);
+  const int stripHeight = rows * rowPixels;
+  for (int y = 0; y < height; ++y) {
+    const std::size_t sourceRow = static_cast<std::size_t>(std::int64_t{y} * stripHeight / height) * frameWidth_;
+    for (int x = 0; x < width; ++x) {
+      scaled[static_cast<std::size_t>(y) * width + x] =
+          strip[sourceRow + static_cast<std::size_t>(std::int64_t{x} * frameWidth_ / width)];
     }
-    bytes += EncodeSixel(scaled, width, height, state_.terminal.sixelRegisters, left_ * state_.terminal.cellWidth,
-                         (top_ + firstRow) * state_.terminal.cellHeight);
   }
-  Write(bytes);
+  Write(CursorTo(0, 0) + EncodeSixel(scaled, width, height, state_.terminal.sixelRegisters,
+                                     left_ * state_.terminal.cellWidth, (top_ + firstRow) * state_.terminal.cellHeight));
 }
 
 void GraphicsPresenter::Suspend() {
@@ -329,7 +378,7 @@ void GraphicsPresenter::Resume() {
 void GraphicsPresenter::ShutDown(bool keepScreen) {
   if (imageShown_ && state_.mode == GraphicsMode::Kitty) Write(KittyDeleteAll());
   if (state_.pixels) {
-    if (state_.mode == GraphicsMode::Kitty) Write(tmux_ ? WrapKittyForTmux(KittyDeleteAll()) : KittyDeleteAll());
+    if (state_.mode == GraphicsMode::Kitty) Write(ForKitty(KittyDeleteAll()));
     if (state_.mode == GraphicsMode::Sixel) Write(kSixelModesOff);
     // The last frame goes out as characters: that is what stays on the terminal.
     if (inner_.Active()) {
@@ -479,7 +528,7 @@ bool GraphicsPresenter::ShowImage(const PixelImage& image) {
 void GraphicsPresenter::EndImage() {
   if (!imageShown_) return;
   imageShown_ = false;
-  if (state_.mode == GraphicsMode::Kitty) Write(tmux_ ? WrapKittyForTmux(KittyDeleteAll()) : KittyDeleteAll());
+  if (state_.mode == GraphicsMode::Kitty) Write(ForKitty(KittyDeleteAll()));
   Write(kBlackScreen);
   if (state_.pixels && state_.mode == GraphicsMode::Sixel) Write(kSixelModesOn);
   if (state_.pixels && PixelsFit()) {

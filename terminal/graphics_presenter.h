@@ -1,8 +1,9 @@
 // The terminal presenter with graphics: over the ncurses presenter it shows pictures
 // through libchafa (kitty graphics, Sixel or colour block symbols, whatever the terminal
 // speaks or the user chose), and with --pixels draws the 80x25 screen as the VGA frame
-// renderer draws it, as images in the terminal: only the cell rows that changed, as strips,
-// and on Sixel a scroll as a scroll of the terminal's rows. Everything else (keys, sizes,
+// renderer draws it, as images in the terminal: only the cell rows that changed, and on a
+// scroll only the rows that came in (Sixel: the terminal's rows scroll; kitty: an image per
+// row, the ones kept placed again). Everything else (keys, sizes,
 // child programs, the signal-time restore) is the ncurses presenter's.
 #pragma once
 

@@ -148,7 +148,7 @@ std::string EncodeSixel(std::span<const std::uint32_t> pixels, int width, int he
 }
 
 std::string EncodeKitty(std::span<const std::uint32_t> pixels, int width, int height, int columns, int rows,
-                        std::uint32_t id) {
+                        std::uint32_t id, std::uint32_t placement) {
   std::vector<std::uint8_t> rgb;
   rgb.reserve(pixels.size() * 3);
   for (std::uint32_t p : pixels) {
@@ -169,6 +169,7 @@ std::string EncodeKitty(std::span<const std::uint32_t> pixels, int width, int he
     if (at == 0) {
       out += "a=T,q=2,C=1,f=24,o=z,s=" + std::to_string(width) + ",v=" + std::to_string(height) +
              ",c=" + std::to_string(columns) + ",r=" + std::to_string(rows) + ",i=" + std::to_string(id) + ",";
+      if (placement != 0) out += "p=" + std::to_string(placement) + ",";
     }
     out += more ? "m=1;" : "m=0;";
     out.append(payload, at, kChunk);
@@ -176,6 +177,11 @@ std::string EncodeKitty(std::span<const std::uint32_t> pixels, int width, int he
     if (payload.empty()) break;
   }
   return out;
+}
+
+std::string KittyPlace(std::uint32_t id, std::uint32_t placement, int columns, int rows) {
+  return "\x1b_Ga=p,q=2,C=1,i=" + std::to_string(id) + ",p=" + std::to_string(placement) +
+         ",c=" + std::to_string(columns) + ",r=" + std::to_string(rows) + "\x1b\\";
 }
 
 std::string KittyDelete(std::uint32_t id) { return "\x1b_Ga=d,d=I,q=2,i=" + std::to_string(id) + "\x1b\\"; }

@@ -18,11 +18,17 @@ std::string EncodeSixel(std::span<const std::uint32_t> pixels, int width, int he
 
 // The same as a kitty graphics command that transmits and shows it at the cursor (raw
 // RGB, zlib-compressed, in base64 chunks), scaled by the terminal into `columns` x `rows`
-// cells, as image `id` (a new image of the same id replaces it), without moving the cursor.
+// cells, as image `id` (a new image of the same id replaces it) in placement `placement`
+// (0: none named), without moving the cursor.
 std::string EncodeKitty(std::span<const std::uint32_t> pixels, int width, int height, int columns, int rows,
-                        std::uint32_t id);
+                        std::uint32_t id, std::uint32_t placement = 0);
 
-// A kitty command removing image `id` and its placements; and every image.
+// A kitty command showing image `id`, already transmitted, at the cursor in `columns` x
+// `rows` cells as placement `placement`, which replaces that placement wherever it was;
+// without moving the cursor.
+std::string KittyPlace(std::uint32_t id, std::uint32_t placement, int columns, int rows);
+
+// A kitty command removing image `id`, its placements and its data; and every image.
 std::string KittyDelete(std::uint32_t id);
 std::string KittyDeleteAll();
 

@@ -163,21 +163,23 @@ std::vector<std::uint32_t> SixelTerminalAfter(std::string_view output) {
   return screen;
 }
 
-// Art longer than the screen at speed 1. Sixel: the terminal's rows scroll and only the new
-// rows go out, and it ends showing what kitty, which gets every changed row whole, shows.
+// Art longer than the screen at speed 1: on a scroll only the rows that came in go out (Sixel:
+// the terminal's rows scroll; kitty, also through tmux: the images kept are placed again,
+// those scrolled out deleted), and the screen it ends on is the one a full repaint draws.
 TEST(E2ePixels, ATimedDisplayScrollsTheTerminalAndSendsTheNewRowsOnly) {
   std::string art;
   for (int line = 1; line <= 80; ++line) {
     art += "\x1b[" + std::to_string(31 + line % 7) + ";4" + std::to_string(line % 8) + "m line " +
            std::to_string(line) + " \xDB\xB2\xB1\xB0\x1b[0m\r\n";
   }
-  std::vector<std::uint32_t> last[2];
-  for (const int kitty : {0, 1}) {
-    SCOPED_TRACE(kitty ? "kitty" : "sixel");
+  for (const std::string mode : {"sixel", "kitty", "kitty in tmux"}) {
+    SCOPED_TRACE(mode);
+    const bool sixel = mode == "sixel";
     ScratchPack pack;
     pack.WriteFile("LONG.ANS", art);
-    SessionOptions options = PixelTerminal(pack.Path(), kitty ? "kitty" : "sixel");
+    SessionOptions options = PixelTerminal(pack.Path(), sixel ? "sixel" : "kitty");
     options.arguments.push_back(".");
+    if (mode == "kitty in tmux") options.environment["TMUX"] = "/tmp/tmux-0/default,1,0";
     TerminalSession s(options);
     s.Type("n");  // typed while the terminal is asked: kept for the prompt
     ASSERT_TRUE(s.WaitIdle());
@@ -186,26 +188,43 @@ TEST(E2ePixels, ATimedDisplayScrollsTheTerminalAndSendsTheNewRowsOnly) {
     const std::size_t atMenu = s.Output().size();
     s.Press(Key::Enter);
     ASSERT_TRUE(s.WaitIdle(20000));
-    const std::string display = s.Output().substr(atMenu);
+    const std::string output = WithoutTmuxPassthrough(s.Output());
+    const std::string display = WithoutTmuxPassthrough(s.Output().substr(atMenu));
+    if (mode == "kitty in tmux") {
+      const auto count = [](std::string_view text, std::string_view what) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+      };
+      EXPECT_EQ(count(s.Output(), "\x1b_G"), count(s.Output(), "\x1b\x1b_G")) << "outside tmux's passthrough";
+    }
     const std::vector<ReadBackImage> images = GraphicsInOutput(display);
     ASSERT_GT(images.size(), 20u);
-    if (kitty) {
-      std::vector<std::uint32_t> frame = FrameFromImages(GraphicsInOutput(s.Output()));
-      last[1] = frame;
-      continue;
-    }
-    EXPECT_NE(display.find("\x1b[1;25r\x1b[25;1H\x1b[1S\x1b[r"), std::string::npos) << "no scroll of one row";
     std::size_t pixels = 0;
     for (const ReadBackImage& image : images) {
       pixels += static_cast<std::size_t>(
           std::count_if(image.pixels.begin(), image.pixels.end(), [](std::uint32_t p) { return p != kNotPainted; }));
     }
-    EXPECT_LT(pixels, images.size() * kFramePixels / 4) << "more than the new rows";
-    last[0] = SixelTerminalAfter(s.Output());
+    // Every row whole would be 25 rows a line.
+    EXPECT_LT(pixels / (kGlyphHeight * kFrameWidth), 4u * 80) << "more than the new rows";
+    if (sixel) {
+      EXPECT_NE(display.find("\x1b[1;25r\x1b[25;1H\x1b[1S\x1b[r"), std::string::npos) << "no scroll of one row";
+    } else {
+      EXPECT_NE(display.find("\x1b_Ga=p,"), std::string::npos) << "no image placed again";
+    }
+    const std::vector<ReadBackImage> shown = KittyImagesShownAfter(output);
+    if (!sixel) EXPECT_EQ(shown.size(), 25u) << "an image a row, none left behind";
+    const std::vector<std::uint32_t> scrolled = sixel ? SixelTerminalAfter(output) : FrameFromImages(shown);
+    // The same size again: the whole frame goes out anew.
+    const std::size_t atRepaint = s.Output().size();
+    s.Resize(25, 80);
+    ASSERT_TRUE(s.WaitIdle());
+    const std::vector<std::uint32_t> repainted =
+        FrameFromImages(GraphicsInOutput(WithoutTmuxPassthrough(s.Output().substr(atRepaint))));
+    int wrong = 0;
+    for (std::size_t i = 0; i < scrolled.size(); ++i) wrong += WorstChannel(scrolled[i], repainted[i]) > 0;
+    EXPECT_EQ(wrong, 0) << "the scrolled screen is not the frame";
   }
-  int wrong = 0;
-  for (std::size_t i = 0; i < last[0].size(); ++i) wrong += WorstChannel(last[0][i], last[1][i]) > 2;
-  EXPECT_EQ(wrong, 0) << "the scrolled Sixel screen is not the frame";
 }
 
 // Blinking text blinks at the VGA's rate as pixels too: while the viewer waits for a key, the

@@ -139,11 +139,37 @@ inline std::string DecodeBase64(std::string_view text) {
   return out;
 }
 
-// The graphics in `output` in order: Sixel images as painted (PaintSixelImage) and kitty
-// transmissions (their chunks joined), each with the row and column of the last cursor move
-// before it.
-inline std::vector<ReadBackImage> GraphicsInOutput(std::string_view output) {
-  std::vector<ReadBackImage> images;
+// `output` with tmux's passthrough taken off ("ESC P tmux; ... ESC \\", its escapes doubled):
+// what the terminal outside gets.
+inline std::string WithoutTmuxPassthrough(std::string_view output) {
+  constexpr std::string_view kStart = "\x1bPtmux;";
+  std::string out;
+  std::size_t at = 0;
+  for (std::size_t start; (start = output.find(kStart, at)) != std::string_view::npos;) {
+    out.append(output, at, start - at);
+    at = start + kStart.size();
+    while (at < output.size()) {
+      if (output.compare(at, 2, "\x1b\x1b") == 0) {
+        out += '\x1b';
+        at += 2;
+      } else if (output.compare(at, 2, "\x1b\\") == 0) {
+        at += 2;
+        break;
+      } else {
+        out += output[at++];
+      }
+    }
+  }
+  out.append(output, at, std::string_view::npos);
+  return out;
+}
+
+// Each graphic in `output` in order, given to `onGraphic` with the row and column of the last
+// cursor move before it: Sixel images as painted (PaintSixelImage), kitty transmissions
+// (their chunks joined) and kitty's other commands (placements, deletions) as their keys
+// alone, without pixels.
+template <typename OnGraphic>
+void WalkGraphics(std::string_view output, OnGraphic&& onGraphic) {
   int row = 1, column = 1;
   std::string kittyPayload;
   std::map<std::string, std::string> kittyKeys;
@@ -174,7 +200,7 @@ inline std::vector<ReadBackImage> GraphicsInOutput(std::string_view output) {
       if (auto image = PaintSixelImage(output.substr(at, close + 2 - at))) {
         image->row = row;
         image->column = column;
-        images.push_back(std::move(*image));
+        onGraphic(std::move(*image));
       }
     } else if (output.compare(at, 3, "\x1b_G") == 0) {
       const std::string_view body = output.substr(at + 3, close - at - 3);
@@ -193,6 +219,12 @@ inline std::vector<ReadBackImage> GraphicsInOutput(std::string_view output) {
       if (these.count("a") && these["a"] == "T") {
         kittyKeys = these;
         kittyPayload.clear();
+      } else if (these.count("a")) {
+        ReadBackImage command;
+        command.row = row;
+        command.column = column;
+        command.keys = these;
+        onGraphic(std::move(command));
       }
       if (semicolon != std::string_view::npos) kittyPayload += body.substr(semicolon + 1);
       if (these.count("m") && these["m"] == "0" && kittyKeys.count("s")) {
@@ -210,12 +242,68 @@ inline std::vector<ReadBackImage> GraphicsInOutput(std::string_view output) {
           image.row = row;
           image.column = column;
           image.keys = kittyKeys;
-          images.push_back(std::move(image));
+          onGraphic(std::move(image));
         }
         kittyKeys.clear();
       }
     }
     at = close + 2;
   }
+}
+
+// The images `output` sends: Sixel images and kitty transmissions, in order.
+inline std::vector<ReadBackImage> GraphicsInOutput(std::string_view output) {
+  std::vector<ReadBackImage> images;
+  WalkGraphics(output, [&images](ReadBackImage&& image) {
+    if (!image.pixels.empty()) images.push_back(std::move(image));
+  });
   return images;
+}
+
+// The kitty images a terminal shows after `output`, each at its placement's cursor cell,
+// the earliest placed first. A transmission (a=T) replaces the image of its id and shows it;
+// a placement (a=p) shows a transmitted image again, replacing its placement of the same
+// placement id (p=, 0 when not given); a deletion takes away an image's placements (d=i),
+// the image too (d=I), or every image (d=a, d=A).
+inline std::vector<ReadBackImage> KittyImagesShownAfter(std::string_view output) {
+  std::map<std::string, ReadBackImage> transmitted;  // by image id
+  std::vector<ReadBackImage> placed;                 // in placing order; keys["p"] as given
+  const auto key = [](const ReadBackImage& image, const char* name) {
+    return image.keys.count(name) ? image.keys.at(name) : std::string("0");
+  };
+  const auto erasePlacements = [&](const std::string& id, const std::string* placement) {
+    std::erase_if(placed, [&](const ReadBackImage& shown) {
+      return key(shown, "i") == id && (placement == nullptr || key(shown, "p") == *placement);
+    });
+  };
+  WalkGraphics(output, [&](ReadBackImage&& graphic) {
+    std::map<std::string, std::string>& keys = graphic.keys;
+    const std::string action = keys.count("a") ? keys["a"] : "";
+    const std::string id = key(graphic, "i");
+    if (action == "T" && !graphic.pixels.empty()) {
+      if (id != "0") erasePlacements(id, nullptr);  // without an id, an image of its own
+      transmitted[id] = graphic;
+      placed.push_back(std::move(graphic));
+    } else if (action == "p" && transmitted.count(id)) {
+      const std::string placement = key(graphic, "p");
+      erasePlacements(id, &placement);
+      ReadBackImage shown = transmitted[id];
+      shown.row = graphic.row;
+      shown.column = graphic.column;
+      for (const char* key : {"p", "c", "r"}) {
+        if (keys.count(key)) shown.keys[key] = keys[key];
+      }
+      placed.push_back(std::move(shown));
+    } else if (action == "d") {
+      const std::string what = keys.count("d") ? keys["d"] : "a";
+      if (what == "a" || what == "A") {
+        transmitted.clear();
+        placed.clear();
+      } else if (what == "i" || what == "I") {
+        if (what == "I") transmitted.erase(id);
+        erasePlacements(id, nullptr);
+      }
+    }
+  });
+  return placed;
 }
