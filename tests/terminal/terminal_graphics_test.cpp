@@ -178,6 +178,15 @@ TEST_F(GraphicsEncodingTest, KittyCarriesTheRenderersPixelsExactly) {
   EXPECT_EQ(images[0].keys.at("r"), "25");
   EXPECT_EQ(images[0].keys.at("i"), "102");
   EXPECT_EQ(images[0].keys.at("C"), "1");  // the cursor stays
+  // Placed again as the same placement it moves; deleted, it is gone.
+  const std::string moved = "\x1b[3;1H" + EncodeKitty(frame, kFrameWidth, kFrameHeight, 80, 25, 102, 1) + "\x1b[1;1H" +
+                            KittyPlace(102, 1, 80, 25);
+  EXPECT_NE(moved.find("a=p,q=2,C=1,i=102,p=1,c=80,r=25"), std::string::npos);
+  const std::vector<ReadBackImage> shown = KittyImagesShownAfter(moved);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].row, 1);
+  EXPECT_EQ(shown[0].pixels, frame);
+  EXPECT_TRUE(KittyImagesShownAfter(moved + KittyDelete(102)).empty());
   EXPECT_EQ(TmuxPassthrough("\x1b_Ga=d\x1b\\"), "\x1bPtmux;\x1b\x1b_Ga=d\x1b\x1b\\\x1b\\");
 }
 
