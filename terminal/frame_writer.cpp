@@ -173,8 +173,14 @@ bool FrameWriter::CanScroll(int top, int bottom) const {
   return !strings_.scrollRegion.empty() && !strings_.cursorAddress.empty() && top >= 0 && bottom < rows_ && top <= bottom;
 }
 
-bool FrameWriter::ScrollUp(int top, int bottom, int count) {
+bool FrameWriter::ScrollUp(int top, int bottom, int count, const TerminalCell* paper) {
   if (!CanScroll(top, bottom) || count <= 0) return false;
+  if (paper != nullptr && ShowsNoInk(paper->glyph) && strings_.backColorErase && penKnown_ && !pen_.reverse &&
+      !paper->pen.reverse && pen_.background != paper->pen.background) {
+    TerminalPen pen = pen_;
+    pen.background = paper->pen.background;
+    SetPen(pen);
+  }
   count = std::min(count, bottom - top + 1);
   // The rows coming in are blank in the pen the terminal has: the frame draws what they
   // should show, so no pen is set for them.

@@ -73,9 +73,11 @@ class FrameWriter {
   void Clear(const TerminalPen& pen);
   // Rows `top`..`bottom` (0-based) move up by `count`, as a line feed at the bottom of a
   // scroll region does; the rows coming in are blank in the pen the terminal has where it
-  // erases with the pen's background, else unknown. False (and nothing sent) without a
+  // erases with the pen's background, else unknown. `paper`: what the rows coming in should
+  // mostly show, whose background the pen takes first where it differs (one change of
+  // colour rather than every blank cell of them drawn). False (and nothing sent) without a
   // scroll region.
-  bool ScrollUp(int top, int bottom, int count);
+  bool ScrollUp(int top, int bottom, int count, const TerminalCell* paper = nullptr);
   // Whether ScrollUp(top, bottom, ...) would scroll.
   bool CanScroll(int top, int bottom) const;
   // Row `row` from column `left` shows `cells`: only the cells that differ are sent.

@@ -736,7 +736,15 @@ void CursesPresenter::DrawRows(const ScreenBuffer& screen, std::uint64_t rows) {
 void CursesPresenter::ScrollRows(int top, int count) {
   if (ownOutput_) {
     // Without a scroll region the moved rows are drawn again, the cells that differ.
-    if (!writer_.ScrollUp(top_ + top - 1, top_ + view_.rows - 1, count)) {
+    // The new bottom row's last cell: the blank the screen scrolled in, most often.
+    const ScreenBuffer& screen = VirtualScreen();
+    const int lastColumn = view_.firstColumn + view_.columns - 1;
+    TerminalCell paper{};
+    if (lastColumn >= 1 && lastColumn <= screen.columns) {
+      const std::uint8_t* cells = ScreenRowCells(screen, view_.firstRow + view_.rows - 1);
+      paper = CellOf(cells[2 * (lastColumn - 1)], cells[2 * (lastColumn - 1) + 1], ExactCellColors{}, screen);
+    }
+    if (!writer_.ScrollUp(top_ + top - 1, top_ + view_.rows - 1, count, &paper)) {
       WriteRows(VirtualScreen(), kAllRows & ~((std::uint64_t{1} << (top - 1)) - 1));
     }
     return;
@@ -755,7 +763,10 @@ void CursesPresenter::PlaceCursor(const ScreenBuffer& screen) {
   const bool inView = column >= 1 && column <= view_.columns && shownRow >= 1 && shownRow <= view_.rows;
   const int cursorRow = std::clamp(shownRow, 1, view_.rows);
   if (ownOutput_) {
-    writer_.MoveCursor(top_ + cursorRow - 1, left_ + std::clamp(column, 1, view_.columns) - 1);
+    // A hidden cursor stays where the drawing left it: moving it would only cost bytes.
+    if (screen.cursorVisible && inView) {
+      writer_.MoveCursor(top_ + cursorRow - 1, left_ + std::clamp(column, 1, view_.columns) - 1);
+    }
     SendWritten();
   } else {
     wmove(stdscr, top_ + cursorRow - 1, left_ + std::clamp(column, 1, view_.columns) - 1);

@@ -121,6 +121,13 @@ TEST(FrameWriter, ABlankEndReachingTheEdgeIsOneEraseAndScrollsMoveWhatIsKnown) {
   ASSERT_TRUE(writer.ScrollUp(0, 3, 1));
   writer.PutRow(3, 0, blank.data(), 10);
   EXPECT_EQ(writer.Take(), "\n");
+  // Told what the new row should show, the pen takes its paper first: nothing after.
+  writer.PutRow(3, 0, row.data(), 10);
+  writer.Take();
+  const TerminalCell paper{U' ', Pen(7, 0)};
+  ASSERT_TRUE(writer.ScrollUp(0, 3, 1, &paper));
+  writer.PutRow(3, 0, blank.data(), 10);
+  EXPECT_EQ(writer.Take(), "\x1b[40m\r\n");
   // Part of it: the region set around the line feed, and set back.
   ASSERT_TRUE(writer.ScrollUp(1, 3, 2));
   EXPECT_EQ(writer.Take(), "\x1b[2;4r\x1b[4;1H\n\n\x1b[1;4r");
