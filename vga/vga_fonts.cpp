@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "console/names.h"
 #include "vga/builtin_fonts.h"
 
 namespace {
@@ -108,10 +109,9 @@ constexpr IbmKind kIbmKinds[] = {
 
 const ScreenFont* IbmFont(std::string_view rest) {
   const std::size_t space = rest.find(' ');
-  const std::string kind = Lower(rest.substr(0, space));
   const std::string_view codePage = space == std::string_view::npos ? "" : Trimmed(rest.substr(space + 1));
   for (const IbmKind& ibm : kIbmKinds) {
-    if (kind != Lower(ibm.sauceName)) continue;
+    if (!SameNameNoCase(rest.substr(0, space), ibm.sauceName)) continue;
     if (!codePage.empty()) {
       if (const ScreenFont* font = BuiltinFont(ibm.prefix + Lower(codePage))) return font;
     }
@@ -121,14 +121,14 @@ const ScreenFont* IbmFont(std::string_view rest) {
 }
 
 const ScreenFont* AmigaFontNamed(std::string_view rest) {
-  std::string wanted = Lower(rest);
+  std::string_view wanted = rest;
   for (int attempt = 0; attempt < 2; ++attempt) {
     for (const AmigaFont& amiga : kAmigaFonts) {
-      if (wanted == Lower(amiga.sauceName)) return BuiltinFont(amiga.fontName);
+      if (SameNameNoCase(wanted, amiga.sauceName)) return BuiltinFont(amiga.fontName);
     }
     if (wanted.empty() || wanted.back() != '+') break;
-    wanted.pop_back();  // a "+" of a font that has none
-    while (!wanted.empty() && wanted.back() == ' ') wanted.pop_back();
+    wanted.remove_suffix(1);  // a "+" of a font that has none
+    while (!wanted.empty() && wanted.back() == ' ') wanted.remove_suffix(1);
   }
   return BuiltinFont("amiga-topaz-1");
 }
@@ -156,10 +156,9 @@ const ScreenFont* BuiltinFont(std::string_view name) {
 
 const ScreenFont* FontForSauceName(std::string_view name) {
   name = Trimmed(name);
-  const std::string lower = Lower(name);
-  if (lower.starts_with("ibm ")) return IbmFont(Trimmed(name.substr(4)));
-  if (lower.starts_with("amiga ")) return AmigaFontNamed(Trimmed(name.substr(6)));
-  if (lower == "amiga") return BuiltinFont("amiga-topaz-1");
+  if (SameNameNoCase(name.substr(0, 4), "ibm ")) return IbmFont(Trimmed(name.substr(4)));
+  if (SameNameNoCase(name.substr(0, 6), "amiga ")) return AmigaFontNamed(Trimmed(name.substr(6)));
+  if (SameNameNoCase(name, "amiga")) return BuiltinFont("amiga-topaz-1");
   return nullptr;
 }
 

@@ -38,6 +38,7 @@ TEST(VgaFonts, SauceNamesFindTheirFontsWithTheFallbacks) {
       {"Amiga Topaz 2+", "amiga-topaz-2plus", 16},
       {"Amiga MicroKnight", "amiga-microknight", 16},
       {"Amiga MicroKnight+", "amiga-microknight-plus", 16},
+      {"AMIGA microknight+", "amiga-microknight-plus", 16},
       {"Amiga P0T-NOoDLE", "amiga-p0t-noodle", 16},
       {"Amiga P0T-NOoDLE+", "amiga-p0t-noodle", 16},  // "+" dropped
       {"Amiga mOsOul", "amiga-mosoul", 16},
