@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <optional>
+#include <string>
 
 #include "sdl/sdl_image_library.h"
 #include "viewers/picture_header.h"
@@ -201,15 +203,21 @@ std::int64_t MappedBytes() {
   _exit(0);
 }
 
-}  // namespace
-
-DecodeResult DecodePictureBytes(std::span<const std::uint8_t> bytes, const PictureLimits& limits) {
+// Why the header alone refuses the picture, or nothing.
+std::optional<std::string> RefusalByHeader(std::span<const std::uint8_t> bytes, const PictureLimits& limits) {
   const std::optional<PictureHeader> header = ReadPictureHeader(bytes);
-  if (!header) return std::string("not a PCX, GIF, PNG, JPEG or BMP picture");
+  if (!header) return "not a PCX, GIF, PNG, JPEG or BMP picture";
   if (std::int64_t{header->width} * header->height > limits.maxFramePixels) {
     return "the picture says it is " + std::to_string(header->width) + " x " + std::to_string(header->height) +
            " pixels, more than the viewer decodes";
   }
+  return std::nullopt;
+}
+
+}  // namespace
+
+DecodeResult DecodePictureBytes(std::span<const std::uint8_t> bytes, const PictureLimits& limits) {
+  if (auto refusal = RefusalByHeader(bytes, limits)) return std::move(*refusal);
   std::string why;
   const Libraries libraries = LoadLibraries(why);
   if (libraries.image == nullptr) return "cannot load SDL_image: " + why;
@@ -257,12 +265,7 @@ DecodeResult DecodePictureFile(const std::string& path, const PictureLimits& lim
 
 DecodeResult DecodePictureBytesCapped(std::span<const std::uint8_t> bytes, const PictureLimits& limits) {
   // Refused here already, without a process: what the header gives away.
-  if (const auto header = ReadPictureHeader(bytes); !header) {
-    return std::string("not a PCX, GIF, PNG, JPEG or BMP picture");
-  } else if (std::int64_t{header->width} * header->height > limits.maxFramePixels) {
-    return "the picture says it is " + std::to_string(header->width) + " x " + std::to_string(header->height) +
-           " pixels, more than the viewer decodes";
-  }
+  if (auto refusal = RefusalByHeader(bytes, limits)) return std::move(*refusal);
   // Loaded before the fork, so the child maps no library (a loader lock another thread
   // held at the fork would never be let go in the child).
   std::string why;
