@@ -357,45 +357,16 @@ TEST(OpenPath, DosProgramItemsRunThroughDosBoxOrShowTheErrorBox) {
   EXPECT_TRUE(EmptyFolder(temporary.Path()));
 }
 
-// DOSBox's sound through libpulse without XDG_RUNTIME_DIR (and a sound-card answer of "n",
-// so the viewer itself never starts audio): libpulse's runtime folder and its link in
-// ~/.config/pulse go into the private folder, not $TMPDIR and the home.
-TEST(OpenPath, ADosProgramsSoundLeavesNothingInTheHomeOrTheTemporaryFolder) {
-  if (access("/usr/bin/dosbox", X_OK) != 0) GTEST_SKIP() << "dosbox is not installed";
-  ScratchPack pack;
-  ScratchPack home;
-  ScratchPack temporary;
+// Runs MARK.BAT from PACK.ZIP in `pack` through DOSBox with SDL's `audioDriver` and quits;
+// the callers check what is left behind.
+static void RunMarkBatFromAnArchive(const char* audioDriver, const ScratchPack& pack, const ScratchPack& home,
+                                    const ScratchPack& temporary) {
   WriteArchive(pack.Path() + "/PACK.ZIP", {MemberFile("MARK.BAT", "@echo off\r\necho ran> MARKED.TXT\r\n")});
   auto s = Launch(pack.Path(), {"PACK.ZIP"},
                   {{"PATH", "/usr/bin:/bin"},
                    {"HOME", home.Path()},
                    {"SDL_VIDEODRIVER", "dummy"},
-                   {"SDL_AUDIODRIVER", "pulse"},  // SDL 1.2's name, as DOSBox links it
-                   {"TMPDIR", temporary.Path()}});
-  ASSERT_TRUE(ReachMenu(*s));
-  const fs::path copy = fs::directory_iterator(temporary.Path())->path() / ".archive-1";
-  s->Press(Key::Enter);
-  for (int waited = 0; waited < 300 && !fs::exists(copy / "MARKED.TXT"); ++waited) usleep(100000);
-  EXPECT_TRUE(fs::exists(copy / "MARKED.TXT")) << s->Dump();
-  ASSERT_TRUE(s->WaitForText(31, 25, "Display Speed:", 30000));
-  ASSERT_TRUE(s->WaitIdle(30000));
-  s->Press(Key::CtrlC);
-  EXPECT_EQ(s->WaitExit(), 255);
-  EXPECT_TRUE(EmptyFolder(temporary.Path())) << "no $TMPDIR/pulse-*";
-  EXPECT_TRUE(EmptyFolder(home.Path())) << "no ~/.config/pulse";
-}
-
-TEST(OpenPath, ADosProgramInAnArchiveRunsFromTheUnpackedCopy) {
-  if (access("/usr/bin/dosbox", X_OK) != 0) GTEST_SKIP() << "dosbox is not installed";
-  ScratchPack pack;
-  ScratchPack home;
-  ScratchPack temporary;
-  WriteArchive(pack.Path() + "/PACK.ZIP", {MemberFile("MARK.BAT", "@echo off\r\necho ran> MARKED.TXT\r\n")});
-  auto s = Launch(pack.Path(), {"PACK.ZIP"},
-                  {{"PATH", "/usr/bin:/bin"},
-                   {"HOME", home.Path()},
-                   {"SDL_VIDEODRIVER", "dummy"},
-                   {"SDL_AUDIODRIVER", "dummy"},
+                   {"SDL_AUDIODRIVER", audioDriver},
                    {"TMPDIR", temporary.Path()}});
   ASSERT_TRUE(ReachMenu(*s));
   ASSERT_EQ(std::distance(fs::directory_iterator(temporary.Path()), fs::directory_iterator()), 1);
@@ -407,6 +378,28 @@ TEST(OpenPath, ADosProgramInAnArchiveRunsFromTheUnpackedCopy) {
   ASSERT_TRUE(s->WaitIdle(30000));
   s->Press(Key::CtrlC);
   EXPECT_EQ(s->WaitExit(), 255);
+}
+
+// DOSBox's sound through libpulse without XDG_RUNTIME_DIR (and a sound-card answer of "n",
+// so the viewer itself never starts audio): libpulse's runtime folder and its link in
+// ~/.config/pulse go into the private folder, not $TMPDIR and the home.
+TEST(OpenPath, ADosProgramsSoundLeavesNothingInTheHomeOrTheTemporaryFolder) {
+  if (access("/usr/bin/dosbox", X_OK) != 0) GTEST_SKIP() << "dosbox is not installed";
+  ScratchPack pack;
+  ScratchPack home;
+  ScratchPack temporary;
+  // "pulse" is SDL 1.2's name, as DOSBox links it.
+  ASSERT_NO_FATAL_FAILURE(RunMarkBatFromAnArchive("pulse", pack, home, temporary));
+  EXPECT_TRUE(EmptyFolder(temporary.Path())) << "no $TMPDIR/pulse-*";
+  EXPECT_TRUE(EmptyFolder(home.Path())) << "no ~/.config/pulse";
+}
+
+TEST(OpenPath, ADosProgramInAnArchiveRunsFromTheUnpackedCopy) {
+  if (access("/usr/bin/dosbox", X_OK) != 0) GTEST_SKIP() << "dosbox is not installed";
+  ScratchPack pack;
+  ScratchPack home;
+  ScratchPack temporary;
+  ASSERT_NO_FATAL_FAILURE(RunMarkBatFromAnArchive("dummy", pack, home, temporary));
   EXPECT_TRUE(EmptyFolder(temporary.Path())) << "the copy goes with what DOSBox wrote into it";
   EXPECT_FALSE(fs::exists(pack.Path() + "/MARKED.TXT"));
   EXPECT_TRUE(EmptyFolder(home.Path())) << "no ~/.dosbox";
