@@ -1,15 +1,13 @@
 #include "terminal/palette_query.h"
 
-#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
 #include "terminal/direct_color.h"
+#include "terminal/terminal_answer.h"
 #include "terminal/terminal_type.h"
 
 namespace {
@@ -189,33 +187,9 @@ std::optional<PaletteAnswers> AskTerminalPalette(int inFd, int outFd, int timeou
   raw.c_cc[VTIME] = 0;
   if (tcsetattr(inFd, TCSANOW, &raw) != 0) return std::nullopt;
 
-  const std::string question = PaletteQuestion();
-  std::size_t sent = 0;
-  while (sent < question.size()) {
-    const ssize_t n = write(outFd, question.data() + sent, question.size() - sent);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    sent += static_cast<std::size_t>(n);
-  }
-  std::string bytes;
-  PaletteAnswers answers;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (sent == question.size()) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-    if (left <= 0) break;
-    struct pollfd wait {inFd, POLLIN, 0};
-    const int ready = poll(&wait, 1, static_cast<int>(left));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) break;
-    char buffer[512];
-    const ssize_t got = read(inFd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(got));
-    answers = ReadPaletteAnswers(bytes);
-    if (answers.deviceAttributesSeen) break;
-  }
+  const std::string bytes = AskTerminal(inFd, outFd, PaletteQuestion(), timeoutMs, [](const std::string& soFar) {
+                              return ReadPaletteAnswers(soFar).deviceAttributesSeen;
+                            }).value_or(std::string());
   tcsetattr(inFd, TCSANOW, &saved);
   return ReadPaletteAnswers(bytes);
 }

@@ -3,16 +3,13 @@
 // device attributes, which every VT100-like terminal answers, last.
 #include "terminal/terminal_graphics.h"
 
-#include <poll.h>
 #include <sys/ioctl.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <vector>
 
 #include "terminal/pixel_encoders.h"
+#include "terminal/terminal_answer.h"
 
 namespace {
 
@@ -41,11 +38,6 @@ std::optional<std::vector<int>> CsiNumbers(std::string_view text, std::size_t at
     }
   }
   return std::nullopt;
-}
-
-std::int64_t NowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
 }
 
 }  // namespace
@@ -150,28 +142,11 @@ TerminalGraphics ParseGraphicsReplies(std::string_view replies) {
 
 TerminalGraphics AskTerminalGraphics(int inFd, int outFd, int timeoutMs, bool inTmux, PaletteAnswers* palette) {
   const std::string query = (palette != nullptr ? PaletteEntriesQuestion() : std::string()) + GraphicsQuery(inTmux);
-  std::size_t written = 0;
-  while (written < query.size()) {
-    const ssize_t n = write(outFd, query.data() + written, query.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return {};
-    written += static_cast<std::size_t>(n);
-  }
-  std::string replies;
-  const std::int64_t deadline = NowMs() + timeoutMs;
-  while (!GraphicsRepliesComplete(replies) && replies.size() < 4096) {
-    const std::int64_t left = deadline - NowMs();
-    if (left <= 0) break;
-    pollfd wait{inFd, POLLIN, 0};
-    const int ready = poll(&wait, 1, static_cast<int>(left));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) break;
-    char buffer[512];
-    const ssize_t n = read(inFd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    replies.append(buffer, static_cast<std::size_t>(n));
-  }
+  const std::optional<std::string> answer = AskTerminal(inFd, outFd, query, timeoutMs, [](const std::string& soFar) {
+    return GraphicsRepliesComplete(soFar) || soFar.size() >= 4096;
+  });
+  if (!answer) return {};
+  std::string replies = *answer;
   if (palette != nullptr) {
     replies = TakePaletteAnswers(replies, *palette);
     palette->deviceAttributesSeen = GraphicsRepliesComplete(replies);
