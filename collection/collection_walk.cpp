@@ -17,11 +17,12 @@
 #include <utility>
 #include <vector>
 
+#include "art/sauce.h"
 #include "collection/libarchive_library.h"
 #include "collection/member_names.h"
 #include "console/cp437.h"
 #include "console/message_text.h"
-#include "art/sauce.h"
+#include "console/unique_fd.h"
 
 namespace {
 
@@ -30,20 +31,6 @@ FileStamp StampOf(const struct stat& status) {
 }
 
 bool Hidden(std::string_view name) { return name.empty() || name.front() == '.'; }
-
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // The last bytes of a file on disk that its SAUCE needs: the record, and when it counts
 // comment lines, those and the "COMNT" before them. Two reads at most.
@@ -92,7 +79,7 @@ class Walker {
       return true;
     }
     if (S_ISDIR(status.st_mode)) {
-      Fd folder(open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+      UniqueFd folder(open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
       if (folder.get() < 0) {
         listener_.Problem("'" + QuotedArgument(root) + "': cannot be read: " + std::strerror(errno));
         return true;
@@ -100,7 +87,7 @@ class Walker {
       return Folder(folder.get(), root, status, 0);
     }
     const std::size_t slash = root.rfind('/');
-    Fd parent(open(root.substr(0, std::max<std::size_t>(slash, 1)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    UniqueFd parent(open(root.substr(0, std::max<std::size_t>(slash, 1)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     return File(parent.get(), root.substr(slash + 1), root, status);
   }
 
@@ -142,7 +129,7 @@ class Walker {
       struct stat childStatus {};
       if (fstatat(fd, name.c_str(), &childStatus, 0) != 0) continue;  // gone, or a dangling link
       if (S_ISDIR(childStatus.st_mode)) {
-        Fd childFd(openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        UniqueFd childFd(openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (childFd.get() < 0) {
           listener_.Problem("'" + QuotedArgument(child) + "': cannot be read: " + std::strerror(errno));
           continue;
@@ -162,7 +149,7 @@ class Walker {
     if (rules_.isArchive(name)) return ArchiveOnDisk(path, stamp);
     const char* kind = rules_.kindOf(name);
     if (kind == nullptr || !listener_.NeedsReading(path, stamp)) return true;
-    Fd fd(openat(folderFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    UniqueFd fd(openat(folderFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
     if (fd.get() < 0) {
       listener_.Problem("'" + QuotedArgument(path) + "': cannot be read: " + std::strerror(errno));
       return true;

@@ -19,6 +19,7 @@
 #include "collection/member_names.h"
 #include "console/message_text.h"
 #include "console/names.h"
+#include "console/unique_fd.h"
 
 namespace {
 
@@ -28,23 +29,6 @@ constexpr std::array<std::string_view, 19> kArchiveExtensions = {
 
 // Member names come from the archive: control bytes are not let through to the terminal.
 std::string Quoted(std::string_view name) { return "\"" + QuotedArgument(name) + "\""; }
-
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Fd(Fd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-  Fd& operator=(Fd&& other) noexcept {
-    std::swap(fd_, other.fd_);
-    return *this;
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // A member's path as its components, split at '/' (MemberNames has made the '\' of DOS
 // zips '/'; any other '\' is a character of a name). Empty and "." components fall away;
@@ -80,7 +64,7 @@ class Unpacker {
       : limits_(limits), a_(library), progress_(progress) {}
 
   UnpackResult Run(const std::string& archivePath, const std::string& folder) {
-    root_ = Fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    root_ = UniqueFd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (root_.get() < 0) return Fail(std::string("cannot open the temporary folder: ") + std::strerror(errno));
     names_ = MemberNames::OfFile(archivePath);
     std::unique_ptr<archive, decltype(a_.read_free)> reader(a_.read_new(), a_.read_free);
@@ -140,7 +124,7 @@ class Unpacker {
       parts->push_back(leaf);
       return Folder(*parts, name).get() >= 0;
     }
-    Fd parent = Folder(*parts, name);
+    UniqueFd parent = Folder(*parts, name);
     if (parent.get() < 0) return false;
     const char* hardLink = a_.entry_hardlink(entry);
     if (hardLink != nullptr) return HardLink(parent.get(), leaf, name, hardLink);
@@ -155,17 +139,17 @@ class Unpacker {
   }
 
   // The folder of `parts` below the root, made where missing; never through a link.
-  Fd Folder(const std::vector<std::string>& parts, const std::string& name) {
-    Fd current(dup(root_.get()));
+  UniqueFd Folder(const std::vector<std::string>& parts, const std::string& name) {
+    UniqueFd current(dup(root_.get()));
     for (const std::string& part : parts) {
       if (mkdirat(current.get(), part.c_str(), 0700) != 0 && errno != EEXIST) {
         Refuse("member " + Quoted(name) + ": cannot make its folder: " + std::strerror(errno));
-        return Fd();
+        return UniqueFd();
       }
-      Fd next(openat(current.get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+      UniqueFd next(openat(current.get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
       if (next.get() < 0) {
         Refuse("member " + Quoted(name) + " passes through a link or a file; not unpacked");
-        return Fd();
+        return UniqueFd();
       }
       current = std::move(next);
     }
@@ -178,7 +162,7 @@ class Unpacker {
       return SizeRefusal();
     }
     // O_NOFOLLOW: a link of an earlier member by the same name is not written through.
-    Fd out(openat(parent, leaf.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
+    UniqueFd out(openat(parent, leaf.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (out.get() < 0) return Refuse("member " + Quoted(name) + ": cannot write it: " + std::strerror(errno));
     std::vector<char> buffer(64 * 1024);
     for (;;) {
@@ -231,7 +215,7 @@ class Unpacker {
       return Refuse("member " + Quoted(name) + " is a hard link pointing outside; not unpacked");
     const std::string targetLeaf = parts->back();
     parts->pop_back();
-    Fd targetParent = Folder(*parts, name);
+    UniqueFd targetParent = Folder(*parts, name);
     if (targetParent.get() < 0) return false;
     struct stat status {};
     if (fstatat(targetParent.get(), targetLeaf.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
@@ -254,7 +238,7 @@ class Unpacker {
   const LibArchive& a_;
   const UnpackProgress& progress_;
   MemberNames names_;
-  Fd root_;
+  UniqueFd root_;
   std::uint64_t total_ = 0;
   UnpackResult result_;
 };
