@@ -1,9 +1,6 @@
 // A folder's listing turned into menu items and info files.
 #include "shell/folder_catalogue.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -209,9 +206,10 @@ std::vector<ListedFile> ListFolder(const std::string& folder) {
 
 namespace {
 
-bool ShowsSomething(const std::string& folder, int depth, int& foldersLeft) {
-  if (--foldersLeft < 0) return true;
-  const std::vector<ListedFile> listing = ListFolder(folder);
+// A walk that meets more folders than this stops and answers yes.
+constexpr int kMostFoldersLookedAt = 4000;
+
+bool ShowsSomething(const std::string& folder, const std::vector<ListedFile>& listing, int depth, int& foldersLeft) {
   for (const ListedFile& file : listing) {
     if (file.ordinary &&
         (SameNameNoCase(file.name, "ZUL.DAT") || KindOfExtension(file.name) || IsArchiveName(file.name))) {
@@ -220,21 +218,23 @@ bool ShowsSomething(const std::string& folder, int depth, int& foldersLeft) {
   }
   if (depth <= 0) return false;
   for (const ListedFile& file : listing) {
-    if (file.ordinary) continue;
+    if (!file.folder) continue;  // the listing has looked at each entry (links followed)
+    if (--foldersLeft < 0) return true;
     const std::string path = folder + "/" + file.name;
-    struct stat status {};
-    if (stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && ShowsSomething(path, depth - 1, foldersLeft)) {
-      return true;
-    }
+    if (ShowsSomething(path, ListFolder(path), depth - 1, foldersLeft)) return true;
   }
   return false;
 }
 
 }  // namespace
 
+bool ListingShowsSomething(const std::string& folder, const std::vector<ListedFile>& listing, int depth) {
+  int foldersLeft = kMostFoldersLookedAt - 1;  // `folder` itself is one
+  return ShowsSomething(folder, listing, depth, foldersLeft);
+}
+
 bool FolderShowsSomething(const std::string& folder, int depth) {
-  int foldersLeft = 4000;
-  return ShowsSomething(folder, depth, foldersLeft);
+  return ListingShowsSomething(folder, ListFolder(folder), depth);
 }
 
 void DescribeFromSauce(CatalogueItem& item) { DescribeFromSauce(item, ReadSauce(item.fileName)); }
@@ -292,8 +292,10 @@ Pack PackFromListing(const std::vector<ListedFile>& listing, const std::optional
   return pack;
 }
 
-Pack PackFromFolder(const std::optional<std::string>& alsoList) {
-  Pack pack = PackFromListing(ListFolder("."), alsoList);
+Pack PackFromFolder(const std::optional<std::string>& alsoList) { return PackFromFolder(ListFolder("."), alsoList); }
+
+Pack PackFromFolder(const std::vector<ListedFile>& listing, const std::optional<std::string>& alsoList) {
+  Pack pack = PackFromListing(listing, alsoList);
   pack.RecountInfoFiles();
   return pack;
 }

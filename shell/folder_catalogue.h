@@ -47,6 +47,8 @@ inline constexpr std::size_t kMaxListedItems = 500000;
 Pack PackFromListing(const std::vector<ListedFile>& listing, const std::optional<std::string>& alsoList = std::nullopt);
 // PackFromListing of the current folder, with its ZULINFO files counted.
 Pack PackFromFolder(const std::optional<std::string>& alsoList = std::nullopt);
+// The same from `listing`, ListFolder of the current folder made already.
+Pack PackFromFolder(const std::vector<ListedFile>& listing, const std::optional<std::string>& alsoList);
 
 // What a folder over the item cap says once: "zulk: the menu lists the first 500,000 of 600,000
 // files\n"; "" for a pack under the cap.
@@ -72,6 +74,8 @@ std::vector<ListedFile> ListFolder(const std::string& folder);
 // archive, or a folder (not hidden) that has one, looked for up to `depth` folders down. A walk that
 // meets more than a few thousand folders stops and answers yes.
 bool FolderShowsSomething(const std::string& folder, int depth = 6);
+// The same of a folder whose ListFolder is `listing`.
+bool ListingShowsSomething(const std::string& folder, const std::vector<ListedFile>& listing, int depth = 6);
 
 // The item's descriptions from the SAUCE record of its file, when it has one with a title,
 // author or group (title on the first row, author and group on the second).

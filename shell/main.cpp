@@ -93,9 +93,10 @@ int main(int argc, char** argv) {
     std::error_code error;
     SetScreenshotFolder(std::filesystem::current_path(error).string());
     // A folder, a file or an unpacked archive: changed to before the terminal is touched.
-    const PackPlace place = EnterPackPlace(*path);
+    PackPlace place = EnterPackPlace(*path);
     start.pathGiven = true;
     start.firstFile = place.firstFile;
+    start.folderListing = std::move(place.listing);
     ListFolderWithoutCatalogue(start);
   } else if (commandLine.findWords) {
     start.pathGiven = true;  // a menu of its own, not the current folder's "ZUL.DAT"

@@ -23,19 +23,27 @@
 
 namespace {
 
+// The pack of the current folder's listing, the one made at start where there is one.
+Pack PackOfListing(ShellStart& start) {
+  if (!start.folderListing) return PackFromFolder(start.firstFile);
+  Pack pack = PackFromFolder(*start.folderListing, start.firstFile);
+  start.folderListing.reset();
+  return pack;
+}
+
 // A folder named on the command line: its "ZUL.DAT" when it has one (and that lists the
 // file named, if any), else the pack of its listing; a damaged "ZUL.DAT" gets the listing
 // and a notice that says what is wrong with it, instead of the stops.
 Pack PackOfNamedFolder(ShellStart& start) {
   if (start.listedPack) return std::move(*start.listedPack);
-  if (!OrdinaryFileExists(kCatalogueFileName)) return PackFromFolder(start.firstFile);
+  if (!OrdinaryFileExists(kCatalogueFileName)) return PackOfListing(start);
   std::string problem;
   std::optional<Pack> catalogue = PackFromCleanCatalogueFile(&problem);
   if (catalogue && (!start.firstFile || FindCatalogueEntry(catalogue->items, *start.firstFile) != 0)) {
     return std::move(*catalogue);
   }
   if (!catalogue && !problem.empty()) Menu.notice = DamagedCatalogueNotice(problem);
-  Pack pack = PackFromFolder(start.firstFile);
+  Pack pack = PackOfListing(start);
   AddExitErrorMessage(ListingCapNote(pack));  // the terminal is in use: said at the end
   return pack;
 }
@@ -44,7 +52,7 @@ Pack PackOfNamedFolder(ShellStart& start) {
 
 void ListFolderWithoutCatalogue(ShellStart& start) {
   if (!start.pathGiven || OrdinaryFileExists(kCatalogueFileName)) return;
-  start.listedPack = PackFromFolder(start.firstFile);
+  start.listedPack = PackOfListing(start);
   const std::string note = ListingCapNote(*start.listedPack);
   std::fputs(note.c_str(), stderr);
 }
@@ -60,6 +68,7 @@ void RunShellMainBodyFor(ShellStart start) {
     // viewer keeps ANSI.SYS's way.
     SetAnsiRules(AnsiRules::ArtEditors);
     RunningPack = PackOfNamedFolder(start);
+    start.folderListing.reset();  // a catalogue's menu has no use for it
   } else {
     if (!OrdinaryFileExists(kCatalogueFileName)) {
       std::string hint = "zulk: this folder has no ZUL.DAT; 'zulk .' shows a menu of its files";

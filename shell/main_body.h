@@ -3,7 +3,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "console/folder_listing.h"
 #include "shell/pack.h"
 
 // How the viewer was started. Without a PATH it works as it always has: the current folder
@@ -13,6 +15,7 @@ struct ShellStart {
   bool pathGiven = false;
   std::optional<std::string> firstFile;
   std::optional<Pack> listedPack;  // a folder without "ZUL.DAT", listed before the terminal is used
+  std::optional<std::vector<ListedFile>> folderListing;  // the folder's ListFolder, where made already
 };
 
 // With a PATH, the pack of a folder without "ZUL.DAT" is listed before the terminal is

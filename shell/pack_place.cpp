@@ -71,7 +71,8 @@ PackPlaceResult FromArchive(const std::string& archivePath, const std::string& m
   place.folder = copy->packFolder;
   place.fromArchive = true;
   if (member.empty()) {
-    if (FolderShowsSomething(place.folder)) return {place, ""};
+    place.listing = ListFolder(place.folder);
+    if (ListingShowsSomething(place.folder, *place.listing)) return {std::move(place), ""};
     return Problem(kNothingToShow);
   }
   const std::optional<std::string> target = FindInArchiveCopy(*copy, member, problem, limits);
@@ -193,8 +194,9 @@ PackPlaceResult FindPackPlace(const std::string& path, const UnpackLimits& limit
 
   if (S_ISDIR(status.st_mode)) {
     if (access(real->c_str(), R_OK | X_OK) != 0) return Problem(std::string("cannot be read: ") + std::strerror(errno));
-    if (!FolderShowsSomething(*real)) return Problem(kNothingToShow);
-    return {PackPlace{*real, std::nullopt, false}, ""};
+    std::vector<ListedFile> listing = ListFolder(*real);
+    if (!ListingShowsSomething(*real, listing)) return Problem(kNothingToShow);
+    return {PackPlace{*real, std::nullopt, false, std::move(listing)}, ""};
   }
   if (!S_ISREG(status.st_mode)) return Problem("is neither a folder nor a file");
   if (access(real->c_str(), R_OK) != 0) return Problem(std::string("cannot be read: ") + std::strerror(errno));
@@ -230,5 +232,5 @@ PackPlace EnterPackPlace(const std::string& path) {
     std::fprintf(stderr, "zulk: '%s': %s\n", QuotedArgument(path).c_str(), found.problem.c_str());
     std::exit(2);
   }
-  return *found.place;
+  return std::move(*found.place);
 }

@@ -6,13 +6,17 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "console/folder_listing.h"
 #include "shell/archive_unpack.h"
 
 struct PackPlace {
   std::string folder;                    // absolute; the viewer works in it
   std::optional<std::string> firstFile;  // a file of that folder to open at once
   bool fromArchive = false;
+  // The folder's ListFolder where finding the place made one, for its menu to use again.
+  std::optional<std::vector<ListedFile>> listing;
 };
 
 struct PackPlaceResult {

@@ -31,6 +31,11 @@ TEST(PackPlace, FoldersAndFiles) {
   ASSERT_TRUE(found.place) << found.problem;
   EXPECT_EQ(found.place->folder, Real(dir.Path() / "PACK"));
   EXPECT_FALSE(found.place->firstFile);
+  // The folder's listing, made to see that it shows something, goes on to its menu.
+  ASSERT_TRUE(found.place->listing);
+  ASSERT_EQ(found.place->listing->size(), 1u);
+  EXPECT_EQ(found.place->listing->front().name, "ART.ANS");
+  EXPECT_EQ(found.place->listing->front().size, 3u);
 
   found = FindPackPlace("PACK/ART.ANS");  // relative to the current folder
   ASSERT_TRUE(found.place) << found.problem;
