@@ -1,7 +1,6 @@
 // The index's SQLite file: its schema, the run's transaction and the search.
 #include "collection/sauce_index.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include <cstring>
 
 #include "collection/sqlite_library.h"
+#include "console/user_cache.h"
 
 namespace {
 
@@ -47,18 +47,6 @@ enum Statement { kPut, kPutArchive, kRemoveFile, kRemoveArchive, kFileStamps, kA
 // byte after "/"), which an index on path answers without a scan.
 constexpr const char* kUnderRoot = " WHERE path = ?1 OR (path >= ?1 || '/' AND path < ?1 || '0')";
 
-bool MakeFolder(const std::string& folder, std::string& problem) {
-  for (std::size_t slash = 1; slash <= folder.size(); ++slash) {
-    if (slash != folder.size() && folder[slash] != '/') continue;
-    const std::string part = folder.substr(0, slash);
-    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-      problem = "cannot make the folder '" + part + "': " + std::strerror(errno);
-      return false;
-    }
-  }
-  return true;
-}
-
 std::string BaseName(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -67,15 +55,8 @@ std::string BaseName(const std::string& path) {
 }  // namespace
 
 std::string DefaultIndexPath() {
-  const char* cache = std::getenv("XDG_CACHE_HOME");
-  if (cache != nullptr && cache[0] == '/') return std::string(cache) + "/zulk/index.sqlite";
-  const char* home = std::getenv("HOME");
-  if (home == nullptr || home[0] != '/') {
-    const passwd* user = getpwuid(getuid());
-    home = user != nullptr ? user->pw_dir : nullptr;
-  }
-  if (home == nullptr || home[0] != '/') return "";
-  return std::string(home) + "/.cache/zulk/index.sqlite";
+  const std::string folder = UserCacheFolder();
+  return folder.empty() ? "" : folder + "/index.sqlite";
 }
 
 std::string SearchQueryOf(const std::string& words) {
@@ -109,7 +90,7 @@ std::unique_ptr<SauceIndex> SauceIndex::Open(const std::string& file, Access acc
     problem = "there is no index yet; make one with 'zulk --index PATH'";
     return nullptr;
   }
-  if (access == Access::Write && !MakeFolder(file.substr(0, file.rfind('/')), problem)) return nullptr;
+  if (access == Access::Write && !MakeFolderPath(file.substr(0, file.rfind('/')), problem)) return nullptr;
   std::string why;
   const Sqlite* api = LoadSqlite(why);
   if (api == nullptr) {

@@ -22,3 +22,9 @@ std::string DirectColorEntrySource(std::string_view baseType);
 // Compiles that entry with tic into `folder` (made here). Returns false when tic is missing
 // or fails (no such base type): the terminal then keeps its own entry.
 bool CompileDirectColorEntry(const std::string& baseType, const std::string& folder);
+
+// A terminfo folder with that entry: the one kept in the user's cache folder (UserCacheFolder()
+// + "/terminfo-<hash>") from an earlier run whose source, with the base entry's capabilities,
+// was the same, else compiled there now, else (no cache folder to keep it in) compiled into
+// `scratch` as CompileDirectColorEntry does. Nothing when it cannot be made.
+std::optional<std::string> DirectColorEntryFolder(const std::string& baseType, const std::string& scratch);

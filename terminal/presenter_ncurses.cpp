@@ -153,8 +153,9 @@ constexpr char kPopTitle[] = "\x1b[23;0t";
 }
 
 // The terminal, with direct colours where COLORTERM says it has them and TERM's entry has
-// fewer: through an entry of our own over TERM's, compiled into the private folder and read
-// from there (ncurses reads it whole at the start; the copy goes at once).
+// fewer: through an entry of our own over TERM's, kept in the user's cache folder for the
+// next start (without one, compiled into the private folder; ncurses reads it whole at the
+// start, and that copy goes at once).
 SCREEN* OpenTerminal() {
   const char* term = std::getenv("TERM");
   const int colors = term != nullptr ? TerminalTypeColors() : 0;
@@ -162,13 +163,13 @@ SCREEN* OpenTerminal() {
       !NoColorAsked(std::getenv("NO_COLOR"))) {
     std::string problem;
     if (const std::optional<std::string> folder = CreatePrivateFolder(problem)) {
-      const std::string terminfo = *folder + "/.terminfo";
+      const std::string scratch = *folder + "/.terminfo";
       SCREEN* screen = nullptr;
-      if (CompileDirectColorEntry(term, terminfo)) {
+      if (const std::optional<std::string> terminfo = DirectColorEntryFolder(term, scratch)) {
         const char* saved = std::getenv("TERMINFO");
         const std::optional<std::string> savedValue =
             saved != nullptr ? std::optional<std::string>(saved) : std::nullopt;
-        setenv("TERMINFO", terminfo.c_str(), 1);
+        setenv("TERMINFO", terminfo->c_str(), 1);
         screen = newterm(kDirectColorTypeName, stdout, stdin);
         if (savedValue) {
           setenv("TERMINFO", savedValue->c_str(), 1);
@@ -177,7 +178,7 @@ SCREEN* OpenTerminal() {
         }
       }
       std::error_code ignored;
-      std::filesystem::remove_all(terminfo, ignored);
+      std::filesystem::remove_all(scratch, ignored);
       if (screen != nullptr) return screen;
     }
   }

@@ -17,6 +17,7 @@
 #include "collection/sauce_index.h"
 #include "shell/collection_commands.h"
 #include "tests/support/archive_maker.h"
+#include "tests/support/environment_value.h"
 #include "tests/support/run_program.h"
 #include "tests/support/sauce_builder.h"
 #include "tests/support/scratch_directory.h"
@@ -248,29 +249,6 @@ TEST_F(CollectionTree, AnUnreadableFolderIsToldAndTheWalkGoesOn) {
   EXPECT_NE(err.find("1997': cannot be read: Permission denied"), std::string::npos) << err;
   EXPECT_EQ(Found("dark tower"), std::vector<std::string>{"1996/PACK1/ACID.ANS"});
 }
-
-// Sets an environment variable for one test.
-class EnvironmentValue {
- public:
-  EnvironmentValue(const char* name, const char* value) : name_(name) {
-    const char* old = std::getenv(name);
-    if (old != nullptr) saved_ = old;
-    hadValue_ = old != nullptr;
-    setenv(name, value, 1);
-  }
-  ~EnvironmentValue() {
-    if (hadValue_) {
-      setenv(name_, saved_.c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::string saved_;
-  bool hadValue_ = false;
-};
 
 TEST(SauceIndexPlace, TheCacheFolderOfXdgOrHome) {
   {
