@@ -90,12 +90,14 @@ std::size_t ModRenderer::Render(std::int16_t* out, std::size_t frames, int rateH
     written += got;
     if (got < asked) {
       // The library's own repeat goes on at the restart position a module stores; ours starts
-      // the song again at its first position. A song that gave nothing since its start ends.
+      // the song again from its start. A song that gave nothing since its start ends.
       if (!repeatForever_ || framesSinceStart_ + got == 0) {
         songEnded_ = true;
         break;
       }
-      api_->module_set_position_order_row(module_, 0, 0);
+      // The song's start as the library plays it: order 0, or the first order it plays where
+      // the first ones are skipped (a repeat set at order 0 would find nothing there).
+      api_->module_set_position_seconds(module_, 0.0);
       framesSinceStart_ = 0;
       continue;
     }

@@ -15,7 +15,8 @@
   X(P, module_ext_create_from_memory) X(P, module_ext_destroy) X(P, module_ext_get_interface)      \
   X(P, module_ext_get_module) X(P, module_get_current_order) X(P, module_get_current_row)          \
   X(P, module_get_duration_seconds) X(P, module_get_num_channels) X(P, module_read_float_mono)     \
-  X(P, module_set_position_order_row) X(P, module_set_render_param) X(P, module_set_repeat_count)
+  X(P, module_set_position_order_row) X(P, module_set_position_seconds) X(P, module_set_render_param) \
+  X(P, module_set_repeat_count)
 // clang-format on
 
 ZULK_LIBRARY_TABLE(OpenmptLibrary, ZULK_OPENMPT_FUNCTIONS, openmpt_)

@@ -10,6 +10,8 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <set>
 #include <thread>
@@ -25,6 +27,7 @@
 #include "tests/sound/sound_test_files.h"
 #include "tests/support/console_fixture.h"
 #include "tests/support/temp_directory.h"
+#include "tests/support/tree_paths.h"
 #include "tools/sound/mod_writer.h"
 #include "viewers/playback.h"
 
@@ -244,6 +247,19 @@ TEST(ModRenderer, RepeatStartsAgainAtTheFirstOrderWhateverTheStoredRestart) {
   EXPECT_EQ(renderer.CurrentOrder(), 0);
   EXPECT_EQ(std::vector<std::int16_t>(secondStart.begin() + 1000, secondStart.end()),
             std::vector<std::int16_t>(firstPass.begin() + 1000, firstPass.begin() + 9000));
+}
+
+// A module whose first orders the library skips (its song starts at order 3): the repeat
+// goes back to where the song starts, not to order 0, where it would find nothing and end.
+TEST(ModRenderer, RepeatStartsWhereTheSongStartsWhenItsFirstOrdersAreSkipped) {
+  std::ifstream in(SourceDirectory() / "fuzz/corpus/mod_load_fuzzer/repeat-when-the-first-orders-are-skipped",
+                   std::ios::binary);
+  const std::vector<std::uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(file.size(), 1u);
+  ModRenderer renderer;
+  ASSERT_EQ(renderer.Load(std::span(file).subspan(1)), ModRenderer::LoadResult::Loaded);  // byte 0: the fuzzer's options
+  const auto frames = static_cast<std::size_t>(renderer.SongSeconds() * 3 * 10000);
+  EXPECT_EQ(Render(renderer, frames).size(), frames) << "three times the song's length";
 }
 
 TEST(ModRenderer, PlaysOnceWhenNotRepeating) {

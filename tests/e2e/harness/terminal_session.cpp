@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 #include <stdexcept>
 
@@ -49,6 +50,22 @@ int DosColorOfRgb(const VTermColor& color) {
     if (rgb.r == color.rgb.red && rgb.g == color.rgb.green && rgb.b == color.rgb.blue) return dos;
   }
   return -1;
+}
+
+// What the viewer keeps in the user's cache folder (compiled terminal entries, the SAUCE
+// index) goes to one folder of this test process, removed when it ends, not to the home's.
+const std::string& ScratchCacheFolder() {
+  static const std::string folder = [] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zulk-e2e-cache-XXXXXX").string();
+    return mkdtemp(pattern.data()) != nullptr ? pattern : std::string("/nonexistent/zulk-e2e-cache");
+  }();
+  // Registered after the name is made, so it runs before the name is destroyed.
+  static const bool removedAtExit = std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(ScratchCacheFolder(), ignored);
+  }) == 0;
+  (void)removedAtExit;
+  return folder;
 }
 
 std::string Getenv(const char* name, const std::string& fallback = "") {
@@ -351,6 +368,7 @@ TerminalSession::TerminalSession(const SessionOptions& options) : impl_(std::mak
       {"TERM", "xterm-256color"},
       {"LC_ALL", "C.UTF-8"},
       {"SDL_AUDIODRIVER", "dummy"},
+      {"XDG_CACHE_HOME", ScratchCacheFolder()},
   };
   for (const char* passed : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "TMPDIR"}) {
     if (std::getenv(passed)) env[passed] = std::getenv(passed);
