@@ -1,9 +1,10 @@
 // Fuzz target for a folder's listing turned into the menu's pack: the input is a listing,
 // one entry after the other as a flag byte (bit 0: not an ordinary file; the rest, times
 // 4099, the size) and a name up to the next 00h. The pack lists each ordinary, visible file
-// of a kind the viewer shows exactly once, under its own name, with the kind its extension
-// gives and a description naming the size, in name order with ASCII case ignored (as upper case), and never
-// more than the cap; F1-F6 open only listed FILE_ID.DIZ and .NFO files, in the same order.
+// of a kind the viewer shows, or an archive it opens, exactly once, under its own name, with
+// the kind its extension gives and a description naming the size; the archives first, each
+// group in name order with ASCII case ignored (as upper case), and never more than the
+// cap; F1-F6 open only listed FILE_ID.DIZ and .NFO files, in the same order.
 // The listing names files that do not exist, so no SAUCE record changes the descriptions.
 #include <algorithm>
 #include <cstddef>
@@ -17,6 +18,7 @@
 
 #include "console/platform.h"
 #include "console/startup.h"
+#include "shell/archive_unpack.h"
 #include "shell/folder_catalogue.h"
 #include "shell/pack.h"
 #include "tests/support/scratch_directory.h"
@@ -71,7 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::map<std::string, int> expected;  // the files that should be listed, how often
   for (const ListedFile& file : listing) {
-    if (file.ordinary && !file.name.empty() && file.name[0] != '.' && KindOfExtension(file.name)) ++expected[file.name];
+    if (file.ordinary && !file.name.empty() && file.name[0] != '.' &&
+        (KindOfExtension(file.name) || IsArchiveName(file.name))) {
+      ++expected[file.name];
+    }
   }
   const Pack pack = PackFromListing(listing);
   const int count = pack.items.EntryCount();
@@ -85,10 +90,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto found = expected.find(item.fileName);
     Require(found != expected.end() && found->second > 0, "an item no listed file accounts for");
     --found->second;
-    Require(item.kind == *KindOfExtension(item.fileName), "an item's kind is not its extension's");
+    const bool archive = item.place == ItemPlace::Archive;
+    Require(archive ? IsArchiveName(item.fileName) : item.place == ItemPlace::File && KindOfExtension(item.fileName) &&
+                                                         item.kind == *KindOfExtension(item.fileName),
+            "an item's kind is not its extension's");
     Require(!item.description1.empty(), "an item without a description");
     if (number > 1) {
-      Require(Upper(pack.items[number - 1].fileName) <= Upper(item.fileName), "items out of name order");
+      const CatalogueItem& before = pack.items[number - 1];
+      const bool beforeArchive = before.place == ItemPlace::Archive;
+      Require(beforeArchive || !archive, "an archive after a file");
+      Require(beforeArchive != archive || Upper(before.fileName) <= Upper(item.fileName), "items out of name order");
     }
   }
   for (const std::string& info : pack.listedInfoFiles) {
