@@ -109,7 +109,8 @@ options_picture_decoder_fuzzer="-max_len=65536 -rss_limit_mb=4096"
 for target in $targets; do
   eval "options=\${options_$target-}"
   seeds="$work/$target/seeds"
-  [ -d "fuzz/corpus/$target" ] && seeds="$seeds fuzz/corpus/$target"
+  # Absolute: a target may change its working folder when it starts.
+  [ -d "fuzz/corpus/$target" ] && seeds="$seeds $PWD/fuzz/corpus/$target"
   log="$findings/$target.log"
   # shellcheck disable=SC2086
   if build-fuzz/fuzz/$target -max_total_time="$seconds" $options -artifact_prefix="$findings/$target-" \
