@@ -112,15 +112,27 @@ std::string PaletteQuestion() { return PaletteEntriesQuestion() + "\x1b[c"; }
 
 bool ShouldAskForPalette() { return !NoColorAsked(std::getenv("NO_COLOR")) && TerminalTypeColors() >= 8; }
 
+namespace {
+
+// A palette answer, or the probe's cursor report where one is still awaited, from `at`
+// into `answers`: the index past it, or npos.
+std::size_t TakeAnswer(const std::string& bytes, std::size_t at, PaletteAnswers& answers, bool reportAwaited) {
+  if (const std::size_t next = TakePaletteAnswer(bytes, at, answers); next != std::string::npos) return next;
+  std::size_t reportEnd = 0;
+  if (reportAwaited && answers.probeColumn == 0 && (answers.probeColumn = TakeCursorReport(bytes, at, reportEnd)) != 0) {
+    return reportEnd;
+  }
+  return std::string::npos;
+}
+
+}  // namespace
+
 std::string TakePaletteAnswers(const std::string& bytes, PaletteAnswers& answers) {
   std::string rest;
   std::size_t at = 0;
   while (at < bytes.size()) {
-    std::size_t reportEnd = 0;
-    if (const std::size_t next = TakePaletteAnswer(bytes, at, answers); next != std::string::npos) {
+    if (const std::size_t next = TakeAnswer(bytes, at, answers, true); next != std::string::npos) {
       at = next;
-    } else if (answers.probeColumn == 0 && (answers.probeColumn = TakeCursorReport(bytes, at, reportEnd)) != 0) {
-      at = reportEnd;
     } else {
       rest += bytes[at++];
     }
@@ -139,14 +151,13 @@ PaletteAnswers ReadPaletteAnswers(const std::string& bytes) {
   PaletteAnswers answers;
   std::size_t at = 0;
   while (at < bytes.size()) {
-    if (const std::size_t next = TakePaletteAnswer(bytes, at, answers); next != std::string::npos) {
+    // A report after the attributes is no answer of ours (Shift+F3 has its form).
+    if (const std::size_t next = TakeAnswer(bytes, at, answers, !answers.deviceAttributesSeen);
+        next != std::string::npos) {
       at = next;
     } else if (const std::size_t past = TakeDeviceAttributes(bytes, at); past != std::string::npos) {
       answers.deviceAttributesSeen = true;
       at = past;
-    } else if (std::size_t reportEnd = 0; answers.probeColumn == 0 && !answers.deviceAttributesSeen &&
-                                          (answers.probeColumn = TakeCursorReport(bytes, at, reportEnd)) != 0) {
-      at = reportEnd;
     } else {
       answers.otherBytes += bytes[at++];
     }

@@ -306,7 +306,7 @@ class CursesPresenter final : public TerminalPresenter {
   void LayOut(const ScreenBuffer& screen);
   // Hands ncurses the rows whose bits are set in `rows` (bit 0 is row 1).
   void DrawRows(const ScreenBuffer& screen, std::uint64_t rows);
-  void ScrollRows(int top, int count);
+  void ScrollRows(const ScreenBuffer& screen, int top, int count);
   void PlaceCursor(const ScreenBuffer& screen);
   // The frame writer's side.
   void ChooseOutput();
@@ -734,11 +734,10 @@ void CursesPresenter::DrawRows(const ScreenBuffer& screen, std::uint64_t rows) {
 // Moves the frame's rows `top`..last up by `count`, as the virtual screen did, so ncurses
 // scrolls the terminal (a line feed in a scroll region) instead of redrawing the rows. The
 // view shows every row here (a window of rows is drawn again instead).
-void CursesPresenter::ScrollRows(int top, int count) {
+void CursesPresenter::ScrollRows(const ScreenBuffer& screen, int top, int count) {
   if (ownOutput_) {
     // Without a scroll region the moved rows are drawn again, the cells that differ.
     // The new bottom row's last cell: the blank the screen scrolled in, most often.
-    const ScreenBuffer& screen = VirtualScreen();
     const int lastColumn = view_.firstColumn + view_.columns - 1;
     TerminalCell paper{};
     if (lastColumn >= 1 && lastColumn <= screen.columns) {
@@ -746,7 +745,7 @@ void CursesPresenter::ScrollRows(int top, int count) {
       paper = CellOf(cells[2 * (lastColumn - 1)], cells[2 * (lastColumn - 1) + 1], ExactCellColors{}, screen);
     }
     if (!writer_.ScrollUp(top_ + top - 1, top_ + view_.rows - 1, count, &paper)) {
-      WriteRows(VirtualScreen(), kAllRows & ~((std::uint64_t{1} << (top - 1)) - 1));
+      WriteRows(screen, kAllRows & ~((std::uint64_t{1} << (top - 1)) - 1));
     }
     return;
   }
@@ -854,7 +853,7 @@ void CursesPresenter::Present(ScreenBuffer& screen) {
       DrawRows(screen, kAllRows);
     } else if (changes.Any()) {
       const std::uint64_t rowsLeft = WriteRowsBeforeScroll(screen, changes);
-      if (changes.ScrollCount() > 0) ScrollRows(changes.ScrollTop(), changes.ScrollCount());
+      if (changes.ScrollCount() > 0) ScrollRows(screen, changes.ScrollTop(), changes.ScrollCount());
       DrawRows(screen, rowsLeft);
     }
     if (!frameValid_ || changes.Any()) {
